@@ -1,0 +1,2 @@
+// The player's entry point.
+int main() { return 0; }

@@ -1,0 +1,47 @@
+// The sound library: what the player asks of module playback and audio output.
+// Handles are 32-bit, 0 meaning failure or none. sound_library.cpp implements
+// it over libopenmpt (decoding) and SDL2 audio (44100 Hz stereo output);
+// fake_sound_library.cpp is a recording fake for tests.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+using SoundHandle = uint32_t;
+using SyncProc = void (*)(uint32_t syncHandle, uint32_t channel, uint32_t data, uint32_t user);
+
+constexpr uint32_t SoundMusicFlags = 0x102;    // module flags the player loads with
+constexpr uint32_t SoundStreamFlags = 0x20000; // stream flags the player loads with
+constexpr uint32_t SoundSyncEnd = 2;           // sync type: the music reached its end
+
+int BASS_Init(int device, uint32_t frequency, uint32_t flags, WindowHandle window);
+int BASS_Start();
+int BASS_Stop();
+int BASS_Free();
+
+SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
+                           uint32_t flags);
+int BASS_MusicPlay(SoundHandle music);
+int BASS_MusicFree(SoundHandle music);
+
+int BASS_ChannelPause(SoundHandle channel);
+int BASS_ChannelStop(SoundHandle channel);
+int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position);
+SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t parameter,
+                                SyncProc procedure, uint32_t user);
+int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync);
+// Low 16 bits left level, high 16 bits right; full scale is about 64. -1 when nothing plays.
+int32_t BASS_ChannelGetLevel(SoundHandle channel);
+
+int BASS_SetVolume(uint32_t percent);
+int32_t BASS_GetVolume();
+
+SoundHandle BASS_StreamCreateFile(int inMemory, const void* block, uint32_t offset,
+                                  uint32_t length, uint32_t flags);
+int BASS_ChannelGetAttributes(SoundHandle channel, uint32_t* frequency, uint32_t* volume,
+                              int32_t* pan);
+uint32_t BASS_StreamGetLength(SoundHandle stream);
+uint32_t BASS_ChannelGetFlags(SoundHandle channel);  // bit 0: 8-bit samples; bit 1: mono
+int BASS_StreamPlay(SoundHandle stream, int flush, uint32_t flags);
+int BASS_StreamFree(SoundHandle stream);

@@ -1,0 +1,79 @@
+// A recording fake of the platform layer for unit tests. Tests arrange its
+// state (screen, depth, queued messages, resources), run the code under test
+// and read back what it did. exitProcess throws fake::ProcessExit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fake {
+
+struct Message {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+struct Window {
+    std::string title;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    WindowProc proc = nullptr;
+    int iconResource = 0;
+    bool shown = false;
+    bool minimized = false;
+    bool destroyed = false;
+    bool layered = false;
+    bool shaped = false;                // setWindowShape was called with a mask
+    std::vector<uint8_t> shape;         // the last mask, width × height bytes
+    int32_t shapeWidth = 0, shapeHeight = 0;
+    int presentLayeredCount = 0;
+    int paintCount = 0;
+    uint8_t lastConstantAlpha = 0;
+    std::vector<uint32_t> lastFrame;    // the last frame presented or painted
+    std::deque<Message> queue;          // delivered by the next pumpMessages
+};
+
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+    platform::MessageBoxKind kind;
+};
+
+struct ProcessExit {
+    int status;
+};
+
+struct PlatformState {
+    platform::ScreenSize screen{1024, 768};
+    int32_t displayBits = 32;
+    uint32_t systemVersion = 0x0106;
+    bool layeredOperations = false;
+
+    std::vector<std::string> calls;                 // names of the calls made, in order
+    std::vector<Window*> windows;                   // every window created, owned
+    std::vector<int> cursorsLoaded;                 // resource ids
+    int currentCursor = 0;                          // resource id of the cursor set last, 0 none
+    std::vector<MessageBoxRecord> messageBoxes;
+    bool screenSaverEnabled = true;
+    uint32_t ticks = 0;
+    uint32_t sleptMilliseconds = 0;
+    std::map<int, std::vector<uint8_t>> dataResources;
+    std::vector<int> missingCursors;                // resource ids loadCursor fails for
+    std::function<void(WindowHandle)> onDragMove;   // runs inside the window move
+    std::function<void(uint32_t)> onSleep;          // runs inside sleepMilliseconds
+};
+
+PlatformState& state();
+void reset();  // frees the windows and restores every default
+
+Window* windowOf(WindowHandle handle);
+WindowHandle handleOf(Window* window);
+Window* lastWindow();  // the window created last, or null
+
+}  // namespace fake

@@ -1,0 +1,135 @@
+// The platform layer: the window system, input, cursors, message boxes, timing,
+// process control and the program's embedded resources, as the player uses them.
+//
+// Window messages keep the numbering and parameter packing that the player's
+// window procedures are written against, so those procedures can be tested by
+// feeding them messages. Two implementations exist: platform_sdl.cpp over SDL2
+// and X11 for the program, and fake_platform.cpp, a recording fake for tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Message codes delivered to a window procedure.
+enum WindowMessage : uint32_t {
+    WM_ACTIVATE = 0x0006,       // wParam low 16 bits: 0 deactivated, non-zero activated
+    WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_DISPLAYCHANGE = 0x007E,
+    WM_KEYDOWN = 0x0100,        // wParam: virtual-key code
+    WM_SYSCOMMAND = 0x0112,     // wParam: SC_DRAGMOVE starts the window move
+    WM_MOUSEMOVE = 0x0200,      // wParam: MK_LBUTTON while the left button is down
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_RBUTTONDOWN = 0x0204,
+};
+
+constexpr uintptr_t MK_LBUTTON = 0x0001;
+constexpr uintptr_t VK_ESCAPE = 0x1B;
+constexpr uintptr_t SC_DRAGMOVE = 0xF012;
+
+// Pointer messages carry x in the low and y in the high 16 bits of lParam,
+// each a signed 16-bit number in window client pixels.
+constexpr intptr_t makePointParam(int x, int y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                                 static_cast<uint16_t>(x));
+}
+constexpr int pointParamX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+constexpr int pointParamY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+struct PlatformWindow;
+using WindowHandle = PlatformWindow*;
+using WindowProc = int32_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam);
+
+struct PlatformCursor;
+using CursorHandle = PlatformCursor*;
+
+namespace platform {
+
+// --- Display -----------------------------------------------------------------
+
+struct ScreenSize {
+    int32_t width;
+    int32_t height;
+};
+ScreenSize screenSize();
+
+// Colour depth of the display in bits per pixel (32 when windows can carry
+// per-pixel alpha).
+int32_t displayBits();
+
+// The system version word: major version in the low byte, minor in the next.
+uint32_t systemVersion();
+
+// Whether the named layered-window operation ("UpdateLayeredWindow",
+// "SetLayeredWindowAttributes") is available: true only where the display can
+// show a window with per-pixel alpha (a compositing manager and a 32-bit visual).
+bool hasLayeredOperation(const char* name);
+
+// --- Windows -----------------------------------------------------------------
+
+// Creates a borderless popup window (not yet shown) whose messages go to `proc`.
+// `iconResource` names the picture resource used as the window's icon.
+WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
+                               int32_t height, WindowProc proc, int iconResource);
+void destroyWindow(WindowHandle window);
+
+enum class ShowMode { Normal, Minimized };
+void showWindow(WindowHandle window, ShowMode mode);
+
+// Shapes the window: `inside` holds width × height bytes, row by row, non-zero
+// for pixels that belong to the window. Null restores the full rectangle.
+void setWindowShape(WindowHandle window, const uint8_t* inside, int32_t width, int32_t height);
+
+// Marks the window as showing per-pixel alpha (the layered path).
+void setWindowLayered(WindowHandle window, bool layered);
+
+// Shows a frame of 0xAARRGGBB pixels (rows top-down, stride = width) with its
+// colour premultiplied by alpha, weighted per pixel by alpha and as a whole
+// by `constantAlpha`. Layered windows only.
+void presentLayered(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
+                    uint8_t constantAlpha);
+
+// Copies a frame 1:1 and opaque into the window (alpha bytes are ignored).
+void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height);
+
+// Calls the window's procedure with the message at once and returns its result.
+int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Delivers every waiting message of the window to its procedure, then returns.
+void pumpMessages(WindowHandle window);
+
+// Default handling. WM_SYSCOMMAND with SC_DRAGMOVE moves the window with the
+// pointer until the left button is released, then returns.
+int32_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam);
+
+// --- Cursors, message boxes, screen saver ----------------------------------------
+
+// Loads a cursor from a picture resource (with its hot spot); null if missing.
+CursorHandle loadCursor(int resourceId);
+void setCursor(CursorHandle cursor);
+
+enum class MessageBoxKind { Ok, Error };
+// Shows a blocking message box with an OK button and returns when it is dismissed.
+void showMessageBox(const char* text, const char* caption, MessageBoxKind kind);
+
+void setScreenSaverEnabled(bool enabled);
+
+// --- Time and process --------------------------------------------------------------
+
+void sleepMilliseconds(uint32_t milliseconds);
+uint32_t tickCount();  // milliseconds since an arbitrary start; wraps
+[[noreturn]] void exitProcess(int status);
+
+// --- Embedded resources ------------------------------------------------------------
+
+struct DataResource {
+    const uint8_t* data;
+    uint32_t size;
+};
+// Finds a raw data resource compiled into the program; false when absent.
+bool findDataResource(int id, DataResource* out);
+
+}  // namespace platform

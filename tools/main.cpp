@@ -1,0 +1,33 @@
+// quorrel-tool: commands for people who build and check the player's packages
+// and artwork.
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(int argc, char** argv);  // argv[0] is the command's name
+};
+
+const Command commands[] = {
+    {nullptr, nullptr, nullptr},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: quorrel-tool COMMAND [ARGUMENTS]\n\ncommands:\n");
+    for (const Command& c : commands)
+        if (c.name) std::fprintf(stderr, "  %s\n", c.usage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    for (const Command& c : commands)
+        if (c.name && std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+    std::fprintf(stderr, "quorrel-tool: unknown command '%s'\n", argv[1]);
+    return usage();
+}
