@@ -1,0 +1,18 @@
+// Extraction of one named entry of a RAR 2.x archive held in memory.
+#pragma once
+
+#include <cstdint>
+
+// An archive held whole in memory. The reader reads the bytes and moves the
+// position; the owner keeps the bytes alive.
+struct MemoryArchive {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    uint32_t position = 0;
+};
+
+// Extracts the entry `name` into a new block reserved with malloc, stored in
+// *out with its length in *size; the caller frees it. Returns 1 when the entry
+// was found and extracted intact, 0 otherwise (then *out is null, *size 0).
+int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
+                 const char* password);

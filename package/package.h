@@ -1,0 +1,61 @@
+// Packages: sources of named files, either a directory on disk or an archive
+// held whole in memory, each with one file slot.
+#pragma once
+
+#include <cstdint>
+
+#include "archive/extract.h"
+
+enum PackageMode : int32_t {
+    PackageClosed = -1,
+    PackageDirectory = 0,
+    PackageArchive = 2,
+};
+
+// The one file slot of a package: holds one loaded file at a time.
+class PackageFile {
+public:
+    PackageFile() = default;
+    ~PackageFile();
+    PackageFile(const PackageFile&) = delete;
+    PackageFile& operator=(const PackageFile&) = delete;
+
+    // Loads the named file; true when its contents are now in `data`.
+    bool load(const char* name);
+    uint8_t* getData() const { return data; }
+    // Frees the block held; false if there was none.
+    bool release();
+
+    uint8_t* data = nullptr;         // owned, malloc'ed
+    int32_t mode = PackageDirectory; // source of the next load
+    const char* password = nullptr;  // borrowed from the package
+    char prefix[256] = {};           // directory prefix
+    MemoryArchive* archive = nullptr;  // borrowed from the package
+    uint32_t size = 0;
+};
+
+class Package {
+public:
+    Package() = default;
+    ~Package();
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    // mode 0: directory named by `path` (null: the current directory);
+    // mode 2: archive file `path`, or when the value of `path` is below 1024,
+    // the embedded data resource with that number. True when open.
+    bool open(int32_t mode, const char* path, const char* password = nullptr);
+    void close();
+
+    int32_t mode = PackageClosed;
+    uint8_t* archiveBytes = nullptr;  // owned
+    int32_t archiveSize = -1;
+    char* password = nullptr;         // owned copy
+    MemoryArchive archive;
+    PackageFile file;
+};
+
+// The path argument of Package::open for an embedded resource.
+inline const char* resourcePath(int id) {
+    return reinterpret_cast<const char*>(static_cast<intptr_t>(id));
+}
