@@ -1,0 +1,42 @@
+// The single-slot mailbox through which input handlers and the end-of-tune
+// notification hand player commands to the frame loop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+enum Command : int32_t {
+    NoCommand = 0,
+    Stop = 1,
+    Play = 2,
+    Next = 3,
+    Previous = 4,
+    Pause = 5,
+    Quit = 7,
+    Minimize = 8,
+    RecreateWindow = 9,
+    ShowCredits = 12,
+    SetVolume = 13,
+};
+
+enum PlayState : int32_t {
+    Stopped = 0,
+    Playing = 1,
+    Paused = 2,
+};
+
+// Shared by the window procedures and handlers (frame-loop thread), the sound
+// library's end-of-tune notification (an audio thread) and the frame loop.
+struct CommandMailbox {
+    std::atomic<int32_t> command{NoCommand};
+    std::atomic<int32_t> pending{0};
+    std::atomic<int32_t> volumeArgument{0};
+    int32_t playState = Playing;   // frame-loop thread only
+    int32_t quitRequested = 0;     // frame-loop thread only
+};
+
+extern CommandMailbox commandMailbox;
+
+// Posts a command, replacing one not yet taken. A post is seen only when
+// complete: the code (and volume argument) are stored before `pending`.
+void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument = 0);
