@@ -1,0 +1,81 @@
+// The player's one window: a borderless popup the size of the skin, centred on
+// the screen, shaped by the skin. Finished frames are shown either with their
+// own per-pixel alpha and a whole-window opacity (the layered path), or copied
+// opaque into a window clipped to the shape of the mask picture (the region
+// path). Every present also handles all waiting messages and sleeps 30 ms.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct Image;
+
+// The layered-window operations the platform offers; false until
+// lookUpLayeredWindowOps finds them, and then true for the life of the process.
+struct LayeredWindowOps {
+    bool updateLayeredWindow = false;
+    bool setLayeredWindowAttributes = false;
+};
+extern LayeredWindowOps layeredWindowOps;
+
+// Looks the layered operations up, on systems of major version 5 or higher.
+void lookUpLayeredWindowOps();
+
+// The system version: major from the low byte of the version word, minor from
+// the next byte. Either output may be null.
+void getSystemVersion(int32_t* major, int32_t* minor);
+
+// The resource number of the window icon.
+constexpr int windowIconResource = 110;
+
+// Milliseconds that present sleeps after pumping the messages.
+constexpr uint32_t framePauseMilliseconds = 30;
+
+class SkinWindow {
+public:
+    // Creates and shows the window. `title` names the window; `width` and
+    // `height` are the frame size; `mask` (may be null) shapes the window on the
+    // region path: its pixels that differ from `keyColor` in all 32 bits belong
+    // to the window. `inputHandler` (may be null) is offered every message
+    // before the window's own handling. Always returns 1.
+    int32_t create(const char* title, int32_t width, int32_t height, int32_t constantAlpha,
+                   const Image* mask, uint32_t keyColor, WindowProc inputHandler);
+
+    // Shows a frame of clientWidth × clientHeight pixels, pumps the window's
+    // messages and sleeps. The caller keeps the buffer alive until the next
+    // present or destroy. With invertAlpha set the buffer's alpha bytes are
+    // inverted in place on the layered path. Always returns 1.
+    int32_t present(uint32_t* pixels);
+
+    void minimize();
+
+    // Releases the window; the record may be created again.
+    void destroy();
+
+    // Both layered operations were found and layeredAllowed is set.
+    bool layeredInUse() const;
+
+    WindowProc inputHandler = nullptr;
+    WindowHandle windowHandle = nullptr;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    uint32_t* currentFrame = nullptr;  // not owned
+    int32_t windowLeft = 0;
+    int32_t windowTop = 0;
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    int32_t layeredAllowed = 1;
+    int32_t escapeCloses = 1;
+    int32_t keepScreenSaver = 0;
+    int32_t constantAlpha = 0;         // only the low byte is used
+    int32_t invertAlpha = 0;
+    int32_t displayBits = 0;
+};
+
+// The window that skinWindowProc serves; set by create and by every present.
+extern SkinWindow* currentSkinWindow;
+
+// The window procedure: offers the message to the input handler, then paints,
+// ends the process on Escape or a close request, and passes the rest on.
+int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
