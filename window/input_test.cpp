@@ -74,11 +74,11 @@ TEST_F(InputTest, ClickActsOnceOnRelease) {
 }
 
 TEST_F(InputTest, OverlappingRectanglesAreToldApartByColour) {
-    down(212, 116);  // in both stop's and next's rectangles; the mask says stop
-    up(212, 116);
+    down(212, 115);  // in both stop's and next's rectangles; the mask says stop
+    up(212, 115);
     down(218, 120);  // next only
     up(218, 120);
-    EXPECT_EQ(calls, (std::vector<Call>{{StopWidget, 9, 10}, {NextWidget, 7, 5}}));
+    EXPECT_EQ(calls, (std::vector<Call>{{StopWidget, 9, 9}, {NextWidget, 7, 5}}));
 }
 
 TEST_F(InputTest, PressDragOffReleaseCallsNothing) {
