@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if __has_include("app/playlist_rows.h")
 #include "app/playlist_rows.h"
-#define QUORREL_HAVE_PLAYLIST_ROWS 1
-#endif
 
 int32_t tuneCount = 9;
 
@@ -30,15 +27,10 @@ Tune* buildPlaylistFrom(const TuneText* rows, int32_t count) {
 }
 
 Tune* buildPlaylist() {
-#ifdef QUORREL_HAVE_PLAYLIST_ROWS
     constexpr int32_t count = sizeof playlistRows / sizeof playlistRows[0];
     TuneText rows[count];
     for (int32_t i = 0; i < count; ++i) rows[i] = {playlistRows[i].title, playlistRows[i].fileName};
     return buildPlaylistFrom(rows, count);
-#else
-    // The production rows are not part of this build yet: an empty list.
-    return buildPlaylistFrom(nullptr, 0);
-#endif
 }
 
 void freePlaylist(Tune* playlist) { delete[] playlist; }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/playlist_rows.h"
+
 namespace {
 
 struct TuneCountGuard {
@@ -28,6 +30,18 @@ TEST(Playlist, OverlongTextIsCutToTheField) {
     const TuneText rows[] = {{longTitle.c_str(), "a.it"}};
     Tune* playlist = buildPlaylistFrom(rows, 1);
     EXPECT_EQ(std::string(playlist[0].title), std::string(254, 'x'));
+    freePlaylist(playlist);
+}
+
+TEST(Playlist, BuiltInRowsFillNineTunes) {
+    TuneCountGuard guard;
+    tuneCount = 0;
+    Tune* playlist = buildPlaylist();
+    ASSERT_EQ(tuneCount, 9);
+    for (int32_t i = 0; i < tuneCount; ++i) {
+        EXPECT_STREQ(playlist[i].title, playlistRows[i].title);
+        EXPECT_STREQ(playlist[i].fileName, playlistRows[i].fileName);
+    }
     freePlaylist(playlist);
 }
 
