@@ -40,3 +40,9 @@ extern CommandMailbox commandMailbox;
 // Posts a command, replacing one not yet taken. A post is seen only when
 // complete: the code (and volume argument) are stored before `pending`.
 void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument = 0);
+
+// Takes the posted command for the frame loop, or NoCommand when none is
+// pending. Every posted code is taken at most once: a post that lands while
+// the loop is taking is either the one taken now or stays pending for the
+// next call, never both. A taken SetVolume's percentage is in *volumeArgument.
+Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument = nullptr);

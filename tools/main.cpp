@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/archive_commands.h"
+
 namespace {
 
 struct Command {
@@ -12,6 +14,9 @@ struct Command {
 };
 
 const Command commands[] = {
+    {"list", "list ARCHIVE", runArchiveList},
+    {"extract", "extract ARCHIVE NAME [-o FILE]", runArchiveExtract},
+    {"test", "test ARCHIVE", runArchiveTest},
     {nullptr, nullptr, nullptr},
 };
 
