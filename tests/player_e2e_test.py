@@ -1,0 +1,990 @@
+#!/usr/bin/env python3
+"""The whole player as a person uses it.
+
+Starts a private X server, runs the real `quorrel` beside its real data
+packages with SDL's `disk` audio driver capturing the output, and acts on the
+window with real pointer and key events (xdotool). What the player shows is
+read from screenshots and compared with the skin's own pictures and with text
+rendered from its own font; what it plays is measured in the captured stream
+with sox.
+
+Usage: player_e2e_test.py --player QUORREL --tool QUORREL_TOOL
+                          --packages DIR --source DIR
+The password of artwork.dat comes from the environment variable
+QUORREL_ARTWORK_PASSWORD; it is passed on to the tools that need it and never
+printed.
+"""
+
+import argparse
+import array
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1024, 768
+BACKGROUND = (0x5A, 0x17, 0xC3)      # behind the player, so shaped-out pixels show
+OUTSIDE = 0xFF000000                 # mask.png's colour for the outside of the window
+
+# The output stream as the sound layer opens the device: 44100 Hz, 16-bit
+# signed native-endian samples, two channels.
+RATE = 44100
+FRAME_BYTES = 4
+BYTES_PER_SECOND = RATE * FRAME_BYTES
+
+# Widgets as the player builds them in: sprite, left, top, hit colour. Their
+# sizes are the sizes of the sprites in artwork.dat.
+WIDGETS = {
+    "play": ("play.png", 211, 82, 0xFF00FF00),
+    "pause": ("pause.png", 179, 82, 0xFFFF0000),
+    "previous": ("bk.png", 179, 115, 0xFF0000FF),
+    "next": ("fw.png", 211, 115, 0xFF00FFFF),
+    "stop": ("stop.png", 203, 106, 0xFFFF00FF),
+    "minimize": ("minimize.png", 182, 6, 0xFFFFFFFF),
+    "close": ("close.png", 197, 10, 0xFFFFFFFF),
+    "volume": ("volumebar.png", 33, 70, 0xFFFFFFFF),
+}
+SPRITE_NAMES = [w[0] for w in WIDGETS.values()]
+METER_LEFT, METER_RIGHT = (28, 38), (111, 38)
+BANNER_LEFT, BANNER_WIDTH, BANNER_CENTRE_X, BANNER_MIDDLE_Y = 30, 191, 125, 58
+TIME_CENTRE = (215, 34)
+START_VOLUME = 75
+
+SILENT_RMS = 0.001   # below this a stretch of output counts as silence (about -60 dBFS)
+MUSIC_RMS = 0.01     # above this it counts as music
+
+
+class Failed(Exception):
+    pass
+
+
+def wait_for(timeout, probe, interval=0.1):
+    """Calls probe() until it returns (True, value); fails with the last
+    detail it gave after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        done, value = probe()
+        if done:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed(f"{value} (waited {timeout} s)")
+        time.sleep(interval)
+
+
+def run(cmd, env=None, cwd=None):
+    result = subprocess.run(cmd, env=env, cwd=cwd, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        raise Failed(f"{os.path.basename(cmd[0])} {cmd[1] if len(cmd) > 1 else ''} failed: "
+                     f"{result.stderr.decode(errors='replace').strip()}")
+    return result.stdout
+
+
+# --- Pictures -------------------------------------------------------------------
+
+class Picture:
+    """Pixels as 0xAARRGGBB words, rows top-down."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    def at(self, x, y):
+        return self.pixels[y * self.width + x]
+
+    @staticmethod
+    def from_png(path):
+        size = run(["identify", "-format", "%w %h", path]).split()
+        width, height = int(size[0]), int(size[1])
+        rgba = run(["convert", path, "-depth", "8", "rgba:-"])
+        if len(rgba) != width * height * 4:
+            raise Failed(f"{path}: convert gave {len(rgba)} bytes for {width}x{height}")
+        pixels = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
+                  for i in range(0, len(rgba), 4)]
+        return Picture(width, height, pixels)
+
+
+def displayed(pixel):
+    """The colour a decoded picture pixel shows in an opaque window: colour is
+    premultiplied by alpha when a PNG is decoded."""
+    a = pixel >> 24
+    r, g, b = (pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255
+    if a != 255:
+        r, g, b = r * a // 255, g * a // 255, b * a // 255
+    return (r, g, b)
+
+
+class Screenshot:
+    def __init__(self, data):
+        self.data = data
+
+    def rgb(self, x, y):
+        i = (y * SCREEN_W + x) * 3
+        return tuple(self.data[i:i + 3])
+
+
+def close_enough(a, b, slack):
+    return all(abs(p - q) <= slack for p, q in zip(a, b))
+
+
+# --- The skin, the font and the playlist, from the build's own data ---------------
+
+class Skin:
+    def __init__(self, tool, packages, source, workdir, password):
+        self.tool, self.workdir = tool, workdir
+        env = dict(os.environ, QUORREL_PASSWORD=password)
+        art = os.path.join(packages, "artwork.dat")
+        names = ["default.itf", "base.png", "mask.png", "eqleft.png", "eqright.png"] + SPRITE_NAMES
+        for name in names:
+            run([tool, "extract", art, name, "-o", os.path.join(workdir, name)], env=env)
+        self.font = os.path.join(workdir, "default.itf")
+        self.base = Picture.from_png(os.path.join(workdir, "base.png"))
+        self.mask = Picture.from_png(os.path.join(workdir, "mask.png"))
+        self.sprites = {key: Picture.from_png(os.path.join(workdir, w[0]))
+                        for key, w in WIDGETS.items()}
+        self.meters = [Picture.from_png(os.path.join(workdir, n)) for n in ("eqleft.png", "eqright.png")]
+        self.width, self.height = self.base.width, self.base.height
+        self.titles, self.entries, self.credits = read_playlist(source)
+        self.glyphs = {c: self.text_whites(c)[0] for c in "0123456789:"}
+        self._strips = {}
+
+    def text_whites(self, text):
+        """The set pixels of `text` in the player's font: (set of (x, y), width)."""
+        out = os.path.join(self.workdir, "text.png")
+        run([self.tool, "text", self.font, text, out])
+        strip = Picture.from_png(out)
+        whites = {(x, y) for y in range(strip.height) for x in range(strip.width)
+                  if strip.at(x, y) & 0xFFFFFF == 0xFFFFFF}
+        return whites, strip.width
+
+    def strip(self, text):
+        if text not in self._strips:
+            self._strips[text] = self.text_whites(text)
+        return self._strips[text]
+
+    def click_point(self, widget):
+        """A point of the widget that the hit test accepts, near its middle."""
+        _, left, top, colour = WIDGETS[widget]
+        sprite = self.sprites[widget]
+        cx, cy = left + sprite.width // 2, top + sprite.height // 2
+        hits = [(x, y) for y in range(top, top + sprite.height) for x in range(left, left + sprite.width)
+                if self.mask.at(x, y) == colour]
+        if not hits:
+            raise Failed(f"mask.png has no pixel of the {widget} widget's colour in its rectangle")
+        return min(hits, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
+
+    def empty_point(self):
+        """A point of the skin that belongs to no widget, away from the controls."""
+        widget_colours = {w[3] for w in WIDGETS.values()}
+        for y in range(self.height - 1, 0, -1):
+            for x in range(8, self.width // 2):
+                if self.mask.at(x, y) not in widget_colours | {OUTSIDE} and \
+                        all(self.mask.at(x + dx, y + dy) not in widget_colours | {OUTSIDE}
+                            for dx in (-6, 6) for dy in (-6, 0)):
+                    return (x, y)
+        raise Failed("mask.png has no empty skin")
+
+    def is_meter(self, x, y):
+        for (mx, my), meter in zip((METER_LEFT, METER_RIGHT), self.meters):
+            if mx <= x < mx + meter.width and my <= y < my + meter.height:
+                return True
+        return False
+
+
+def read_playlist(source):
+    """The nine titles and entry names and the credits line, as the player
+    builds them in."""
+    with open(os.path.join(source, "app", "playlist_rows.h"), encoding="utf-8") as f:
+        text = f.read()
+    rows = re.findall(r'\{\s*"([^"]*)"\s*,\s*"([^"]*)"\s*\}', text)
+    credits_part = re.search(r"creditsText\[\]\s*=\s*((?:\s*\"[^\"]*\")+)\s*;", text)
+    if len(rows) != 9 or not credits_part:
+        raise Failed("cannot read the playlist rows from app/playlist_rows.h")
+    credits = "".join(re.findall(r'"([^"]*)"', credits_part.group(1)))
+    return [r[0] for r in rows], [r[1] for r in rows], credits
+
+
+# --- The X server -------------------------------------------------------------------
+
+class XServer:
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.processes = []
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failed("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=f":{number}")
+        self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
+
+    def spawn(self, cmd, env=None, cwd=None, name="out"):
+        log = open(os.path.join(self.workdir, f"{name}.log"), "wb")
+        p = subprocess.Popen(cmd, env=env or self.env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT)
+        p.log_path = log.name
+        self.processes.append(p)
+        return p
+
+    def stop(self):
+        for p in self.processes + [self.xvfb]:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+    def x(self, *cmd):
+        return run(list(cmd), env=self.env).decode(errors="replace")
+
+    def windows(self):
+        """Every window with a name: (id, name, x, y, width, height) on the screen."""
+        out = self.x("xwininfo", "-root", "-tree")
+        found = []
+        for line in out.splitlines():
+            m = re.match(r'\s*(0x[0-9a-f]+) "(.*)":.*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$', line)
+            if m:
+                found.append((m.group(1), m.group(2), int(m.group(5)), int(m.group(6)),
+                              int(m.group(3)), int(m.group(4))))
+        return found
+
+    def window(self, name):
+        for w in self.windows():
+            if w[1] == name:
+                return w
+        return None
+
+    def wait_window(self, name, process=None, timeout=20):
+        def probe():
+            w = self.window(name)
+            if w:
+                return True, w
+            if process is not None and process.poll() is not None:
+                raise Failed(f"the program ended with status {process.returncode} before a window "
+                             f"\"{name}\" appeared: {read_log(process)}")
+            return False, f"no window \"{name}\""
+        return wait_for(timeout, probe)
+
+    def geometry(self, window_id):
+        out = self.x("xwininfo", "-id", window_id)
+        value = lambda key: int(re.search(key + r":\s*(-?\d+)", out).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                value("Width"), value("Height"))
+
+    def screenshot(self):
+        data = run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env)
+        if len(data) != SCREEN_W * SCREEN_H * 3:
+            raise Failed(f"a screenshot gave {len(data)} bytes")
+        return Screenshot(data)
+
+    def click(self, x, y, button=1):
+        self.x("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.1)
+        self.x("xdotool", "click", str(button))
+
+    def background(self):
+        """A window of BACKGROUND colour over the whole screen, below everything
+        started later, so that pixels outside the player's shape can be told
+        from black skin."""
+        path = os.path.join(self.workdir, "background.png")
+        run(["convert", "-size", f"{SCREEN_W}x{SCREEN_H}", "xc:#%02X%02X%02X" % BACKGROUND, path])
+        self.spawn(["display", "-geometry", "+0+0", "-borderwidth", "0", path], name="display")
+        self.wait_window("ImageMagick: background.png")
+
+
+def read_log(process):
+    with open(process.log_path, "rb") as f:
+        return f.read().decode(errors="replace").strip()[-2000:]
+
+
+def wait_exit(process, timeout=10):
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failed(f"the player is still running {timeout} s later")
+
+
+def expect_exit(process, want, what):
+    status = wait_exit(process)
+    if status != want:
+        raise Failed(f"{what} ended the player with status {status}, not {want}: {read_log(process)}")
+    return f"{what}: status {status}"
+
+
+# --- Captured sound ---------------------------------------------------------------------
+
+class Capture:
+    """The raw output stream that SDL's disk driver writes to a file."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def size(self):
+        try:
+            return os.path.getsize(self.path) // FRAME_BYTES * FRAME_BYTES
+        except OSError:
+            return 0
+
+    def wait_until(self, offset, timeout=20):
+        wait_for(timeout, lambda: (self.size() >= offset,
+                                   f"the captured output did not reach {offset / BYTES_PER_SECOND:.2f} s"),
+                 interval=0.05)
+
+    def read(self, start, length):
+        self.wait_until(start + length)
+        with open(self.path, "rb") as f:
+            f.seek(start)
+            return f.read(length)
+
+    def rms(self, start, length):
+        return rms(self.read(start, length))
+
+    def after(self, seconds_of_stream):
+        """The offset `seconds_of_stream` after the output captured so far."""
+        return self.size() + int(seconds_of_stream * RATE) * FRAME_BYTES
+
+    def first_sound(self, start, timeout=20):
+        """The first frame at or after `start` that is not silent."""
+        def probe():
+            with open(self.path, "rb") as f:
+                f.seek(start)
+                data = f.read()
+            i = len(data) - len(data.lstrip(b"\0"))
+            if i + BYTES_PER_SECOND > len(data):
+                return False, "no sound in the captured output"
+            return True, start + i // FRAME_BYTES * FRAME_BYTES
+        return wait_for(timeout, probe)
+
+    def onset(self, start, timeout=20):
+        """Where a tune begins after `start`: the first sound after a stretch of
+        at least 256 silent frames. Between two tunes the output always
+        carries such a gap (the output is stopped while the next tune loads, and
+        the tune only starts with the next frame)."""
+        def probe():
+            with open(self.path, "rb") as f:
+                f.seek(start)
+                data = f.read()
+            gap = data.find(b"\0" * 1024)
+            if gap < 0:
+                return False, "no silence between two tunes in the captured output"
+            i = gap
+            while i < len(data) and data[i] == 0:
+                i += 1
+            if i + BYTES_PER_SECOND > len(data):
+                return False, "no tune began after the gap"
+            return True, start + i // FRAME_BYTES * FRAME_BYTES
+        return wait_for(timeout, probe)
+
+
+def rms(samples):
+    """RMS amplitude (full scale 1.0) of raw output, measured by sox."""
+    result = subprocess.run(["sox", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", "16",
+                             "-c", "2", "-", "-n", "stat"], input=samples,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    m = re.search(rb"RMS\s+amplitude:\s*([0-9.]+)", result.stderr)
+    if not m:
+        raise Failed(f"sox could not measure the output: {result.stderr.decode(errors='replace')}")
+    return float(m.group(1))
+
+
+def same_music(a, b):
+    """Two stretches of output hold the same music: sample by sample equal
+    within a rounding step."""
+    x, y = array.array("h", a), array.array("h", b)
+    return len(x) == len(y) and all(abs(p - q) <= 2 for p, q in zip(x, y))
+
+
+# --- A test module ------------------------------------------------------------------
+
+def short_module(rows=16, speed=6):
+    """A complete module of one channel playing a square tone for
+    rows * speed ticks (16 * 6 at 125 beats per minute: about 1.9 s)."""
+    out = bytearray()
+    out += b"Extended Module: " + b"short tune".ljust(20, b"\0") + b"\x1a"
+    out += b"quorrel e2e".ljust(20, b"\0") + struct.pack("<H", 0x0104)
+    out += struct.pack("<IHHHHHHHH", 276, 1, 0, 2, 1, 1, 1, speed, 125) + bytes(256)
+    pattern = bytes([49, 1, 0, 0, 0, 0x80]) + bytes([0x80, 0x80]) * (rows - 1)
+    out += struct.pack("<IBHH", 9, 0, rows, len(pattern)) + pattern
+    instrument = struct.pack("<I", 263) + b"square".ljust(22, b"\0") + struct.pack("<BHI", 0, 1, 40)
+    out += instrument + bytes(263 - len(instrument))
+    length = 32
+    out += struct.pack("<IIIBbBBbB", length, 0, length, 64, 0, 1, 128, 0, 0) + b"square".ljust(22, b"\0")
+    previous = 0
+    for i in range(length):
+        value = 100 if i < length // 2 else -100
+        out.append((value - previous) & 0xFF)
+        previous = value
+    return bytes(out)
+
+
+# --- The checks ----------------------------------------------------------------------------
+
+class Suite:
+    def __init__(self, args, workdir):
+        self.args = args
+        self.workdir = workdir
+        self.password = os.environ.get("QUORREL_ARTWORK_PASSWORD", "")
+        self.failures = []
+        self.skin = Skin(args.tool, args.packages, args.source, workdir, self.password)
+
+    def check(self, name, fn, *fnargs):
+        try:
+            detail = fn(*fnargs)
+            print(f"PASS {name}" + (f": {detail}" if detail else ""), flush=True)
+            return True
+        except Failed as e:
+            print(f"FAIL {name}: {e}", flush=True)
+        except Exception as e:  # a fault of the test itself still fails the check, with its cause
+            print(f"FAIL {name}: {type(e).__name__}: {e}", flush=True)
+        self.failures.append(name)
+        return False
+
+    # A copy of the player's folder in which a run may change the packages.
+    def player_folder(self, name, tunes=True, tunes_path=None):
+        folder = os.path.join(self.workdir, name)
+        os.makedirs(folder)
+        shutil.copy2(self.args.player, folder)
+        shutil.copy2(os.path.join(self.args.packages, "artwork.dat"), folder)
+        if tunes:
+            shutil.copy2(tunes_path or os.path.join(self.args.packages, "tunes.rar"), folder)
+        return folder
+
+    def start_player(self, x, folder, capture_name, env_extra=None):
+        capture = os.path.join(self.workdir, capture_name + ".raw")
+        env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
+        process = x.spawn([os.path.join(folder, os.path.basename(self.args.player))], env=env,
+                          cwd=folder, name=capture_name)
+        return process, Capture(capture)
+
+    # --- Reading the screen
+
+    def window_pixels_ok(self, shot, left, top, expect):
+        """Compares the window's pixels with expect(x, y) -> colour or None
+        (don't care); returns (wrong count, first differences)."""
+        wrong, notes = 0, []
+        for y in range(self.skin.height):
+            for x in range(self.skin.width):
+                want = expect(x, y)
+                if want is None:
+                    continue
+                got = shot.rgb(left + x, top + y)
+                if not close_enough(got, want, 1):
+                    wrong += 1
+                    if len(notes) < 4:
+                        notes.append(f"({x},{y}) is {bytes(got).hex()} not {bytes(want).hex()}")
+        return wrong, notes
+
+    def banner_expect(self, text, scroll=0):
+        whites, width = self.skin.strip(text)
+        top = BANNER_MIDDLE_Y - 4
+        if width >= BANNER_WIDTH:
+            lit = {(BANNER_LEFT + sx - scroll, top + sy) for sx, sy in whites
+                   if 0 <= sx - scroll < BANNER_WIDTH}
+        else:
+            x0 = BANNER_CENTRE_X - width // 2
+            lit = {(x0 + sx, top + sy) for sx, sy in whites}
+        return lit
+
+    def banner_shows(self, shot, left, top, text, scroll=0):
+        lit = self.banner_expect(text, scroll)
+        for y in range(BANNER_MIDDLE_Y - 4, BANNER_MIDDLE_Y + 4):
+            for x in range(BANNER_LEFT, BANNER_LEFT + BANNER_WIDTH):
+                want = (255, 255, 255) if (x, y) in lit else displayed(self.skin.base.at(x, y))
+                if not close_enough(shot.rgb(left + x, top + y), want, 1):
+                    return False
+        return True
+
+    def read_time(self, shot, left, top):
+        """The elapsed time the window shows, read cell by cell against the
+        font's glyphs over the base picture; None when it cannot be read."""
+        cx, cy = TIME_CENTRE
+        for length in (4, 5, 6):
+            x0, y0 = cx - 4 * length, cy - 4
+            text = ""
+            for cell in range(length):
+                found = None
+                for ch, whites in self.skin.glyphs.items():
+                    if all(close_enough(shot.rgb(left + x0 + 8 * cell + gx, top + y0 + gy),
+                                        (255, 255, 255) if (gx, gy) in whites else
+                                        displayed(self.skin.base.at(x0 + 8 * cell + gx, y0 + gy)), 1)
+                           for gy in range(8) for gx in range(8)):
+                        found = ch
+                        break
+                if found is None:
+                    break
+                text += found
+            if re.fullmatch(r"\d+:\d\d", text):
+                m, s = text.split(":")
+                return int(m) * 60 + int(s)
+        return None
+
+    def time_shown(self, x, win):
+        return self.read_time(x.screenshot(), win[0], win[1])
+
+    def wait_title(self, x, win, index, timeout=10):
+        title = self.skin.titles[index]
+        return wait_for(timeout, lambda: (self.banner_shows(x.screenshot(), win[0], win[1], title),
+                                          f"the banner does not show \"{title}\""), interval=0.05)
+
+    def wait_time(self, x, win, accept, what, timeout=6):
+        def probe():
+            t = self.time_shown(x, win)
+            if t is not None and accept(t):
+                return True, t
+            return False, f"{what}; the time shown is {fmt_time(t)}"
+        return wait_for(timeout, probe, interval=0.05)
+
+    # --- The runs
+
+    def main_run(self):
+        """One player session driven through most of what a person does."""
+        x = XServer(self.workdir)
+        try:
+            x.background()
+            folder = self.player_folder("main")
+            player, capture = self.start_player(x, folder, "main")
+            state = {}
+
+            def appears():
+                w = x.wait_window("Quorrel #1", player)
+                state["id"] = w[0]
+                gx, gy, gw, gh = x.geometry(w[0])
+                want = ((SCREEN_W - self.skin.width) >> 1, (SCREEN_H - self.skin.height) >> 1)
+                if (gw, gh) != (self.skin.width, self.skin.height):
+                    raise Failed(f"the window is {gw}x{gh}, the skin {self.skin.width}x{self.skin.height}")
+                if (gx, gy) != want:
+                    raise Failed(f"the window is at {gx},{gy}, centred would be {want[0]},{want[1]}")
+                state["win"] = (gx, gy)
+                return f"{gw}x{gh} at {gx},{gy}"
+            if not self.check("window appears centred at the skin's size", appears):
+                return
+            win = state["win"]
+
+            def looks_like_skin():
+                # The title settles after its 17-frame fade-in; by then the
+                # time reads 0:00 or a little more.
+                self.wait_title(x, win, 0)
+                shot = x.screenshot()
+                shown = self.read_time(shot, *win)
+                if shown is None:
+                    raise Failed("no elapsed time can be read at the time display")
+                lit_title = self.banner_expect(self.skin.titles[0])
+                time_text = fmt_time(shown)
+                tx0 = TIME_CENTRE[0] - 4 * len(time_text)
+                lit_time = {(tx0 + 8 * i + gx, TIME_CENTRE[1] - 4 + gy)
+                            for i, ch in enumerate(time_text) for gx, gy in self.skin.glyphs[ch]}
+                bar = self.skin.sprites["volume"]
+                _, bar_left, bar_top, _ = WIDGETS["volume"]
+                lit_columns = bar.width * START_VOLUME // 100
+
+                def expect(px, py):
+                    if self.skin.mask.at(px, py) == OUTSIDE:
+                        return BACKGROUND
+                    if self.skin.is_meter(px, py):
+                        return None  # follows the music
+                    if (px, py) in lit_title or (px, py) in lit_time:
+                        return (255, 255, 255)
+                    if bar_left <= px < bar_left + lit_columns and bar_top <= py < bar_top + bar.height:
+                        return displayed(bar.at(px - bar_left, py - bar_top))
+                    return displayed(self.skin.base.at(px, py))
+                wrong, notes = self.window_pixels_ok(shot, *win, expect)
+                if wrong:
+                    raise Failed(f"{wrong} pixels differ from the skin with the first title, "
+                                 f"the time {time_text} and the volume at {START_VOLUME}: {'; '.join(notes)}")
+                outside = sum(1 for p in self.skin.mask.pixels if p == OUTSIDE)
+                return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
+                        f"columns; {outside} pixels outside the mask show the background")
+            self.check("shaped like the mask and showing the skin with the first title", looks_like_skin)
+
+            def music_at_once():
+                level = capture.rms(0, BYTES_PER_SECOND)
+                if level < MUSIC_RMS:
+                    raise Failed(f"the first second of output has RMS {level:.4f}")
+                state["tune0"] = capture.first_sound(0)
+                return f"RMS {level:.3f} over the first second of output"
+            self.check("music plays within a second", music_at_once)
+
+            def counts_up():
+                first = self.wait_time(x, win, lambda t: True, "no time")
+                later = self.wait_time(x, win, lambda t: t > first, f"the time stays at {fmt_time(first)}",
+                                       timeout=4)
+                if later - first > 2:
+                    raise Failed(f"the time jumped from {fmt_time(first)} to {fmt_time(later)}")
+                return f"{fmt_time(first)} then {fmt_time(later)}"
+            self.check("the elapsed time counts up", counts_up)
+
+            def pause_and_play():
+                x.click(*self.at(win, "pause"))
+                time.sleep(0.4)
+                held = self.wait_time(x, win, lambda t: True, "no time")
+                start = capture.size()
+                time.sleep(2.3)
+                still = self.time_shown(x, win)
+                quiet = capture.rms(start, capture.size() - start)
+                if still != held:
+                    raise Failed(f"while paused the time went from {fmt_time(held)} to {fmt_time(still)}")
+                if quiet > SILENT_RMS:
+                    raise Failed(f"while paused the output has RMS {quiet:.4f}")
+                paused_at = capture.size()
+                x.click(*self.at(win, "play"))
+                resumed = self.wait_time(x, win, lambda t: t > held, f"after play the time stays at {fmt_time(held)}",
+                                         timeout=4)
+                if resumed > held + 2:
+                    raise Failed(f"after play the time went from {fmt_time(held)} to {fmt_time(resumed)}")
+                begin = capture.onset(paused_at)
+                level = capture.rms(begin, BYTES_PER_SECOND // 2)
+                if level < MUSIC_RMS:
+                    raise Failed(f"after play the output has RMS {level:.4f}")
+                if same_music(capture.read(begin, BYTES_PER_SECOND // 2),
+                              capture.read(state["tune0"], BYTES_PER_SECOND // 2)):
+                    raise Failed("play after pause started the tune again from its beginning")
+                return (f"time held at {fmt_time(held)} for 2.3 s with output RMS {quiet:.4f}, "
+                        f"then {fmt_time(resumed)}, and music (RMS {level:.3f}) resumed where it stopped")
+            if "tune0" in state:
+                self.check("pause stops sound and time; play resumes both", pause_and_play)
+
+            def stop_rewinds():
+                x.click(*self.at(win, "stop"))
+                started = time.monotonic()
+                self.wait_time(x, win, lambda t: t == 0, "stop did not show 0:00", timeout=2)
+                took = time.monotonic() - started
+                time.sleep(1.2)
+                if self.time_shown(x, win) != 0:
+                    raise Failed("while stopped the time moved on from 0:00")
+                stopped_at = capture.size()
+                x.click(*self.at(win, "play"))
+                later = self.wait_time(x, win, lambda t: t >= 2, "after play the time does not count on", timeout=5)
+                begin = capture.onset(stopped_at)
+                if not same_music(capture.read(begin, BYTES_PER_SECOND // 2),
+                                  capture.read(state["tune0"], BYTES_PER_SECOND // 2)):
+                    raise Failed("after stop and play the tune does not start from its beginning")
+                return f"0:00 within {took:.2f} s and held while stopped; after play {fmt_time(later)}, the tune from its start"
+            if "tune0" in state:
+                self.check("stop rewinds; play starts again", stop_rewinds)
+
+            def switch(widget, index, must_match=None, must_differ=()):
+                before = capture.size()
+                x.click(*self.at(win, widget))
+                self.wait_title(x, win, index)
+                begin = capture.onset(before)
+                music = capture.read(begin, BYTES_PER_SECOND // 2)
+                level = rms(music)
+                if level < MUSIC_RMS:
+                    raise Failed(f"after {widget} the output has RMS {level:.4f}")
+                if must_match and not same_music(music, capture.read(state[must_match], BYTES_PER_SECOND // 2)):
+                    raise Failed(f"after {widget} the music is not the beginning of tune {must_match[4:]}")
+                for other in must_differ:
+                    if same_music(music, capture.read(state[other], BYTES_PER_SECOND // 2)):
+                        raise Failed(f"after {widget} the music is still tune {other[4:]}")
+                state[f"tune{index}"] = begin
+                return f"\"{self.skin.titles[index]}\", music RMS {level:.3f}"
+            if "tune0" in state:
+                self.check("next shows the second title and plays other music",
+                           switch, "next", 1, None, ("tune0",))
+                if "tune1" in state:
+                    self.check("previous returns to the first title and its music",
+                               switch, "previous", 0, "tune0", ("tune1",))
+                    self.check("previous from the first tune reaches the ninth",
+                               switch, "previous", 8, None, ("tune0", "tune1"))
+                    self.check("next from the ninth tune wraps to the first",
+                               switch, "next", 0, "tune0", ("tune8",))
+
+            def volume_in_proportion():
+                reference = capture.rms(state["tune0"], BYTES_PER_SECOND)
+                bar_left, bar_top = WIDGETS["volume"][1], WIDGETS["volume"][2]
+                bar = self.skin.sprites["volume"]
+                results = []
+                for percent in (50, 25):
+                    relative = (percent * bar.width + 99) // 100  # x * 100 / width gives percent
+                    x.click(win[0] + bar_left + relative, win[1] + bar_top + bar.height // 2)
+                    time.sleep(0.3)
+                    lit = bar.width * percent // 100
+                    shot = x.screenshot()
+                    shows = all(close_enough(shot.rgb(win[0] + bar_left + bx, win[1] + bar_top + by),
+                                             displayed(bar.at(bx, by)) if bx < lit
+                                             else displayed(self.skin.base.at(bar_left + bx, bar_top + by)), 1)
+                                for by in range(bar.height) for bx in range(bar.width))
+                    if not shows:
+                        raise Failed(f"after a click at {percent}% the bar does not show {lit} lit columns")
+                    # The same stretch of music as at the start: stop rewinds.
+                    x.click(*self.at(win, "stop"))
+                    time.sleep(0.3)
+                    stopped_at = capture.size()
+                    x.click(*self.at(win, "play"))
+                    level = capture.rms(capture.onset(stopped_at), BYTES_PER_SECOND)
+                    ratio = level / reference
+                    want = percent / START_VOLUME
+                    if abs(ratio - want) > 0.04 * want + 0.005:
+                        raise Failed(f"at {percent}% the RMS is {level:.4f}, {ratio:.3f} of the RMS at "
+                                     f"{START_VOLUME}% ({reference:.4f}); expected {want:.3f}")
+                    results.append(f"{percent}%: {ratio:.3f} of the level at {START_VOLUME}%")
+                x.click(win[0] + bar_left, win[1] + bar_top + bar.height // 2)
+                time.sleep(0.4)
+                start = capture.size()
+                level = capture.rms(start, BYTES_PER_SECOND)
+                if level > SILENT_RMS:
+                    raise Failed(f"after a click on the bar's left edge the output has RMS {level:.4f}")
+                results.append(f"left edge: RMS {level:.4f}")
+                return "; ".join(results)
+            if "tune0" in state:
+                self.check("the volume bar sets loudness in proportion; its left edge silences",
+                           volume_in_proportion)
+
+            def credits():
+                x.click(win[0] + self.skin.empty_point()[0], win[1] + self.skin.empty_point()[1], button=3)
+                wait_for(6, lambda: (self.banner_shows(x.screenshot(), *win, self.skin.credits),
+                                     "the banner does not show the start of the credits line"), interval=0.05)
+                return f"\"{self.skin.credits[:24]}...\""
+            self.check("a right click shows the credits line", credits)
+
+            def drag_moves():
+                ex, ey = self.skin.empty_point()
+                x.x("xdotool", "mousemove", str(win[0] + ex), str(win[1] + ey))
+                time.sleep(0.2)
+                x.x("xdotool", "mousedown", "1")
+                time.sleep(0.2)
+                for _ in range(3):
+                    x.x("xdotool", "mousemove_relative", "--", "10", "5")
+                    time.sleep(0.2)
+                x.x("xdotool", "mouseup", "1")
+                want = (win[0] + 30, win[1] + 15)
+
+                def moved():
+                    g = x.geometry(state["id"])[:2]
+                    return g == want, (g if g == want else f"the window is at {g}, expected {want}")
+                got = wait_for(3, moved)
+                state["win"] = got
+                return f"moved by 30,15 to {got[0]},{got[1]}"
+            if self.check("dragging empty skin moves the window", drag_moves):
+                win = state["win"]
+
+            def close_button():
+                x.click(*self.at(win, "close"))
+                return expect_exit(player, 1, "the close button")
+            self.check("the close button ends the player with status 1", close_button)
+        finally:
+            x.stop()
+
+    def play_lit(self, x, win):
+        """The play button shows its held-down sprite."""
+        shot = x.screenshot()
+        sprite, left, top = self.skin.sprites["play"], WIDGETS["play"][1], WIDGETS["play"][2]
+        return all(close_enough(shot.rgb(win[0] + left + sx, win[1] + top + sy), displayed(sprite.at(sx, sy)), 1)
+                   for sy in range(sprite.height) for sx in range(sprite.width))
+
+    def at(self, win, widget):
+        px, py = self.skin.click_point(widget)
+        return win[0] + px, win[1] + py
+
+    def escape_run(self):
+        x = XServer(self.workdir)
+        try:
+            player, _ = self.start_player(x, self.player_folder("escape"), "escape")
+
+            def escape():
+                w = x.wait_window("Quorrel #1", player)
+                time.sleep(0.5)
+                x.x("xdotool", "key", "--window", w[0], "Escape")
+                return expect_exit(player, 0, "Escape")
+            self.check("Escape ends the player with status 0", escape)
+        finally:
+            x.stop()
+
+    def window_manager_run(self):
+        """Minimising and closing from outside need a window manager."""
+        x = XServer(self.workdir)
+        try:
+            x.spawn(["openbox", "--sm-disable"], name="openbox")
+            wait_for(10, lambda: ("_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                                  x.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                                  "openbox did not start"))
+            player, _ = self.start_player(x, self.player_folder("wm"), "wm")
+            state = {}
+
+            def minimise():
+                w = x.wait_window("Quorrel #1", player)
+                state["id"] = w[0]
+                wait_for(5, lambda: ("IsViewable" in x.x("xwininfo", "-id", w[0]), "the window is not shown"))
+                gx, gy, _, _ = x.geometry(w[0])
+                time.sleep(0.5)
+                x.click(*self.at((gx, gy), "minimize"))
+                wait_for(5, lambda: ("Iconic" in x.x("xprop", "-id", w[0], "WM_STATE"),
+                                     "WM_STATE is not Iconic"))
+                wait_for(5, lambda: ("IsUnMapped" in x.x("xwininfo", "-id", w[0]),
+                                     "the window is still mapped"))
+                if player.poll() is not None:
+                    raise Failed(f"the player ended with status {player.returncode}")
+                return "WM_STATE Iconic, window unmapped, player running"
+            self.check("minimise iconifies the window", minimise)
+
+            def close_request():
+                if "id" not in state:
+                    w = x.wait_window("Quorrel #1", player)
+                    state["id"] = w[0]
+                x.x("wmctrl", "-i", "-c", state["id"])
+                return expect_exit(player, 0, "wmctrl -c")
+            self.check("a close request from outside ends the player with status 0", close_request)
+        finally:
+            x.stop()
+
+    def loading_error_run(self, name, missing_lines, tunes, env_extra=None):
+        """A start-up that finds data missing: the "Loading Error" box, pixel
+        for pixel the box that shows exactly the expected report, and Enter
+        ends the player with status 1."""
+        x = XServer(self.workdir)
+        try:
+            player, _ = self.start_player(x, self.player_folder(name, tunes=tunes), name, env_extra)
+            box = x.wait_window("Loading Error", player)
+            if x.window("Quorrel #1"):
+                raise Failed("the player window exists beside the error box")
+            time.sleep(0.5)
+            shown = self.box_pixels(x, box)
+            x.x("xdotool", "key", "--window", box[0], "Return")
+            ended = expect_exit(player, 1, "Enter on the box")
+            wait_for(5, lambda: (x.window("Loading Error") is None, "the box is still there"))
+            text = "The following files are missing:\n" + "".join(line + "\n" for line in missing_lines)
+            reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
+            ref_box = x.wait_window("Loading Error", reference)
+            time.sleep(0.5)
+            expected = self.box_pixels(x, ref_box)
+            x.x("xdotool", "key", "--window", ref_box[0], "Return")
+            wait_exit(reference)
+            if box[4:] != ref_box[4:]:
+                raise Failed(f"the box is {box[4]}x{box[5]}; a box listing {missing_lines} is "
+                             f"{ref_box[4]}x{ref_box[5]}")
+            if shown != expected:
+                raise Failed(f"the box's text differs from a box listing {missing_lines}")
+            return f"the box lists {len(missing_lines)} line(s) as expected; {ended}"
+        finally:
+            x.stop()
+
+    def box_pixels(self, x, box):
+        shot = x.screenshot()
+        return [shot.rgb(box[2] + i, box[3] + j) for j in range(box[5]) for i in range(box[4])]
+
+    def tune_end_run(self):
+        """The end of a tune starts the next: the first entry of a test package
+        is a module of under two seconds."""
+        tunes_dir = os.path.join(self.workdir, "tunes")
+        os.makedirs(tunes_dir)
+        env = {k: v for k, v in os.environ.items() if k != "QUORREL_PASSWORD"}
+        for entry in self.skin.entries[1:]:
+            run([self.args.tool, "extract", os.path.join(self.args.packages, "tunes.rar"), entry,
+                 "-o", os.path.join(tunes_dir, entry)], env=env)
+        with open(os.path.join(tunes_dir, self.skin.entries[0]), "wb") as f:
+            f.write(short_module())
+        package = os.path.join(self.workdir, "short-tunes.rar")
+        run([self.args.tool, "pack", package, *self.skin.entries, "--base", tunes_dir], env=env)
+        folder = self.player_folder("tune-end", tunes_path=package)
+        os.rename(os.path.join(folder, "short-tunes.rar"), os.path.join(folder, "tunes.rar"))
+
+        x = XServer(self.workdir)
+        try:
+            player, capture = self.start_player(x, folder, "tune-end")
+
+            def next_on_end():
+                w = x.wait_window("Quorrel #1", player)
+                win = x.geometry(w[0])[:2]
+                self.wait_title(x, win, 0)
+                short = capture.first_sound(0)
+                level = capture.rms(short, BYTES_PER_SECOND // 2)
+                if level < MUSIC_RMS:
+                    raise Failed(f"the short tune plays with RMS {level:.4f}")
+                if self.play_lit(x, win):
+                    raise Failed("the play button is lit before any command")
+                self.wait_title(x, win, 1, timeout=15)
+                if not self.play_lit(x, win):
+                    raise Failed("after the switch the play button is not lit")
+                # The next music follows the short tune's end, which comes
+                # about 1.9 s of output after its start.
+                begin = capture.onset(short)
+                gap = (begin - short) / BYTES_PER_SECOND
+                if not 1.5 < gap < 5:
+                    raise Failed(f"the next music began {gap:.2f} s after the short tune")
+                after = capture.rms(begin, BYTES_PER_SECOND)
+                if after < MUSIC_RMS:
+                    raise Failed(f"after the short tune ended the output has RMS {after:.4f}")
+                if same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(short, BYTES_PER_SECOND // 2)):
+                    raise Failed("the short tune started again instead of the next")
+                return (f"\"{self.skin.titles[1]}\" followed with the play button lit; its music (RMS {after:.3f}) "
+                        f"began {gap:.2f} s of output after the short tune")
+            self.check("the end of a tune starts the next", next_on_end)
+        finally:
+            x.stop()
+
+
+# Shows the "Loading Error" box through the same library the player uses,
+# with the text given as the first argument.
+REFERENCE_BOX = r"""
+import ctypes, ctypes.util, sys
+sdl = ctypes.CDLL(ctypes.util.find_library("SDL2") or "libSDL2-2.0.so.0")
+sdl.SDL_ShowSimpleMessageBox.argtypes = [ctypes.c_uint32, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p]
+sys.exit(sdl.SDL_ShowSimpleMessageBox(0x10, b"Loading Error", sys.argv[1].encode(), None))
+"""
+
+
+def fmt_time(seconds):
+    return "unreadable" if seconds is None else f"{seconds // 60}:{seconds % 60:02d}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--packages", required=True, help="folder holding artwork.dat and tunes.rar")
+    parser.add_argument("--source", required=True, help="the source tree")
+    parser.add_argument("--only", help="run only the runs whose names contain this")
+    args = parser.parse_args()
+
+    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify", "display",
+                 "sox", "openbox", "wmctrl"):
+        if not shutil.which(tool):
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
+            return 1
+    if not os.environ.get("QUORREL_ARTWORK_PASSWORD"):
+        print("FAIL: QUORREL_ARTWORK_PASSWORD is not set (CTest passes the build's setting)")
+        return 1
+
+    with tempfile.TemporaryDirectory(prefix="quorrel-e2e-") as workdir:
+        try:
+            suite = Suite(args, workdir)
+        except Failed as e:
+            print(f"FAIL reading the build's skin and playlist: {e}")
+            return 1
+        wrong = "WrongWrong12" if suite.password != "WrongWrong12" else "WrongWrong13"
+        runs = [
+            ("main", suite.main_run),
+            ("escape", suite.escape_run),
+            ("wm", suite.window_manager_run),
+            ("tunes-missing", lambda: suite.check(
+                "without tunes.rar the Loading Error box lists the package; Enter ends with status 1",
+                suite.loading_error_run, "tunes-missing", ["- Package TUNES.RAR"], False)),
+            ("wrong-password", lambda: suite.check(
+                "with a wrong password the box lists every sprite; Enter ends with status 1",
+                suite.loading_error_run, "wrong-password",
+                ["- Artwork.Dat::" + n for n in SPRITE_NAMES], True,
+                {"QUORREL_ARTWORK_PASSWORD": wrong})),
+            ("tune-end", suite.tune_end_run),
+        ]
+        for name, body in runs:
+            if args.only and args.only not in name:
+                continue
+            try:
+                body()
+            except Failed as e:
+                print(f"FAIL {name}: {e}")
+                suite.failures.append(name)
+        if suite.failures:
+            print(f"{len(suite.failures)} check(s) failed: {', '.join(suite.failures)}")
+            return 1
+        print("all checks passed")
+        return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
