@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/archive_commands.h"
+#include "tools/pack.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const Command commands[] = {
     {"list", "list ARCHIVE", runArchiveList},
     {"extract", "extract ARCHIVE NAME [-o FILE]", runArchiveExtract},
     {"test", "test ARCHIVE", runArchiveTest},
+    {"pack", "pack ARCHIVE FILE... [--base DIR] [--method store|fast|normal|best] [--solid] [--password-file FILE] [--audio auto|on|off] [--mtime TIME]", RunPack},
     {nullptr, nullptr, nullptr},
 };
 
