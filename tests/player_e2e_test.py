@@ -213,18 +213,34 @@ class XServer:
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(workdir, "xvfb.log"), "wb"))
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failed("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}")
-        self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
+        # The server picks a free display itself. A display it takes can still
+        # refuse clients (a socket left behind by a server that was killed),
+        # so one that does not answer is given up for another.
+        for _ in range(3):
+            read_end, write_end = os.pipe()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
+            os.close(write_end)
+            with os.fdopen(read_end) as f:
+                number = f.readline().strip()
+            self.env = dict(os.environ, DISPLAY=f":{number}")
+            self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
+            if number and self.answers():
+                return
+            stop_process(self.xvfb)
+        with open(os.path.join(workdir, "xvfb.log"), errors="replace") as f:
+            raise Failed(f"Xvfb did not start: {f.read()[-1000:]}")
+
+    def answers(self):
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if subprocess.run(["xwininfo", "-root"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
 
     def spawn(self, cmd, env=None, cwd=None, name="out"):
         log = open(os.path.join(self.workdir, f"{name}.log"), "wb")
@@ -235,9 +251,7 @@ class XServer:
 
     def stop(self):
         for p in self.processes + [self.xvfb]:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
+            stop_process(p)
 
     def x(self, *cmd):
         return run(list(cmd), env=self.env).decode(errors="replace")
@@ -295,6 +309,18 @@ class XServer:
         run(["convert", "-size", f"{SCREEN_W}x{SCREEN_H}", "xc:#%02X%02X%02X" % BACKGROUND, path])
         self.spawn(["display", "-geometry", "+0+0", "-borderwidth", "0", path], name="display")
         self.wait_window("ImageMagick: background.png")
+
+
+def stop_process(process):
+    """Ends a process we started, politely first so that an X server removes
+    its lock and socket."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def read_log(process):
@@ -620,9 +646,10 @@ class Suite:
 
             def pause_and_play():
                 x.click(*self.at(win, "pause"))
-                time.sleep(0.4)
+                # The button lights in the frame that performs the pause.
+                wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
                 held = self.wait_time(x, win, lambda t: True, "no time")
-                start = capture.size()
+                start = capture.after(0.1)
                 time.sleep(2.3)
                 still = self.time_shown(x, win)
                 quiet = capture.rms(start, capture.size() - start)
@@ -649,9 +676,8 @@ class Suite:
                 self.check("pause stops sound and time; play resumes both", pause_and_play)
 
             def stop_rewinds():
-                x.click(*self.at(win, "stop"))
                 started = time.monotonic()
-                self.wait_time(x, win, lambda t: t == 0, "stop did not show 0:00", timeout=2)
+                self.stop(x, win)
                 took = time.monotonic() - started
                 time.sleep(1.2)
                 if self.time_shown(x, win) != 0:
@@ -702,18 +728,9 @@ class Suite:
                 for percent in (50, 25):
                     relative = (percent * bar.width + 99) // 100  # x * 100 / width gives percent
                     x.click(win[0] + bar_left + relative, win[1] + bar_top + bar.height // 2)
-                    time.sleep(0.3)
-                    lit = bar.width * percent // 100
-                    shot = x.screenshot()
-                    shows = all(close_enough(shot.rgb(win[0] + bar_left + bx, win[1] + bar_top + by),
-                                             displayed(bar.at(bx, by)) if bx < lit
-                                             else displayed(self.skin.base.at(bar_left + bx, bar_top + by)), 1)
-                                for by in range(bar.height) for bx in range(bar.width))
-                    if not shows:
-                        raise Failed(f"after a click at {percent}% the bar does not show {lit} lit columns")
+                    self.wait_volume_bar(x, win, percent)
                     # The same stretch of music as at the start: stop rewinds.
-                    x.click(*self.at(win, "stop"))
-                    time.sleep(0.3)
+                    self.stop(x, win)
                     stopped_at = capture.size()
                     x.click(*self.at(win, "play"))
                     level = capture.rms(capture.onset(stopped_at), BYTES_PER_SECOND)
@@ -724,8 +741,8 @@ class Suite:
                                      f"{START_VOLUME}% ({reference:.4f}); expected {want:.3f}")
                     results.append(f"{percent}%: {ratio:.3f} of the level at {START_VOLUME}%")
                 x.click(win[0] + bar_left, win[1] + bar_top + bar.height // 2)
-                time.sleep(0.4)
-                start = capture.size()
+                self.wait_volume_bar(x, win, 0)
+                start = capture.after(0.1)
                 level = capture.rms(start, BYTES_PER_SECOND)
                 if level > SILENT_RMS:
                     raise Failed(f"after a click on the bar's left edge the output has RMS {level:.4f}")
@@ -770,12 +787,38 @@ class Suite:
         finally:
             x.stop()
 
-    def play_lit(self, x, win):
-        """The play button shows its held-down sprite."""
-        shot = x.screenshot()
-        sprite, left, top = self.skin.sprites["play"], WIDGETS["play"][1], WIDGETS["play"][2]
+    def sprite_lit(self, x, win, widget, shot=None):
+        """The button shows its held-down sprite."""
+        shot = shot or x.screenshot()
+        sprite, left, top = self.skin.sprites[widget], WIDGETS[widget][1], WIDGETS[widget][2]
         return all(close_enough(shot.rgb(win[0] + left + sx, win[1] + top + sy), displayed(sprite.at(sx, sy)), 1)
                    for sy in range(sprite.height) for sx in range(sprite.width))
+
+    def stop(self, x, win):
+        """Clicks stop and waits for the frame that performs it: the time
+        shows 0:00 and play is no longer lit."""
+        x.click(*self.at(win, "stop"))
+
+        def stopped():
+            shot = x.screenshot()
+            shown = self.read_time(shot, *win)
+            return (shown == 0 and not self.sprite_lit(x, win, "play", shot),
+                    f"after stop the time shows {fmt_time(shown)}")
+        wait_for(5, stopped, interval=0.05)
+
+    def wait_volume_bar(self, x, win, percent):
+        """Waits until the volume bar shows `percent` as lit columns of its sprite."""
+        bar, left, top = self.skin.sprites["volume"], WIDGETS["volume"][1], WIDGETS["volume"][2]
+        lit = bar.width * percent // 100
+
+        def shows():
+            shot = x.screenshot()
+            return all(close_enough(shot.rgb(win[0] + left + bx, win[1] + top + by),
+                                    displayed(bar.at(bx, by)) if bx < lit
+                                    else displayed(self.skin.base.at(left + bx, top + by)), 1)
+                       for by in range(bar.height) for bx in range(bar.width)), \
+                f"the volume bar does not show {lit} lit columns for {percent}%"
+        wait_for(5, shows, interval=0.05)
 
     def at(self, win, widget):
         px, py = self.skin.click_point(widget)
@@ -788,7 +831,7 @@ class Suite:
 
             def escape():
                 w = x.wait_window("Quorrel #1", player)
-                time.sleep(0.5)
+                self.wait_title(x, x.geometry(w[0])[:2], 0)  # the frame loop runs
                 x.x("xdotool", "key", "--window", w[0], "Escape")
                 return expect_exit(player, 0, "Escape")
             self.check("Escape ends the player with status 0", escape)
@@ -811,7 +854,7 @@ class Suite:
                 state["id"] = w[0]
                 wait_for(5, lambda: ("IsViewable" in x.x("xwininfo", "-id", w[0]), "the window is not shown"))
                 gx, gy, _, _ = x.geometry(w[0])
-                time.sleep(0.5)
+                self.wait_title(x, (gx, gy), 0)
                 x.click(*self.at((gx, gy), "minimize"))
                 wait_for(5, lambda: ("Iconic" in x.x("xprop", "-id", w[0], "WM_STATE"),
                                      "WM_STATE is not Iconic"))
@@ -842,7 +885,6 @@ class Suite:
             box = x.wait_window("Loading Error", player)
             if x.window("Quorrel #1"):
                 raise Failed("the player window exists beside the error box")
-            time.sleep(0.5)
             shown = self.box_pixels(x, box)
             x.x("xdotool", "key", "--window", box[0], "Return")
             ended = expect_exit(player, 1, "Enter on the box")
@@ -850,7 +892,6 @@ class Suite:
             text = "The following files are missing:\n" + "".join(line + "\n" for line in missing_lines)
             reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
             ref_box = x.wait_window("Loading Error", reference)
-            time.sleep(0.5)
             expected = self.box_pixels(x, ref_box)
             x.x("xdotool", "key", "--window", ref_box[0], "Return")
             wait_exit(reference)
@@ -864,8 +905,15 @@ class Suite:
             x.stop()
 
     def box_pixels(self, x, box):
-        shot = x.screenshot()
-        return [shot.rgb(box[2] + i, box[3] + j) for j in range(box[5]) for i in range(box[4])]
+        """The box's pixels once it is drawn: two screenshots in a row agree
+        and it is not one plain colour."""
+        def settled(previous=[None]):
+            shot = x.screenshot()
+            pixels = [shot.rgb(box[2] + i, box[3] + j) for j in range(box[5]) for i in range(box[4])]
+            done = pixels == previous[0] and len(set(pixels)) > 1
+            previous[0] = pixels
+            return done, (pixels if done else "the message box is not drawn")
+        return wait_for(5, settled, interval=0.2)
 
     def tune_end_run(self):
         """The end of a tune starts the next: the first entry of a test package
@@ -895,10 +943,10 @@ class Suite:
                 level = capture.rms(short, BYTES_PER_SECOND // 2)
                 if level < MUSIC_RMS:
                     raise Failed(f"the short tune plays with RMS {level:.4f}")
-                if self.play_lit(x, win):
-                    raise Failed("the play button is lit before any command")
+                # Play is not lit at start (the skin check of the main run);
+                # the switch lights it as a click on play would.
                 self.wait_title(x, win, 1, timeout=15)
-                if not self.play_lit(x, win):
+                if not self.sprite_lit(x, win, "play"):
                     raise Failed("after the switch the play button is not lit")
                 # The next music follows the short tune's end, which comes
                 # about 1.9 s of output after its start.
