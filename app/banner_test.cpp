@@ -150,7 +150,7 @@ TEST_F(Banner, CreditsStandScrollThroughAndHandBack) {
 
 TEST_F(Banner, CreditsPastTheirEndLeaveEmptySpace) {
     banner.creditsRequested = 1;
-    advance(1 + 100 + 1400);  // built, standing, then 1400 columns on
+    advance(100 + 1400);  // built and standing for 100 frames, then 1400 columns on
     ASSERT_EQ(stripWidth(), 1440);
     ASSERT_EQ(banner.scrollPosition, 1400);
     TestPicture picture(260, 70, 0);
@@ -168,9 +168,10 @@ TEST_F(Banner, CreditsInterrupted) {
     struct Case {
         const char* what;
         bool changeTune;
-        int32_t expectedWidth;  // strip built after the interruption's fade-out
+        int32_t expectedWidth;     // strip built after the interruption's fade-out
+        int32_t expectedPosition;  // in the frame that builds it: a title scrolls at once
     };
-    for (const Case c : {Case{"by a change of tune", true, 224}, Case{"by a second request", false, 1440}}) {
+    for (const Case c : {Case{"by a change of tune", true, 224, 1}, Case{"by a second request", false, 1440, 0}}) {
         releaseBanner(banner);
         banner = BannerState{};
         tuneIndex = 0;
@@ -187,7 +188,7 @@ TEST_F(Banner, CreditsInterrupted) {
         framesUntilLevel(0);
         advance();
         EXPECT_EQ(stripWidth(), c.expectedWidth) << c.what;
-        EXPECT_EQ(banner.scrollPosition, 0) << c.what;
+        EXPECT_EQ(banner.scrollPosition, c.expectedPosition) << c.what;
     }
 }
 

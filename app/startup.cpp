@@ -108,6 +108,10 @@ void discardPlayer(Player& player) {
         freeImage(*image);
         *image = nullptr;
     }
+    for (Widget& widget : widgetTable) {
+        freeImage(widget.sprite);
+        widget.sprite = nullptr;
+    }
     freeSurface(player.frameSurface);
     player.frameSurface = nullptr;
     delete[] player.frameBuffer;

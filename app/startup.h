@@ -15,6 +15,7 @@ int shutdownPlayer(Player& player);
 // Start-up, the frame loop until Quit, and teardown. Returns 1.
 int runPlayer(Player& player, const PlayerSettings& settings);
 
-// Frees what start-up made that the teardown keeps (pictures, the banner
-// strip, the frame surface), for a caller that outlives the player.
+// Frees what start-up made that the teardown keeps (pictures, the widget
+// sprites, the banner strip, the frame surface), for a caller that outlives
+// the player.
 void discardPlayer(Player& player);

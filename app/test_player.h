@@ -16,6 +16,7 @@
 #include "audio/fake_sound_library.h"
 #include "platform/fake_platform.h"
 #include "window/input.h"
+#include "window/skin_window.h"
 #include "window/widgets.h"
 
 // A folder of its own under the system's temporary folder, removed afterwards.
@@ -47,6 +48,8 @@ inline void resetPlayerGlobals() {
     commandMailbox.playState = Playing;
     commandMailbox.quitRequested = 0;
     windowActive = 1;
+    layeredWindowOps = {};
+    currentSkinWindow = nullptr;
     tuneCount = 9;
     testNow = 1000;
     initWidgetTable();
