@@ -18,6 +18,8 @@ constexpr std::array<uint32_t, 256> crcTable = makeCrcTable();
 
 }  // namespace
 
+const uint32_t* Crc32Table() { return crcTable.data(); }
+
 uint32_t Crc32Update(uint32_t crc, const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; i++) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return crc;

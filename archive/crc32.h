@@ -8,6 +8,9 @@
 // the result to get the CRC of a whole block.
 uint32_t Crc32Update(uint32_t crc, const uint8_t* bytes, size_t count);
 
+// The 256 entries of the CRC-32 table (also used by the archive cipher).
+const uint32_t* Crc32Table();
+
 // The CRC-32 of a whole block.
 inline uint32_t Crc32(const uint8_t* bytes, size_t count) {
     return ~Crc32Update(0xFFFFFFFFu, bytes, count);

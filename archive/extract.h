@@ -16,3 +16,7 @@ struct MemoryArchive {
 // was found and extracted intact, 0 otherwise (then *out is null, *size 0).
 int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
                  const char* password);
+
+// Why the last ExtractEntry failed: the first problem it logged, or a short
+// reason of its own ("entry not found"); null after a success.
+const char* LastExtractProblem();

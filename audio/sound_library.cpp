@@ -1,1 +1,424 @@
+// The sound library over libopenmpt and SDL2 audio.
+//
+// One audio device plays at the rate given to BASS_Init (44100 Hz), 16-bit
+// stereo. Its callback, on SDL's audio thread, renders every playing channel
+// (tracker modules through libopenmpt, PCM WAV streams from a copy of their
+// data), mixes them, applies the master volume and notes each channel's peak
+// for the level word. A channel that runs out is stopped and its end syncs
+// are called once, after the mixing lock is released.
+//
+// Locking: `mutex` guards the channels and settings against the callback.
+// `syncMutex` (recursive, so a sync procedure may call back into the library)
+// is held while sync procedures run, so that once BASS_ChannelRemoveSync or a
+// free returns, the removed procedure is never called again. The order is
+// always syncMutex before mutex. SDL calls that take the device's own lock
+// (pause, close) are made with neither of ours held, since the callback runs
+// under that device lock and takes ours.
 #include "audio/sound_library.h"
+
+#include <SDL.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "audio/sound_mixing.h"
+#include "audio/wav_format.h"
+
+namespace {
+
+enum class ChannelKind { Music, Stream };
+enum class ChannelState { Stopped, Playing, Paused };
+
+struct Sync {
+    SoundHandle handle = 0;
+    SyncProc procedure = nullptr;
+    uint32_t user = 0;
+};
+
+struct Channel {
+    SoundHandle handle = 0;
+    ChannelKind kind = ChannelKind::Music;
+    ChannelState state = ChannelState::Stopped;
+    bool ended = false;          // ran out; playing again starts from the beginning
+    StereoPeak peak;             // of the last block rendered
+    std::vector<Sync> endSyncs;
+
+    openmpt_module* module = nullptr;   // Music
+
+    std::vector<uint8_t> pcm;           // Stream: a copy of the sample data
+    WavInfo wav;                        // Stream: format, with data pointing into pcm
+    double position = 0;                // Stream: frame position
+
+    ~Channel() {
+        if (module) openmpt_module_destroy(module);
+    }
+};
+
+// A sync due to be called, named by handles so it can be looked up again.
+struct FiredSync {
+    SoundHandle channel;
+    SoundHandle sync;
+};
+
+struct SoundSystem {
+    std::mutex mutex;
+    std::recursive_mutex syncMutex;
+    SDL_AudioDeviceID device = 0;
+    uint32_t outputRate = 44100;
+    uint32_t volume = 100;
+    SoundHandle lastHandle = 0;  // handles are never reused, so stale ones stay stale
+    std::vector<std::unique_ptr<Channel>> channels;
+    std::vector<float> mix;      // the callback's working buffers
+    std::vector<float> scratch;
+};
+
+SoundSystem& sys() {
+    static SoundSystem instance;
+    return instance;
+}
+
+SoundHandle newHandle(SoundSystem& s) {
+    if (++s.lastHandle == 0) ++s.lastHandle;
+    return s.lastHandle;
+}
+
+Channel* findChannel(SoundSystem& s, SoundHandle handle) {
+    if (handle == 0) return nullptr;
+    for (auto& c : s.channels)
+        if (c->handle == handle) return c.get();
+    return nullptr;
+}
+
+Channel* findChannel(SoundSystem& s, SoundHandle handle, ChannelKind kind) {
+    Channel* c = findChannel(s, handle);
+    return c && c->kind == kind ? c : nullptr;
+}
+
+void rewind(Channel& c) {
+    if (c.kind == ChannelKind::Music)
+        openmpt_module_set_position_order_row(c.module, 0, 0);
+    else
+        c.position = 0;
+    c.ended = false;
+}
+
+void startPlaying(Channel& c) {
+    if (c.ended) rewind(c);
+    c.state = ChannelState::Playing;
+    c.peak = StereoPeak{};
+}
+
+// Renders one channel's next `frames` frames into `out`; returns the frames
+// rendered, fewer when the channel ran out.
+size_t renderChannel(Channel& c, uint32_t rate, float* out, size_t frames) {
+    if (c.kind == ChannelKind::Music)
+        return openmpt_module_read_interleaved_float_stereo(c.module, static_cast<int32_t>(rate),
+                                                            frames, out);
+    return renderPcm(c.wav, c.position, rate, out, frames);
+}
+
+// Mixes all playing channels into s.mix; records the end syncs due in `fired`.
+void mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
+    s.mix.assign(frames * 2, 0.0f);
+    if (s.scratch.size() < frames * 2) s.scratch.resize(frames * 2);
+    for (auto& c : s.channels) {
+        if (c->state != ChannelState::Playing) continue;
+        const size_t got = renderChannel(*c, s.outputRate, s.scratch.data(), frames);
+        for (size_t i = 0; i < got * 2; ++i) s.mix[i] += s.scratch[i];
+        c->peak = measurePeak(s.scratch.data(), got);
+        if (got < frames) {
+            c->state = ChannelState::Stopped;
+            c->ended = true;
+            for (const Sync& sync : c->endSyncs) fired.push_back({c->handle, sync.handle});
+        }
+    }
+}
+
+// Calls the fired syncs that are still registered, outside `mutex`.
+void callSyncs(SoundSystem& s, const std::vector<FiredSync>& fired) {
+    std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
+    for (const FiredSync& f : fired) {
+        Sync sync;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            Channel* c = findChannel(s, f.channel);
+            if (!c) continue;
+            auto it = std::find_if(c->endSyncs.begin(), c->endSyncs.end(),
+                                   [&](const Sync& x) { return x.handle == f.sync; });
+            if (it == c->endSyncs.end()) continue;
+            sync = *it;
+        }
+        sync.procedure(sync.handle, f.channel, 0, sync.user);
+    }
+}
+
+void audioCallback(void*, Uint8* stream, int length) {
+    SoundSystem& s = sys();
+    const size_t samples = static_cast<size_t>(length) / sizeof(int16_t);
+    std::vector<FiredSync> fired;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        mixChannels(s, samples / 2, fired);
+        writeOutput(s.mix.data(), samples, s.volume, reinterpret_cast<int16_t*>(stream));
+    }
+    if (!fired.empty()) callSyncs(s, fired);
+}
+
+SDL_AudioDeviceID currentDevice() {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    return sys().device;
+}
+
+// Runs `action` on the channel `handle` under the lock and returns its
+// result; 0 when there is no such channel.
+template <typename Action>
+int withChannel(SoundHandle handle, Action action) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), handle);
+    return c ? action(*c) : 0;
+}
+
+int freeChannel(SoundHandle handle, ChannelKind kind) {
+    SoundSystem& s = sys();
+    std::unique_ptr<Channel> doomed;
+    std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!findChannel(s, handle, kind)) return 0;
+    auto it = std::find_if(s.channels.begin(), s.channels.end(),
+                           [&](const auto& c) { return c->handle == handle; });
+    doomed = std::move(*it);
+    s.channels.erase(it);
+    return 1;
+}
+
+SoundHandle addChannel(std::unique_ptr<Channel> channel) {
+    SoundSystem& s = sys();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.device) return 0;
+    channel->handle = newHandle(s);
+    s.channels.push_back(std::move(channel));
+    return s.channels.back()->handle;
+}
+
+}  // namespace
+
+int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
+    SoundSystem& s = sys();
+    if (currentDevice()) return 0;  // already started
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+
+    SDL_AudioSpec want{};
+    want.freq = frequency ? static_cast<int>(frequency) : 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audioCallback;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware takes, so the
+    // callback always produces this format.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.device = device;
+        s.outputRate = static_cast<uint32_t>(want.freq);
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return 1;
+}
+
+int BASS_Start() {
+    const SDL_AudioDeviceID device = currentDevice();
+    if (!device) return 0;
+    SDL_PauseAudioDevice(device, 0);
+    return 1;
+}
+
+int BASS_Stop() {
+    const SDL_AudioDeviceID device = currentDevice();
+    if (!device) return 0;
+    SDL_PauseAudioDevice(device, 1);
+    return 1;
+}
+
+int BASS_Free() {
+    SoundSystem& s = sys();
+    const SDL_AudioDeviceID device = currentDevice();
+    if (!device) return 0;
+    // Closing waits for the audio thread, which may be waiting for our locks.
+    SDL_CloseAudioDevice(device);
+    std::vector<std::unique_ptr<Channel>> doomed;
+    {
+        std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        doomed.swap(s.channels);
+        s.device = 0;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 1;
+}
+
+// Loads a module from memory only (`inMemory` 1). The length must be the
+// block's size: with length 0 the size is unknown and nothing is read.
+// The flag word is accepted as given; modules never loop.
+SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
+                           uint32_t) {
+    if (!inMemory || !block || length == 0 || !currentDevice()) return 0;
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        static_cast<const uint8_t*>(block) + offset, length, openmpt_log_func_silent, nullptr,
+        openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    if (!module) return 0;
+    openmpt_module_set_repeat_count(module, 0);
+    // End exactly where the song ends, without a fade.
+    openmpt_module_ctl_set_text(module, "play.at_end", "stop");
+
+    auto channel = std::make_unique<Channel>();
+    channel->kind = ChannelKind::Music;
+    channel->module = module;
+    return addChannel(std::move(channel));
+}
+
+int BASS_MusicPlay(SoundHandle music) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), music, ChannelKind::Music);
+    if (!c) return 0;
+    if (c->state != ChannelState::Playing) startPlaying(*c);
+    return 1;
+}
+
+int BASS_MusicFree(SoundHandle music) { return freeChannel(music, ChannelKind::Music); }
+
+int BASS_ChannelPause(SoundHandle channel) {
+    return withChannel(channel, [](Channel& c) {
+        if (c.state != ChannelState::Playing) return 0;
+        c.state = ChannelState::Paused;
+        return 1;
+    });
+}
+
+int BASS_ChannelStop(SoundHandle channel) {
+    return withChannel(channel, [](Channel& c) {
+        c.state = ChannelState::Stopped;
+        return 1;
+    });
+}
+
+// For music the position is the order in the low 16 bits and the row in the
+// high 16 bits; for streams it is a byte offset into the sample data.
+int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position) {
+    return withChannel(channel, [position](Channel& c) {
+        if (c.kind == ChannelKind::Music) {
+            openmpt_module_set_position_order_row(c.module, static_cast<int32_t>(position & 0xFFFF),
+                                                  static_cast<int32_t>(position >> 16));
+        } else {
+            if (position > c.wav.dataBytes) return 0;
+            c.position = static_cast<double>(position / wavFrameBytes(c.wav));
+        }
+        c.ended = false;
+        return 1;
+    });
+}
+
+// Only end syncs (SoundSyncEnd) are offered; the parameter is not used.
+SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t,
+                                SyncProc procedure, uint32_t user) {
+    if (type != SoundSyncEnd || !procedure) return 0;
+    SoundSystem& s = sys();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Channel* c = findChannel(s, channel);
+    if (!c) return 0;
+    const SoundHandle handle = newHandle(s);
+    c->endSyncs.push_back({handle, procedure, user});
+    return handle;
+}
+
+int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync) {
+    SoundSystem& s = sys();
+    std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Channel* c = findChannel(s, channel);
+    if (!c) return 0;
+    const auto removed = std::erase_if(c->endSyncs, [&](const Sync& x) { return x.handle == sync; });
+    return removed ? 1 : 0;
+}
+
+int32_t BASS_ChannelGetLevel(SoundHandle channel) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), channel);
+    if (!c || c->state != ChannelState::Playing) return -1;
+    return levelWord(c->peak);
+}
+
+int BASS_SetVolume(uint32_t percent) {
+    if (percent > 100) return 0;
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    sys().volume = percent;
+    return 1;
+}
+
+int32_t BASS_GetVolume() {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    return static_cast<int32_t>(sys().volume);
+}
+
+// Creates a stream from a PCM WAV file in memory (`inMemory` 1), `length`
+// bytes from `offset`. The sample data is copied, so the block may go away.
+SoundHandle BASS_StreamCreateFile(int inMemory, const void* block, uint32_t offset,
+                                  uint32_t length, uint32_t) {
+    if (!inMemory || !block || length == 0 || !currentDevice()) return 0;
+    WavInfo wav;
+    if (!parseWav(static_cast<const uint8_t*>(block) + offset, length, wav)) return 0;
+
+    auto channel = std::make_unique<Channel>();
+    channel->kind = ChannelKind::Stream;
+    channel->pcm.assign(wav.data, wav.data + wav.dataBytes);
+    channel->wav = wav;
+    channel->wav.data = channel->pcm.data();
+    return addChannel(std::move(channel));
+}
+
+// Music reports the output rate; streams their own sample rate. The volume
+// of a channel is always 100 and its pan 0.
+int BASS_ChannelGetAttributes(SoundHandle channel, uint32_t* frequency, uint32_t* volume,
+                              int32_t* pan) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), channel);
+    if (!c) return 0;
+    if (frequency)
+        *frequency = c->kind == ChannelKind::Stream ? c->wav.frequency : sys().outputRate;
+    if (volume) *volume = 100;
+    if (pan) *pan = 0;
+    return 1;
+}
+
+uint32_t BASS_StreamGetLength(SoundHandle stream) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), stream, ChannelKind::Stream);
+    return c ? c->wav.dataBytes : 0xFFFFFFFFu;
+}
+
+// Bit 0: 8-bit samples; bit 1: mono. Music renders 16-bit stereo: 0.
+uint32_t BASS_ChannelGetFlags(SoundHandle channel) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), channel);
+    if (!c || c->kind == ChannelKind::Music) return 0;
+    return (c->wav.bitsPerSample == 8 ? 1u : 0u) | (c->wav.channels == 1 ? 2u : 0u);
+}
+
+// With `flush` the stream starts from its beginning; without, it continues.
+int BASS_StreamPlay(SoundHandle stream, int flush, uint32_t) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), stream, ChannelKind::Stream);
+    if (!c) return 0;
+    if (flush) rewind(*c);
+    startPlaying(*c);
+    return 1;
+}
+
+int BASS_StreamFree(SoundHandle stream) { return freeChannel(stream, ChannelKind::Stream); }

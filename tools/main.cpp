@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/archive_commands.h"
+#include "tools/pack.h"
+
 namespace {
 
 struct Command {
@@ -12,6 +15,10 @@ struct Command {
 };
 
 const Command commands[] = {
+    {"list", "list ARCHIVE", runArchiveList},
+    {"extract", "extract ARCHIVE NAME [-o FILE]", runArchiveExtract},
+    {"test", "test ARCHIVE", runArchiveTest},
+    {"pack", "pack ARCHIVE FILE... [--base DIR] [--method store|fast|normal|best] [--solid] [--password-file FILE] [--audio auto|on|off] [--mtime TIME]", RunPack},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,51 @@
+// Match finding for the compressor: hash chains over the data already seen,
+// reaching back at most one window (1 MB).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct LzMatch {
+    uint32_t length = 0;  // 0: no match
+    uint32_t distance = 0;
+};
+
+struct LzMatcher {
+    const uint8_t* data = nullptr;  // the whole stream; matches reach back into it
+    size_t size = 0;
+    uint32_t maxChain = 0;     // chain links followed per search
+    uint32_t niceLength = 0;   // a match this long ends the search
+    uint32_t maxDistance = 0;
+    std::vector<uint32_t> head;      // per hash of three bytes: last position + 1, 0 for none
+    std::vector<uint32_t> chain;     // per position modulo the window: previous position + 1
+    std::vector<uint32_t> lastPair;  // per two-byte value: last position + 1
+    size_t inserted = 0;             // positions below this are in the chains
+};
+
+// Prepares a matcher over `size` bytes of `data` (the bytes stay the caller's).
+void InitMatcher(LzMatcher& matcher, const uint8_t* data, size_t size, uint32_t maxChain,
+                 uint32_t niceLength);
+
+// Enters every position below `position` into the chains.
+void InsertUpTo(LzMatcher& matcher, size_t position);
+
+struct LzCandidates {
+    LzMatch longest;            // length 3 or more, or none
+    uint32_t pairDistance = 0;  // nearest earlier occurrence of the next two bytes, 0 for none
+};
+
+// The match candidates for the bytes at `position`, which must not have been
+// entered yet; this call enters it (and every position before it). The
+// longest match is at most `maxLength` long and among equal lengths the
+// nearest. Matches of length 3 at 8 KB or farther and of length 4 at 256 KB or
+// farther are not returned: their codes make them longer by one or two, so
+// they cannot be coded at all.
+LzCandidates FindMatches(LzMatcher& matcher, size_t position, uint32_t maxLength);
+
+// Number of bytes at `a` and `b` that agree, at most `limit`.
+inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+    uint32_t n = 0;
+    while (n < limit && a[n] == b[n]) n++;
+    return n;
+}

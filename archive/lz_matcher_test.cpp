@@ -1,0 +1,98 @@
+#include "archive/lz_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> data(n);
+    for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
+    return data;
+}
+
+}  // namespace
+
+TEST(LzMatcher, FindsLongestThenNearestMatch) {
+    //                               0123456789012345678901234567
+    const std::vector<uint8_t> data = Bytes("abcdXabcdeYabcdZZabcdeQ");
+    LzMatcher m;
+    InitMatcher(m, data.data(), data.size(), 64, 258);
+    // "abcde" at 17: "abcde" at 5 (distance 12) beats the nearer "abcd" at 11.
+    const LzCandidates c = FindMatches(m, 17, 258);
+    EXPECT_EQ(c.longest.length, 5u);
+    EXPECT_EQ(c.longest.distance, 12u);
+    EXPECT_EQ(c.pairDistance, 6u);  // "ab" last seen at 11
+}
+
+TEST(LzMatcher, LimitsLengthAndFindsOverlappingRuns) {
+    const std::vector<uint8_t> data(1000, 'a');
+    LzMatcher m;
+    InitMatcher(m, data.data(), data.size(), 64, 258);
+    FindMatches(m, 0, 257);
+    const LzCandidates c = FindMatches(m, 1, 257);
+    EXPECT_EQ(c.longest.distance, 1u);
+    EXPECT_EQ(c.longest.length, 257u);
+    // Near the end the match stops at the data's end.
+    const LzCandidates tail = FindMatches(m, 995, 257);
+    EXPECT_EQ(tail.longest.length, 5u);
+    const LzCandidates last = FindMatches(m, 998, 257);
+    EXPECT_EQ(last.longest.length, 0u);  // two bytes left: no match of three
+    EXPECT_EQ(last.pairDistance, 1u);
+}
+
+TEST(LzMatcher, NothingBeforeFirstOccurrence) {
+    const std::vector<uint8_t> data = Bytes("abcdefgh");
+    LzMatcher m;
+    InitMatcher(m, data.data(), data.size(), 64, 258);
+    for (size_t i = 0; i < data.size(); i++) {
+        const LzCandidates c = FindMatches(m, i, 258);
+        EXPECT_EQ(c.longest.length, 0u);
+        EXPECT_EQ(c.pairDistance, 0u);
+    }
+}
+
+TEST(LzMatcher, ReturnsOnlyCodableMatches) {
+    // A three-byte match 8 KB or more back would need four bytes to code; a
+    // four-byte match 256 KB or more back five.
+    std::vector<uint8_t> data = RandomBytes(400000, 1);
+    LzMatcher m;
+    InitMatcher(m, data.data(), data.size(), 4096, 258);
+    size_t threes = 0;
+    for (size_t i = 0; i < data.size(); i++) {
+        const LzCandidates c = FindMatches(m, i, 258);
+        const LzMatch& l = c.longest;
+        if (l.length == 0) continue;
+        threes += l.length == 3;
+        EXPECT_TRUE(l.length >= 5 || (l.length == 4 && l.distance < 0x40000) || (l.length == 3 && l.distance < 0x2000))
+            << "at " << i << ": " << l.length << " at " << l.distance;
+        EXPECT_TRUE(std::equal(data.begin() + i, data.begin() + i + l.length, data.begin() + i - l.distance));
+    }
+    EXPECT_GT(threes, 0u);  // random data has some near three-byte repeats
+}
+
+TEST(LzMatcher, FindsPlantedFarMatchButNotBeyondTheWindow) {
+    for (const auto& [distance, found] : std::vector<std::pair<size_t, bool>>{{300000, true}, {(1u << 20) - 1, true},
+                                                                             {(1u << 20) + 5, false}}) {
+        std::vector<uint8_t> data = RandomBytes(distance + 100, 2);
+        const size_t at = distance + 50;
+        std::copy(data.begin() + 50, data.begin() + 70, data.begin() + at);
+        LzMatcher m;
+        InitMatcher(m, data.data(), data.size(), 4096, 258);
+        InsertUpTo(m, at);
+        const LzCandidates c = FindMatches(m, at, 258);
+        if (found) {
+            EXPECT_EQ(c.longest.length, 20u) << distance;
+            EXPECT_EQ(c.longest.distance, distance);
+        } else {
+            EXPECT_LT(c.longest.length, 20u) << distance;
+        }
+    }
+}

@@ -1,0 +1,106 @@
+// The working state of one extraction: what the walk over the archive, the
+// decompressor and the cipher share. One record, reset or overwritten by every
+// extraction; a solid archive carries the decoder part from entry to entry.
+#pragma once
+
+#include <cstdint>
+
+#include "archive/cipher.h"
+#include "archive/extract.h"
+#include "archive/rar_format.h"
+
+struct MainHeader {
+    uint16_t headerCrc = 0;
+    uint8_t blockType = 0;
+    uint16_t flags = 0;
+    uint16_t headerSize = 0;
+};
+
+struct FileHeader {
+    uint16_t headerCrc = 0;
+    uint8_t blockType = 0;
+    uint16_t flags = 0;
+    uint16_t headerSize = 0;
+    uint32_t packedSize = 0;
+    uint32_t unpackedSize = 0;
+    uint8_t hostSystem = 0;
+    uint32_t fileCrc = 0;
+    uint32_t fileTime = 0;
+    uint8_t versionNeeded = 0;
+    uint8_t method = 0;
+    uint16_t nameSize = 0;
+    uint32_t attributes = 0;
+    char name[rar::MaxNameSize + 1] = {};
+    bool nameTooLong = false;  // the stored name was longer than `name` holds
+};
+
+// Predictor state of one audio channel.
+struct AudioChannel {
+    int32_t k[5] = {};     // weights K1..K5
+    int32_t d[4] = {};     // recent deltas D1..D4
+    int32_t lastDelta = 0;
+    uint32_t dif[11] = {};  // error sums
+    uint32_t byteCount = 0;
+    int32_t lastValue = 0;
+};
+
+// Bytes of zeros kept after the valid input so that the bit reader's
+// look-ahead, and a step that runs past the end of the input, stay inside.
+constexpr uint32_t InputPadding = 64;
+
+struct DecoderState {
+    uint8_t* window = nullptr;  // rar::WindowSize bytes, owned by the extraction
+    uint32_t writePosition = 0;
+    uint32_t flushedPosition = 0;
+    int64_t remaining = 0;  // output still owed minus one
+
+    uint8_t input[rar::InputBufferSize + InputPadding] = {};
+    uint32_t inputPosition = 0;  // byte position
+    uint32_t inputBit = 0;       // 0..7
+    uint32_t inputTop = 0;       // valid bytes in `input`
+    bool inputExhausted = false;  // a step read beyond the packed data
+
+    uint8_t previousLengths[rar::MaxLengthCount] = {};
+    uint8_t lengths[rar::MaxLengthCount] = {};  // the working array of a table set
+    rar::DecodeTable lengthTable;
+    rar::DecodeTable mainTable;
+    rar::DecodeTable distanceTable;
+    rar::DecodeTable repeatLengthTable;
+    rar::DecodeTable audioTables[rar::MaxAudioChannels];
+
+    bool audioMode = false;
+    uint32_t channelCount = 1;
+    uint32_t currentChannel = 0;
+    int32_t channelDelta = 0;
+    AudioChannel channels[rar::MaxAudioChannels];
+
+    uint32_t oldDistances[4] = {};
+    uint32_t oldDistanceCounter = 0;
+    uint32_t lastDistance = 0;
+    uint32_t lastLength = 0;
+};
+
+struct ReaderState {
+    char requestedName[rar::MaxNameSize + 1] = {};
+    char password[256] = {};  // empty: none; wiped after every extraction
+    MemoryArchive* archive = nullptr;
+
+    uint8_t* output = nullptr;      // the requested entry's block
+    uint32_t* outputSize = nullptr;  // the caller's size slot, also the write offset
+    bool entryFound = false;         // the entry being processed is the requested one
+    const char* problem = nullptr;   // the first problem logged in this extraction
+
+    MainHeader mainHeader;
+    FileHeader fileHeader;
+    uint32_t headerCrc = 0;  // running CRC of the current header
+    uint32_t blockStart = 0;
+    uint64_t nextBlockStart = 0;
+
+    uint32_t packedRemaining = 0;
+    uint32_t unpackedRemaining = 0;
+
+    uint8_t cipherVersion = 0;  // 0: the entry is not deciphered
+    CipherState cipher;
+
+    DecoderState decoder;
+};

@@ -1,0 +1,399 @@
+// The real sound library, played through SDL's disk audio driver: the output
+// goes to a file of raw 16-bit stereo frames at 44100 Hz, which the tests read
+// back after BASS_Free has closed the device. The disk driver runs in real
+// time, so each test takes about as long as the music it plays.
+#include "audio/sound_library.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/wav_writer.h"
+#include "audio/xm_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t Rate = 44100;
+constexpr size_t WindowFrames = Rate / 100;  // 10 ms
+constexpr int Loud = 1000;                   // sample magnitude taken as sound
+
+// What the end-sync procedure saw.
+struct SyncLog {
+    std::atomic<int> count{0};
+    std::mutex mutex;
+    std::thread::id thread;
+    uint32_t syncHandle = 0, channel = 0, data = 0, user = 0;
+};
+SyncLog syncLog;
+
+void onEnd(uint32_t syncHandle, uint32_t channel, uint32_t data, uint32_t user) {
+    {
+        std::lock_guard<std::mutex> lock(syncLog.mutex);
+        syncLog.thread = std::this_thread::get_id();
+        syncLog.syncHandle = syncHandle;
+        syncLog.channel = channel;
+        syncLog.data = data;
+        syncLog.user = user;
+    }
+    syncLog.count.fetch_add(1);
+}
+
+// Polls `done` every 5 ms, calling `each` meanwhile; false after `limit`.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+               const std::function<void()>& each = {}) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (done()) return true;
+        if (each) each();
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
+
+bool waitForEnd(int count = 1) {
+    return waitUntil([count] { return syncLog.count.load() >= count; }, 5000ms);
+}
+
+// Peak magnitude of each 10 ms window of the capture.
+std::vector<int> windowPeaks(const std::vector<int16_t>& samples) {
+    std::vector<int> peaks;
+    for (size_t start = 0; start + 2 * WindowFrames <= samples.size(); start += 2 * WindowFrames) {
+        int peak = 0;
+        for (size_t i = start; i < start + 2 * WindowFrames; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+// Seconds of the capture that sound.
+double loudSeconds(const std::vector<int16_t>& samples) {
+    const auto peaks = windowPeaks(samples);
+    return std::count_if(peaks.begin(), peaks.end(), [](int p) { return p > Loud; }) / 100.0;
+}
+
+int peakOf(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+class SoundLibraryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "disk", 1);
+        ASSERT_STREQ(std::getenv("SDL_AUDIODRIVER"), "disk");
+        std::string pattern = (fs::temp_directory_path() / "quorrel-sound-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        capture = folder / "output.raw";
+        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+        syncLog.count = 0;
+        syncLog.thread = {};
+        BASS_SetVolume(100);
+        xm = writeTestXm(tone);
+    }
+
+    void TearDown() override {
+        BASS_Free();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    void init() { ASSERT_EQ(BASS_Init(-1, Rate, 0, nullptr), 1); }
+
+    SoundHandle loadTone() {
+        return BASS_MusicLoad(1, xm.data(), 0, static_cast<uint32_t>(xm.size()), SoundMusicFlags);
+    }
+
+    // A tone of 0.24 s for tests that only need some music.
+    void useShortTone() {
+        tone.rows = 4;
+        xm = writeTestXm(tone);
+    }
+
+    // Starts the library and plays the tone with the end sync registered.
+    SoundHandle playTone() {
+        init();
+        const SoundHandle music = loadTone();
+        EXPECT_NE(music, 0u);
+        EXPECT_NE(BASS_ChannelSetSync(music, SoundSyncEnd, 0, onEnd, 0), 0u);
+        EXPECT_EQ(BASS_MusicPlay(music), 1);
+        return music;
+    }
+
+    // Shuts the library down and returns what it wrote.
+    std::vector<int16_t> finishCapture() {
+        BASS_Free();
+        std::ifstream in(capture, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+
+    TestXm tone;  // 0.6 s
+    std::vector<uint8_t> xm;
+    fs::path folder;
+    fs::path capture;
+};
+
+TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) {
+    init();
+    const SoundHandle music = loadTone();
+    ASSERT_NE(music, 0u);
+    const SoundHandle sync = BASS_ChannelSetSync(music, SoundSyncEnd, 0, onEnd, 7);
+    ASSERT_NE(sync, 0u);
+    EXPECT_EQ(BASS_ChannelGetLevel(music), -1);  // loaded, not playing
+
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    std::vector<int32_t> levels;
+    ASSERT_TRUE(waitUntil([] { return syncLog.count.load() > 0; }, 5000ms,
+                          [&] { levels.push_back(BASS_ChannelGetLevel(music)); }));
+    std::this_thread::sleep_for(300ms);  // the end passes; the output keeps running
+    EXPECT_EQ(BASS_ChannelGetLevel(music), -1);
+    EXPECT_EQ(syncLog.count.load(), 1);
+    {
+        std::lock_guard<std::mutex> lock(syncLog.mutex);
+        EXPECT_NE(syncLog.thread, std::this_thread::get_id());
+        EXPECT_EQ(syncLog.syncHandle, sync);
+        EXPECT_EQ(syncLog.channel, music);
+        EXPECT_EQ(syncLog.data, 0u);
+        EXPECT_EQ(syncLog.user, 7u);
+    }
+
+    const std::vector<int16_t> out = finishCapture();
+    // Sound for the length of the music, once, then silence to the end.
+    EXPECT_NEAR(loudSeconds(out), testXmSeconds(tone), 0.03);
+    const auto peaks = windowPeaks(out);
+    const auto lastLoud = std::find_if(peaks.rbegin(), peaks.rend(), [](int p) { return p > Loud; });
+    ASSERT_NE(lastLoud, peaks.rend());
+    EXPECT_GE(lastLoud - peaks.rbegin(), 20) << "at least 200 ms of silence after the end";
+    // Past the window where the sound stops, the output is exactly silent.
+    EXPECT_TRUE(std::all_of(peaks.rbegin(), lastLoud - 1, [](int p) { return p == 0; }));
+
+    // The level followed the output: full scale reads 64 on each side.
+    const int expected = static_cast<int>(std::lround(peakOf(out) * 64.0 / 32768));
+    ASSERT_GT(expected, 2);
+    const int32_t top = *std::max_element(levels.begin(), levels.end());
+    EXPECT_NEAR(top & 0xFFFF, expected, 1);
+    EXPECT_NEAR(top >> 16, expected, 1);
+}
+
+TEST_F(SoundLibraryTest, MasterVolumeScalesTheOutput) {
+    useShortTone();
+    struct Run {
+        uint32_t volume;
+        int peak = 0;
+    };
+    Run runs[] = {{100}, {50}, {0}};
+    for (Run& run : runs) {
+        SCOPED_TRACE(testing::Message() << "volume " << run.volume);
+        syncLog.count = 0;
+        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+        ASSERT_EQ(BASS_SetVolume(run.volume), 1);
+        EXPECT_EQ(BASS_GetVolume(), static_cast<int32_t>(run.volume));
+        playTone();
+        ASSERT_TRUE(waitForEnd());
+        run.peak = peakOf(finishCapture());
+    }
+    ASSERT_GT(runs[0].peak, Loud);
+    EXPECT_NEAR(static_cast<double>(runs[1].peak) / runs[0].peak, 0.5, 0.01);
+    EXPECT_EQ(runs[2].peak, 0);
+
+    EXPECT_EQ(BASS_SetVolume(75), 1);
+    EXPECT_EQ(BASS_GetVolume(), 75);
+    EXPECT_EQ(BASS_SetVolume(101), 0);
+    EXPECT_EQ(BASS_GetVolume(), 75);
+    BASS_SetVolume(100);
+}
+
+TEST_F(SoundLibraryTest, PlayContinuesAPausedMusic) {
+    const SoundHandle music = playTone();
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(BASS_ChannelPause(music), 1);
+    EXPECT_EQ(BASS_ChannelGetLevel(music), -1);
+    // Paused for longer than the rest of the music: it must not end meanwhile.
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(syncLog.count.load(), 0);
+
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    ASSERT_TRUE(waitForEnd());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(syncLog.count.load(), 1);
+    // Together the two parts make the music once.
+    EXPECT_NEAR(loudSeconds(finishCapture()), testXmSeconds(tone), 0.04);
+}
+
+TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
+    const SoundHandle music = playTone();
+    std::this_thread::sleep_for(250ms);
+    ASSERT_EQ(BASS_ChannelStop(music), 1);
+    EXPECT_EQ(BASS_ChannelGetLevel(music), -1);
+    ASSERT_EQ(BASS_ChannelSetPosition(music, 0), 1);
+    std::this_thread::sleep_for(100ms);
+    const auto restarted = Clock::now();
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    ASSERT_TRUE(waitForEnd());
+    // The whole music plays after the restart; the disk driver never runs
+    // faster than real time.
+    EXPECT_GE(Clock::now() - restarted, 500ms);
+    EXPECT_EQ(syncLog.count.load(), 1);
+    EXPECT_GE(loudSeconds(finishCapture()), testXmSeconds(tone) + 0.1);
+}
+
+TEST_F(SoundLibraryTest, PlayingAnEndedMusicStartsItAgain) {
+    useShortTone();
+    const SoundHandle music = playTone();
+    ASSERT_TRUE(waitForEnd(1));
+    BASS_MusicPlay(music);
+    ASSERT_TRUE(waitForEnd(2));
+    EXPECT_NEAR(loudSeconds(finishCapture()), 2 * testXmSeconds(tone), 0.04);
+}
+
+TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
+    useShortTone();
+    init();
+    const SoundHandle music = loadTone();
+    BASS_ChannelSetSync(music, SoundSyncEnd, 0, onEnd, 0);
+    ASSERT_EQ(BASS_Stop(), 1);
+    BASS_MusicPlay(music);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(syncLog.count.load(), 0);
+    ASSERT_EQ(BASS_Start(), 1);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_NEAR(loudSeconds(finishCapture()), testXmSeconds(tone), 0.03);
+}
+
+TEST_F(SoundLibraryTest, RemovedSyncIsNotCalled) {
+    useShortTone();
+    init();
+    const SoundHandle music = loadTone();
+    const SoundHandle sync = BASS_ChannelSetSync(music, SoundSyncEnd, 0, onEnd, 0);
+    ASSERT_EQ(BASS_ChannelRemoveSync(music, sync), 1);
+    EXPECT_EQ(BASS_ChannelRemoveSync(music, sync), 0);
+    BASS_MusicPlay(music);
+    EXPECT_TRUE(waitUntil([&] { return BASS_ChannelGetLevel(music) == -1; }, 5000ms));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(syncLog.count.load(), 0);
+}
+
+TEST_F(SoundLibraryTest, InvalidModulesGiveHandleZero) {
+    // Before the library is started nothing loads.
+    EXPECT_EQ(loadTone(), 0u);
+    init();
+    const std::vector<uint8_t> garbage(512, 0x5A);
+    struct Case {
+        const char* name;
+        int inMemory;
+        const void* block;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {"garbage", 1, garbage.data(), static_cast<uint32_t>(garbage.size())},
+        {"length 0", 1, xm.data(), 0},
+        {"no block", 1, nullptr, 100},
+        {"cut inside the header", 1, xm.data(), 40},
+        {"not in memory", 0, xm.data(), static_cast<uint32_t>(xm.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BASS_MusicLoad(c.inMemory, c.block, 0, c.length, SoundMusicFlags), 0u);
+    }
+    EXPECT_NE(loadTone(), 0u);
+}
+
+TEST_F(SoundLibraryTest, FreedAndUnknownHandlesDoNothing) {
+    init();
+    const SoundHandle music = loadTone();
+    ASSERT_NE(music, 0u);
+    EXPECT_EQ(BASS_MusicFree(music), 1);
+    EXPECT_EQ(BASS_MusicFree(music), 0);  // a second free is harmless
+    for (SoundHandle h : {music, SoundHandle{0}, SoundHandle{0xDEAD}}) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(BASS_MusicPlay(h), 0);
+        EXPECT_EQ(BASS_ChannelPause(h), 0);
+        EXPECT_EQ(BASS_ChannelStop(h), 0);
+        EXPECT_EQ(BASS_ChannelSetPosition(h, 0), 0);
+        EXPECT_EQ(BASS_ChannelSetSync(h, SoundSyncEnd, 0, onEnd, 0), 0u);
+        EXPECT_EQ(BASS_ChannelGetLevel(h), -1);
+        EXPECT_EQ(BASS_StreamFree(h), 0);
+    }
+    // Handles of a library that was shut down stay dead after a new start.
+    const SoundHandle before = loadTone();
+    BASS_Free();
+    init();
+    const SoundHandle after = loadTone();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(BASS_MusicPlay(before), 0);
+    EXPECT_EQ(BASS_MusicPlay(after), 1);
+    EXPECT_EQ(BASS_Free(), 1);
+    EXPECT_EQ(BASS_Free(), 0);
+}
+
+TEST_F(SoundLibraryTest, WavStreamsReportTheirFormat) {
+    init();
+    struct Case {
+        uint16_t bits, channels;
+        uint32_t frequency;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {16, 2, 44100, 0}, {8, 2, 22050, 1}, {16, 1, 11025, 2}, {8, 1, 8000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.channels << " channels");
+        const auto wav = writeTestWav({c.frequency, c.channels, c.bits, 1000, 0.5});
+        const SoundHandle stream = BASS_StreamCreateFile(
+            1, wav.data(), 0, static_cast<uint32_t>(wav.size()), SoundStreamFlags);
+        ASSERT_NE(stream, 0u);
+        uint32_t frequency = 0;
+        EXPECT_EQ(BASS_ChannelGetAttributes(stream, &frequency, nullptr, nullptr), 1);
+        EXPECT_EQ(frequency, c.frequency);
+        EXPECT_EQ(BASS_StreamGetLength(stream), 1000u * c.channels * c.bits / 8);
+        EXPECT_EQ(BASS_ChannelGetFlags(stream), c.flags);
+        EXPECT_EQ(BASS_StreamFree(stream), 1);
+    }
+    const std::vector<uint8_t> notWav(100, 1);
+    EXPECT_EQ(BASS_StreamCreateFile(1, notWav.data(), 0, 100, SoundStreamFlags), 0u);
+}
+
+TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
+    init();
+    // 0.2 s at half the output rate, kept only until the stream is created.
+    SoundHandle stream;
+    {
+        const auto wav = writeTestWav({22050, 1, 16, 4410, 0.5});
+        stream = BASS_StreamCreateFile(1, wav.data(), 0, static_cast<uint32_t>(wav.size()),
+                                       SoundStreamFlags);
+    }
+    ASSERT_NE(stream, 0u);
+    BASS_ChannelSetSync(stream, SoundSyncEnd, 0, onEnd, 0);
+    ASSERT_EQ(BASS_StreamPlay(stream, 1, 0), 1);
+    int32_t level = -1;
+    ASSERT_TRUE(waitUntil([] { return syncLog.count.load() > 0; }, 5000ms, [&] {
+        level = std::max(level, BASS_ChannelGetLevel(stream));
+    }));
+    EXPECT_EQ(level, 32 | 32 << 16);
+    const auto out = finishCapture();
+    EXPECT_NEAR(loudSeconds(out), 0.2, 0.03);
+    EXPECT_NEAR(peakOf(out), 16384, 2);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Translation of SDL events into the window messages the window procedures
+// are written against (codes and parameter packing as in platform.h).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct TranslatedMessage {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+// The virtual-key code of an SDL key: letters and digits as their upper-case
+// characters, a few named keys, 0 for the rest.
+uintptr_t virtualKeyOf(SDL_Keycode key);
+
+// Fills `out` and returns true when the event becomes a window message.
+bool translateEvent(const SDL_Event& event, TranslatedMessage* out);
+
+}  // namespace platform

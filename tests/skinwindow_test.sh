@@ -1,0 +1,95 @@
+#!/bin/sh
+# The skinned window in a private X server: centred, shaped like its mask,
+# moved by a drag on empty skin, clicked, and closed with Escape.
+# Usage: skinwindow_test.sh PATH_TO_SKINWINDOW_DEMO
+set -u
+demo=$1
+. "$(dirname "$0")/xharness.sh"
+
+for tool in Xvfb xdotool xwininfo import; do
+    command -v "$tool" >/dev/null || xh_fail "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+xh_start_xvfb 1024x768x24
+out="$XH_TMP/demo.out"
+xh_spawn "$out" "$demo"
+demo_pid=$XH_PID
+xh_wait_for_line "$out" '^ready' || xh_fail "the demo did not start: $(cat "$out")"
+win=$(xh_find_window "Quorrel #1") || xh_fail "no window named Quorrel #1"
+
+# Centred: (1024 - 240) / 2, (768 - 140) / 2.
+set -- $(xh_geometry "$win")
+[ "$1 $2 $3 $4" = "392 314 240 140" ] || xh_fail "window at $*, expected 392 314 240 140"
+left=$1
+top=$2
+
+# Shaped like the mask: the two notches show the black root window, the rest
+# the skin's face colour (the root is black and the face has no black).
+xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "the window has no shape"
+sleep 0.3
+xh_pixels "$left" "$top" 240 140 >"$XH_TMP/pixels"
+wrong=$(awk '
+    { inNotch = ($1 < 20 && $2 < 20) || ($1 >= 210 && $2 >= 130)
+      expected = inNotch ? "000000" : "3366CC"
+      if ($3 != expected) { bad++; if (bad <= 5) print "pixel", $1, $2, "is", $3, "expected", expected > "/dev/stderr" } }
+    END { print bad + 0, NR }' "$XH_TMP/pixels")
+[ "$wrong" = "0 33600" ] || xh_fail "shape or picture wrong: (wrong pixels, pixels read) = $wrong"
+
+# A drag on empty skin moves the window by the pointer's travel.
+xdotool mousemove $((left + 120)) $((top + 40))
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+for step in 1 2 3; do
+    xdotool mousemove_relative -- 10 5
+    sleep 0.2
+done
+xdotool mouseup 1
+sleep 0.4
+set -- $(xh_geometry "$win")
+[ "$1 $2" = "$((left + 30)) $((top + 15))" ] || xh_fail "after the drag the window is at $1 $2, expected $((left + 30)) $((top + 15))"
+left=$1
+top=$2
+
+count_lines() { grep -c "$1" "$out"; }
+
+# A click on the play button calls its handler once, with the position
+# relative to the button.
+xdotool mousemove $((left + 215)) $((top + 90))
+sleep 0.2
+xdotool click 1
+sleep 0.4
+[ "$(count_lines '^widget 0 ')" = 1 ] || xh_fail "a click on play ran its handler $(count_lines '^widget 0 ') times: $(cat "$out")"
+grep -q '^widget 0 4 8$' "$out" || xh_fail "the handler got the wrong position: $(cat "$out")"
+
+# Press on the button, drag off onto empty skin, release: nothing is called
+# and the window stays where it is.
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove $((left + 120)) $((top + 40))
+sleep 0.2
+xdotool mousemove $((left + 125)) $((top + 45))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.4
+[ "$(count_lines '^widget 0 ')" = 1 ] || xh_fail "a press dragged off play ran its handler: $(cat "$out")"
+set -- $(xh_geometry "$win")
+[ "$1 $2" = "$left $top" ] || xh_fail "a drag that began on a button moved the window to $1 $2"
+
+# A right click posts the credits command (12).
+xdotool click 3
+sleep 0.4
+grep -q '^command 12$' "$out" || xh_fail "a right click posted no credits command: $(cat "$out")"
+
+# Escape ends the process with status 0.
+xdotool key --window "$win" Escape
+i=0
+while kill -0 "$demo_pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 50 ] && xh_fail "Escape did not end the program"
+    sleep 0.1
+done
+wait "$demo_pid"
+status=$?
+[ "$status" = 0 ] || xh_fail "Escape ended the program with status $status"
+echo "PASS"

@@ -1,0 +1,37 @@
+// quorrel-tool list ARCHIVE: one line per entry with its sizes, method and flags.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archive/listing.h"
+#include "archive/rar_format.h"
+#include "tools/archive_input.h"
+#include "tools/archive_commands.h"
+
+int runArchiveList(int argc, char** argv) {
+    std::string password;
+    std::vector<const char*> args;
+    if (!takePassword(argc, argv, &password, &args) || args.size() != 1) {
+        std::fprintf(stderr, "usage: quorrel-tool list ARCHIVE\n");
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(args[0], &bytes)) return 1;
+    MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
+    const ArchiveListing listing = ListArchiveEntries(&archive);
+    for (const ArchiveEntryInfo& e : listing.entries) {
+        std::string flags;
+        if (e.flags & rar::FileEncrypted) flags += " encrypted";
+        if (e.flags & rar::FileSolid) flags += " solid";
+        if (e.headerBroken) flags += " header-broken";
+        const std::string method =
+            e.method == rar::MethodStored ? "stored" : "m" + std::to_string(e.method - rar::MethodStored);
+        std::printf("%s\t%u\t%u\t%s\tv%u%s\n", e.name.c_str(), e.unpackedSize, e.packedSize,
+                    method.c_str(), e.versionNeeded, flags.c_str());
+    }
+    if (!listing.ok) {
+        std::fprintf(stderr, "quorrel-tool: %s: %s\n", args[0], listing.problem ? listing.problem : "unreadable");
+        return 1;
+    }
+    return 0;
+}

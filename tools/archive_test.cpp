@@ -1,0 +1,41 @@
+// quorrel-tool test ARCHIVE: extracts every entry in memory and reports each.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "archive/extract.h"
+#include "archive/listing.h"
+#include "tools/archive_input.h"
+#include "tools/archive_commands.h"
+
+int runArchiveTest(int argc, char** argv) {
+    std::string password;
+    std::vector<const char*> args;
+    if (!takePassword(argc, argv, &password, &args) || args.size() != 1) {
+        std::fprintf(stderr, "usage: quorrel-tool test ARCHIVE\n");
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(args[0], &bytes)) return 1;
+    MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
+    const ArchiveListing listing = ListArchiveEntries(&archive);
+    int failed = 0;
+    for (const ArchiveEntryInfo& e : listing.entries) {
+        uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (ExtractEntry(&data, &size, e.name.c_str(), &archive, password.empty() ? nullptr : password.c_str())) {
+            std::printf("%s: OK\n", e.name.c_str());
+            std::free(data);
+        } else {
+            const char* why = LastExtractProblem();
+            std::printf("%s: %s\n", e.name.c_str(), why ? why : "failed");
+            failed++;
+        }
+    }
+    if (!listing.ok) {
+        std::printf("%s: %s\n", args[0], listing.problem ? listing.problem : "unreadable");
+        failed++;
+    }
+    return failed > 0 ? 1 : 0;
+}

@@ -1,0 +1,197 @@
+#include "tools/pack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Usage =
+    "usage: quorrel-tool pack ARCHIVE FILE... [--base DIR] [--method store|fast|normal|best] [--solid]\n"
+    "         [--password-file FILE] [--audio auto|on|off] [--mtime TIME]\n"
+    "  FILE is read from DIR/FILE (default DIR: .) and stored under the name FILE;\n"
+    "  a folder adds every file below it. The password is the first line of the\n"
+    "  password file, or QUORREL_PASSWORD from the environment.\n";
+
+bool ReadFile(const fs::path& path, std::vector<uint8_t>& data) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// A name that stays inside the base folder: relative, without "..".
+bool SafeName(const fs::path& name) {
+    if (name.empty() || name.is_absolute() || name.has_root_name()) return false;
+    for (const fs::path& part : name)
+        if (part == "..") return false;
+    return true;
+}
+
+uint32_t DosTimeOf(const fs::path& path) {
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    if (error) return DosTime(1980, 1, 1, 0, 0, 0);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    const std::time_t t = static_cast<std::time_t>(seconds.count());
+    std::tm local{};
+    localtime_r(&t, &local);
+    return DosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                   local.tm_sec);
+}
+
+std::string ReadPassword(const PackCommand& command, std::string& password) {
+    if (!command.passwordFile.empty()) {
+        std::ifstream in(command.passwordFile, std::ios::binary);
+        if (!in) return "cannot read the password file " + command.passwordFile;
+        std::getline(in, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+    } else if (const char* env = std::getenv("QUORREL_PASSWORD")) {
+        password = env;
+    }
+    if (!command.passwordFile.empty() && password.empty()) return "the password file holds no password";
+    if (password.size() > rar::MaxPasswordSize)
+        return "the password is longer than " + std::to_string(rar::MaxPasswordSize) + " bytes";
+    return "";
+}
+
+}  // namespace
+
+std::string ParsePackArguments(int argc, char** argv, PackCommand& command) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--base") {
+            if (!value(command.base)) return "--base needs a folder";
+        } else if (arg == "--method") {
+            if (!value(v)) return "--method needs store, fast, normal or best";
+            if (v == "store") command.options.method = 0x30;
+            else if (v == "fast") command.options.method = 0x31;
+            else if (v == "normal") command.options.method = 0x33;
+            else if (v == "best") command.options.method = 0x35;
+            else return "unknown method '" + v + "' (store, fast, normal or best)";
+        } else if (arg == "--solid") {
+            command.options.solid = true;
+        } else if (arg == "--password-file") {
+            if (!value(command.passwordFile)) return "--password-file needs a file";
+        } else if (arg == "--audio") {
+            if (!value(v)) return "--audio needs auto, on or off";
+            if (v == "auto") command.options.audio = AudioChoice::Auto;
+            else if (v == "on") command.options.audio = AudioChoice::On;
+            else if (v == "off") command.options.audio = AudioChoice::Off;
+            else return "unknown audio choice '" + v + "' (auto, on or off)";
+        } else if (arg == "--mtime") {
+            if (!value(v) || !ParseMtime(v, &command.mtime)) return "--mtime needs YYYY-MM-DD[ HH:MM[:SS]] or seconds";
+            command.haveMtime = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + arg;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 2) return "an archive and at least one file are needed";
+    command.archive = positional[0];
+    command.files.assign(positional.begin() + 1, positional.end());
+    return "";
+}
+
+bool ParseMtime(const std::string& text, uint32_t* dosTime) {
+    if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (text.size() > 12) return false;
+        const std::time_t t = static_cast<std::time_t>(std::stoll(text));
+        std::tm utc{};
+        if (!gmtime_r(&t, &utc)) return false;
+        *dosTime = DosTime(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        return true;
+    }
+    int year, month, day, hour = 0, minute = 0, second = 0;
+    char separator = 0, end = 0;
+    const int fields =
+        std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &year, &month, &day, &separator, &hour, &minute,
+                    &second, &end);
+    const bool dateOnly = fields == 3;
+    const bool withTime = (fields == 6 || fields == 7) && (separator == ' ' || separator == 'T');
+    if (!dateOnly && !withTime) return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 || hour < 0 ||
+        minute < 0 || second < 0)
+        return false;
+    *dosTime = DosTime(year, month, day, hour, minute, second);
+    return true;
+}
+
+std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries) {
+    const fs::path base(command.base);
+    for (const std::string& file : command.files) {
+        const fs::path name = fs::path(file).lexically_normal();
+        if (!SafeName(name)) return "'" + file + "' must be a path inside the base folder";
+        const fs::path path = base / name;
+        std::error_code error;
+        std::vector<fs::path> names;
+        if (fs::is_directory(path, error)) {
+            for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::end(it);
+                 it.increment(error))
+                if (it->is_regular_file()) names.push_back(name / it->path().lexically_relative(path));
+            if (error) return "cannot list " + path.string() + ": " + error.message();
+            std::sort(names.begin(), names.end());
+        } else {
+            names.push_back(name);
+        }
+        for (const fs::path& n : names) {
+            PackEntry e;
+            e.name = StoredName(n.generic_string());
+            if (e.name.size() > rar::MaxNameSize)
+                return "the name " + e.name + " is longer than " + std::to_string(rar::MaxNameSize) + " bytes";
+            if (!ReadFile(base / n, e.data)) return "cannot read " + (base / n).string();
+            if (e.data.size() > 0xFFFFFFFFu) return (base / n).string() + " is too large (4 GB or more)";
+            e.dosTime = command.haveMtime ? command.mtime : DosTimeOf(base / n);
+            entries.push_back(std::move(e));
+        }
+    }
+    return "";
+}
+
+int RunPack(int argc, char** argv) {
+    PackCommand command;
+    std::string error = ParsePackArguments(argc, argv, command);
+    if (!error.empty()) {
+        std::fprintf(stderr, "quorrel-tool pack: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    error = ReadPassword(command, command.options.password);
+    std::vector<PackEntry> entries;
+    if (error.empty()) error = CollectEntries(command, entries);
+    if (error.empty()) {
+        const std::vector<uint8_t> archive = WriteArchive(entries, command.options);
+        // Written beside the target and renamed, so a failure leaves no half archive.
+        const std::string temporary = command.archive + ".part";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+        out.close();
+        std::error_code renameError;
+        if (!out) error = "cannot write " + temporary;
+        else fs::rename(temporary, command.archive, renameError);
+        if (renameError) error = "cannot write " + command.archive + ": " + renameError.message();
+        if (!error.empty()) fs::remove(temporary, renameError);
+    }
+    std::fill(command.options.password.begin(), command.options.password.end(), '\0');
+    if (!error.empty()) {
+        std::fprintf(stderr, "quorrel-tool pack: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

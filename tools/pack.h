@@ -1,0 +1,34 @@
+// quorrel-tool pack: makes a RAR 2.x archive from files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+
+struct PackCommand {
+    std::string archive;
+    std::vector<std::string> files;  // as given: relative to `base`
+    std::string base = ".";
+    PackOptions options;
+    std::string passwordFile;
+    bool haveMtime = false;
+    uint32_t mtime = 0;  // DOS time for every entry, when haveMtime
+};
+
+// Reads the command line (argv[0] is the command's name). Returns an empty
+// string on success, else what is wrong. The password itself is not read here.
+std::string ParsePackArguments(int argc, char** argv, PackCommand& command);
+
+// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" (also with a
+// 'T' between date and time), or a count of seconds since 1970-01-01 UTC, as a
+// DOS time. False when the text is none of these.
+bool ParseMtime(const std::string& text, uint32_t* dosTime);
+
+// The entries to pack: every FILE read from BASE/FILE (a folder adds every
+// file below it, in name order), named by its path relative to BASE with
+// backslashes. Returns an empty string on success, else what is wrong.
+std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries);
+
+// The command itself.
+int RunPack(int argc, char** argv);

@@ -1,0 +1,191 @@
+#include "tools/pack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Parse(std::vector<std::string> args, PackCommand& command) {
+    args.insert(args.begin(), "pack");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return ParsePackArguments(static_cast<int>(argv.size()), argv.data(), command);
+}
+
+// A scratch folder removed at the end of the test.
+struct ScratchDir {
+    fs::path path;
+    ScratchDir() {
+        path = fs::temp_directory_path() /
+               ("quorrel-pack-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchDir() { fs::remove_all(path); }
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories((path / name).parent_path());
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+};
+
+}  // namespace
+
+TEST(PackArguments, ReadsEveryOption) {
+    PackCommand c;
+    ASSERT_EQ(Parse({"out.rar", "a.png", "--base", "assets", "skin/b.png", "--method", "best", "--solid",
+                     "--password-file", "pw.txt", "--audio", "auto", "--mtime", "2024-05-06 07:08:09"},
+                    c),
+              "");
+    EXPECT_EQ(c.archive, "out.rar");
+    EXPECT_EQ(c.files, (std::vector<std::string>{"a.png", "skin/b.png"}));
+    EXPECT_EQ(c.base, "assets");
+    EXPECT_EQ(c.options.method, 0x35);
+    EXPECT_TRUE(c.options.solid);
+    EXPECT_EQ(c.passwordFile, "pw.txt");
+    EXPECT_EQ(c.options.audio, AudioChoice::Auto);
+    EXPECT_TRUE(c.haveMtime);
+    EXPECT_EQ(c.mtime, DosTime(2024, 5, 6, 7, 8, 9));
+}
+
+TEST(PackArguments, MethodsAndDefaults) {
+    for (const auto& [name, method] : std::vector<std::pair<std::string, uint8_t>>{
+             {"store", 0x30}, {"fast", 0x31}, {"normal", 0x33}, {"best", 0x35}}) {
+        PackCommand c;
+        ASSERT_EQ(Parse({"x.rar", "f", "--method", name}, c), "");
+        EXPECT_EQ(c.options.method, method) << name;
+    }
+    PackCommand c;
+    ASSERT_EQ(Parse({"x.rar", "f"}, c), "");
+    EXPECT_EQ(c.base, ".");
+    EXPECT_FALSE(c.options.solid);
+    EXPECT_EQ(c.options.audio, AudioChoice::Off);
+    EXPECT_FALSE(c.haveMtime);
+}
+
+TEST(PackArguments, RefusesBadCommandLines) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"only-archive.rar"},
+        {"x.rar", "f", "--method", "ultra"},
+        {"x.rar", "f", "--method"},
+        {"x.rar", "f", "--audio", "maybe"},
+        {"x.rar", "f", "--mtime", "yesterday"},
+        {"x.rar", "f", "--mtime", "2024-13-01"},
+        {"x.rar", "f", "--base"},
+        {"x.rar", "f", "--password"},
+    };
+    for (const auto& args : bad) {
+        PackCommand c;
+        EXPECT_NE(Parse(args, c), "") << testing::PrintToString(args);
+    }
+}
+
+TEST(PackArguments, MtimeForms) {
+    struct Case {
+        std::string text;
+        bool ok;
+        uint32_t dos;
+    };
+    const Case cases[] = {
+        {"2024-05-06", true, DosTime(2024, 5, 6, 0, 0, 0)},
+        {"2024-05-06 07:08", true, DosTime(2024, 5, 6, 7, 8, 0)},
+        {"2024-05-06T07:08:09", true, DosTime(2024, 5, 6, 7, 8, 9)},
+        {"0", true, DosTime(1980, 1, 1, 0, 0, 0)},
+        {"1700000000", true, DosTime(2023, 11, 14, 22, 13, 20)},
+        {"2024-05-06x07:08", false, 0},
+        {"2024-05-06 07:08:09junk", false, 0},
+        {"", false, 0},
+        {"2024-05-06 25:00", false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t dos = 0;
+        EXPECT_EQ(ParseMtime(c.text, &dos), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(dos, c.dos) << c.text;
+        }
+    }
+}
+
+TEST(PackEntries, NamesRelativeToBaseWithBackslashes) {
+    ScratchDir dir;
+    dir.write("skin/base.png", "B");
+    dir.write("skin/buttons/play.png", "P");
+    dir.write("skin/buttons/a.png", "A");
+    dir.write("tune.it", "T");
+    PackCommand c;
+    c.base = dir.path.string();
+    c.files = {"tune.it", "skin"};
+    c.haveMtime = true;
+    c.mtime = DosTime(2020, 1, 2, 3, 4, 6);
+    std::vector<PackEntry> entries;
+    ASSERT_EQ(CollectEntries(c, entries), "");
+    std::vector<std::string> names;
+    for (const PackEntry& e : entries) {
+        names.push_back(e.name + "=" + std::string(e.data.begin(), e.data.end()));
+        EXPECT_EQ(e.dosTime, c.mtime);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"tune.it=T", "skin\\base.png=B", "skin\\buttons\\a.png=A",
+                                               "skin\\buttons\\play.png=P"}));
+}
+
+TEST(PackEntries, RefusesPathsOutsideTheBaseAndMissingFiles) {
+    ScratchDir dir;
+    dir.write("in/a.txt", "a");
+    for (const char* file : {"../a.txt", "/etc/hostname", "missing.txt", "in/../../x"}) {
+        PackCommand c;
+        c.base = (dir.path / "in").string();
+        c.files = {file};
+        std::vector<PackEntry> entries;
+        EXPECT_NE(CollectEntries(c, entries), "") << file;
+    }
+}
+
+TEST(PackCommand, WritesAnArchiveAndKeepsThePasswordOut) {
+    ScratchDir dir;
+    dir.write("src/a.txt", "alpha alpha alpha alpha");
+    dir.write("pw", "Secret#Words\n");
+    const std::string archive = (dir.path / "out.rar").string();
+    std::vector<std::string> args = {"pack", archive, "a.txt", "--base", (dir.path / "src").string(),
+                                     "--method", "normal", "--password-file", (dir.path / "pw").string(),
+                                     "--mtime", "2001-02-03"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunPack(static_cast<int>(argv.size()), argv.data()), 0);
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("Secret"), std::string::npos);
+    std::ifstream in(archive, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PackEntry e;
+    e.name = "a.txt";
+    const std::string text = "alpha alpha alpha alpha";
+    e.data.assign(text.begin(), text.end());
+    e.dosTime = DosTime(2001, 2, 3, 0, 0, 0);
+    PackOptions o;
+    o.method = 0x33;
+    o.password = "Secret#Words";
+    EXPECT_EQ(bytes, WriteArchive({e}, o));
+    EXPECT_FALSE(fs::exists(archive + ".part"));
+}
+
+TEST(PackCommand, FailsWithoutTouchingAnExistingArchive) {
+    ScratchDir dir;
+    dir.write("old.rar", "previous contents");
+    const std::string archive = (dir.path / "old.rar").string();
+    std::vector<std::string> args = {"pack", archive, "missing.txt", "--base", dir.path.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunPack(static_cast<int>(argv.size()), argv.data()), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.txt"), std::string::npos);
+    std::ifstream in(archive);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "previous contents");
+}

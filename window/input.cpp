@@ -1,0 +1,99 @@
+// Pointer input on the skin. Every pointer message visits the widgets in
+// index order; handlers only post commands, which the frame loop performs.
+#include "window/input.h"
+
+#include <cstddef>
+
+#include "app/command_mailbox.h"
+#include "window/cursors.h"
+#include "window/widgets.h"
+
+int32_t windowActive = 1;
+
+namespace {
+
+// Widget handlers are null until start-up assigns them.
+void callHandler(int32_t index, const Widget& w, int32_t x, int32_t y) {
+    if (w.onPointer) w.onPointer(index, x - w.left, y - w.top);
+}
+
+void onButtonDown(int32_t x, int32_t y) {
+    for (int32_t i = 0; i < widgetCount; i++) {
+        Widget& w = widgetTable[static_cast<size_t>(i)];
+        if (!hitTestWidget(x, y, i)) continue;
+        setPointerCursor(cursorPress);
+        w.pressed = 1;
+        w.armed = 1;
+        if (w.isButton == 0) callHandler(i, w, x, y);
+    }
+}
+
+enum CursorState { NoWidget = 0, OverWidget = 1, Engaged = 2 };
+
+void onMove(WindowHandle window, uintptr_t wParam, int32_t x, int32_t y) {
+    bool held = (wParam & MK_LBUTTON) != 0;
+    int32_t state = NoWidget;
+    for (int32_t i = 0; i < widgetCount; i++) {
+        Widget& w = widgetTable[static_cast<size_t>(i)];
+        if (w.pressed == 1 || w.armed == 1 || w.hover == 1) state = Engaged;
+        if (hitTestWidget(x, y, i)) {
+            setPointerCursor(held ? cursorPress : cursorPoint);
+            w.hover = 1;
+            if (w.pressed == 1) w.armed = 1;
+            if (w.isButton == 0 && w.pressed == 1) callHandler(i, w, x, y);
+            state = OverWidget;
+        } else {
+            w.hover = 0;
+            w.armed = 0;
+            if (!held) w.pressed = 0;
+        }
+    }
+    if (state == NoWidget) setPointerCursor(cursorArrow);
+    else if (state == Engaged) setPointerCursor(cursorPress);
+    // A drag on empty skin moves the window; the send returns when the
+    // button is released.
+    if (held && state == NoWidget) platform::sendMessage(window, WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+}
+
+void onButtonUp(int32_t x, int32_t y) {
+    setPointerCursor(cursorArrow);
+    for (int32_t i = 0; i < widgetCount; i++) {
+        Widget& w = widgetTable[static_cast<size_t>(i)];
+        if (w.armed == 1 && w.pressed == 1) {
+            callHandler(i, w, x, y);
+            setPointerCursor(cursorPoint);
+        }
+        w.hover = 0;
+        w.pressed = 0;
+        w.armed = 0;
+    }
+}
+
+}  // namespace
+
+int32_t inputWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    int32_t x = pointParamX(lParam);
+    int32_t y = pointParamY(lParam);
+    switch (message) {
+    case WM_ACTIVATE:
+        windowActive = (wParam & 0xFFFF) != 0 ? 1 : 0;
+        return 1;  // activation needs no default handling
+    case WM_DISPLAYCHANGE:
+        postCommand(commandMailbox, RecreateWindow);
+        return 0;
+    case WM_RBUTTONDOWN:
+        postCommand(commandMailbox, ShowCredits);
+        return 1;
+    case WM_LBUTTONDOWN:
+        onButtonDown(x, y);
+        return 0;
+    case WM_MOUSEMOVE:
+        onMove(window, wParam, x, y);
+        return 0;
+    case WM_LBUTTONUP:
+        onButtonUp(x, y);
+        return 0;
+    default:
+        return 0;
+    }
+}

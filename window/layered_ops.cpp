@@ -1,0 +1,22 @@
+// Finding out whether the layered path can be offered: the platform's
+// layered-window operations, looked up only on systems of version 5 or later.
+#include "platform/platform.h"
+#include "window/skin_window.h"
+
+LayeredWindowOps layeredWindowOps;
+
+void getSystemVersion(int32_t* major, int32_t* minor) {
+    uint32_t version = platform::systemVersion();
+    if (major) *major = static_cast<int32_t>(version & 0xFF);
+    if (minor) *minor = static_cast<int32_t>((version >> 8) & 0xFF);
+}
+
+void lookUpLayeredWindowOps() {
+    int32_t major = 0;
+    getSystemVersion(&major, nullptr);
+    // Earlier systems have no layered windows; whatever was found before stays.
+    if (major < 5) return;
+    layeredWindowOps.updateLayeredWindow = platform::hasLayeredOperation("UpdateLayeredWindow");
+    layeredWindowOps.setLayeredWindowAttributes =
+        platform::hasLayeredOperation("SetLayeredWindowAttributes");
+}

@@ -1,0 +1,107 @@
+#include "window/skin_window.h"
+
+#include <vector>
+
+#include "window/skin_shape.h"
+
+SkinWindow* currentSkinWindow = nullptr;
+
+bool SkinWindow::layeredInUse() const {
+    return layeredWindowOps.updateLayeredWindow && layeredWindowOps.setLayeredWindowAttributes &&
+           layeredAllowed == 1;
+}
+
+int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
+                           const Image* mask, uint32_t keyColor, WindowProc handler) {
+    currentSkinWindow = this;
+    inputHandler = handler;
+    constantAlpha = alpha;
+    if (layeredAllowed == 1) lookUpLayeredWindowOps();
+
+    // A popup has no frame: its outer size is the frame size.
+    windowWidth = width;
+    windowHeight = height;
+    clientWidth = width;
+    clientHeight = height;
+
+    // Centred; a window larger than the screen gets a negative position.
+    platform::ScreenSize screen = platform::screenSize();
+    windowLeft = (screen.width - windowWidth) >> 1;
+    windowTop = (screen.height - windowHeight) >> 1;
+
+    windowHandle = platform::createPopupWindow(title, windowLeft, windowTop, windowWidth, windowHeight,
+                                               skinWindowProc, windowIconResource);
+
+    // A display that cannot carry per-pixel alpha takes the region path even
+    // where the layered operations exist.
+    displayBits = platform::displayBits();
+    if (displayBits < 32) layeredAllowed = 0;
+
+    if (keepScreenSaver == 0) platform::setScreenSaverEnabled(false);
+
+    if (mask && !layeredInUse()) {
+        std::vector<uint8_t> inside;
+        if (buildSkinShape(mask, keyColor, clientWidth, clientHeight, &inside))
+            platform::setWindowShape(windowHandle, inside.data(), clientWidth, clientHeight);
+        else
+            platform::setWindowShape(windowHandle, nullptr, 0, 0);
+    }
+    if (layeredInUse()) platform::setWindowLayered(windowHandle, true);
+
+    platform::showWindow(windowHandle, platform::ShowMode::Normal);
+    return 1;
+}
+
+int32_t SkinWindow::present(uint32_t* pixels) {
+    currentFrame = pixels;
+    if (layeredInUse()) {
+        if (invertAlpha == 1 && pixels) {
+            size_t count = static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight);
+            for (size_t i = 0; i < count; i++) pixels[i] ^= 0xFF000000u;  // A becomes 255 - A
+        }
+        platform::presentLayered(windowHandle, pixels, clientWidth, clientHeight,
+                                 static_cast<uint8_t>(constantAlpha & 0xFF));
+    } else {
+        // Painted by skinWindowProc before the send returns.
+        platform::sendMessage(windowHandle, WM_PAINT, 0, 0);
+    }
+    currentSkinWindow = this;
+    platform::pumpMessages(windowHandle);
+    platform::sleepMilliseconds(framePauseMilliseconds);
+    return 1;
+}
+
+void SkinWindow::minimize() { platform::showWindow(windowHandle, platform::ShowMode::Minimized); }
+
+void SkinWindow::destroy() {
+    currentFrame = nullptr;
+    displayBits = 0;
+    platform::destroyWindow(windowHandle);
+    windowHandle = nullptr;
+    if (keepScreenSaver == 0) platform::setScreenSaverEnabled(true);
+}
+
+int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    SkinWindow* skin = currentSkinWindow;
+    if (skin && skin->inputHandler) {
+        int32_t result = skin->inputHandler(window, message, wParam, lParam);
+        if (result != 0) return result;
+    }
+    switch (message) {
+    case WM_PAINT:
+        if (skin && skin->currentFrame && !skin->layeredInUse())
+            platform::paintOpaque(window, skin->currentFrame, skin->clientWidth, skin->clientHeight);
+        return 0;
+    case WM_KEYDOWN:
+        if ((wParam & 0xFF) == VK_ESCAPE && skin && skin->escapeCloses == 1) {
+            skin->destroy();
+            platform::exitProcess(0);
+        }
+        return 0;
+    case WM_CLOSE:
+        if (skin) skin->destroy();
+        platform::exitProcess(0);
+    default:
+        return platform::defaultWindowProc(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,37 @@
+// Loading the widgets' held-down pictures from the artwork package.
+#include <cstddef>
+#include <cstdio>
+
+#include "image/decode_image.h"
+#include "package/package.h"
+#include "platform/platform.h"
+#include "window/widgets.h"
+
+namespace {
+
+[[noreturn]] void failSpriteLoad(int32_t index, const char* name) {
+    char text[300];
+    std::snprintf(text, sizeof text, "Loading button %d (%s)", index, name);
+    platform::showMessageBox(text, "ERROR", platform::MessageBoxKind::Error);
+    platform::exitProcess(1);
+}
+
+}  // namespace
+
+void loadWidgetSprites(Package& artwork) {
+    for (int32_t i = 0; i < widgetCount; i++) {
+        Widget& w = widgetTable[static_cast<size_t>(i)];
+        if (w.spriteName[0] == '\0') continue;  // no sprite, no size
+        if (!artwork.file.load(w.spriteName)) failSpriteLoad(i, w.spriteName);
+        // A file that is there but is no picture fails the same way: a widget
+        // without a sprite would have no size and could never be hit.
+        Image* sprite = decodeImage(&artwork.file);
+        if (!sprite) failSpriteLoad(i, w.spriteName);
+        w.sprite = sprite;
+        w.width = sprite->width;
+        w.height = sprite->height;
+        w.pressed = 0;
+        w.hover = 0;
+        w.onPointer = nullptr;
+    }
+}
