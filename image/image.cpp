@@ -6,6 +6,8 @@
 
 namespace {
 
+uint32_t imageByteLimit = UINT32_MAX;
+
 // Byte count of a width × height picture at `step` bytes per pixel, or -1
 // when a size is negative or the count does not fit in 32 bits.
 int64_t pixelBlockSize(int32_t width, int32_t height, int32_t step) {
@@ -26,9 +28,15 @@ size_t visitedBytes(const Image* image) {
 
 }  // namespace
 
+uint32_t setImageByteLimit(uint32_t limit) {
+    const uint32_t previous = imageByteLimit;
+    imageByteLimit = limit;
+    return previous;
+}
+
 Image* createImage(int32_t width, int32_t height, int32_t bitsPerPixel) {
     const int64_t count = pixelBlockSize(width, height, bytesPerPixel(bitsPerPixel));
-    if (count < 0) return nullptr;
+    if (count < 0 || count > int64_t(imageByteLimit)) return nullptr;
     Image* image = new (std::nothrow) Image;
     if (!image) return nullptr;
     // An empty picture still gets a block, so `bytes` is never null.

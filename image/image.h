@@ -23,9 +23,15 @@ struct Surface : Image {};
 constexpr int32_t bytesPerPixel(int32_t bitsPerPixel) { return (bitsPerPixel + 1) / 8; }
 
 // A new picture with zero-filled pixel memory. Null when width or height is
-// negative, when the byte count does not fit in 32 bits, or when the memory
-// cannot be reserved. A zero width or height gives an empty pixel block.
+// negative, when the byte count is above the picture byte limit (by default
+// the largest 32-bit count), or when the memory cannot be reserved. A zero
+// width or height gives an empty pixel block.
 Image* createImage(int32_t width, int32_t height, int32_t bitsPerPixel);
+
+// Sets the largest pixel block createImage reserves and returns the limit it
+// replaces. Fuzz targets lower it so that a few header bytes declaring a huge
+// picture cannot exhaust memory; the player keeps the default.
+uint32_t setImageByteLimit(uint32_t limit);
 
 // A record over `buffer`, which must hold width × height pixels of the given
 // depth and outlive the record. Null when the record cannot be reserved.

@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "image/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ Image* imageOf(int32_t width, int32_t height, int32_t bits, const std::vector<ui
     return image;
 }
 
-std::vector<uint8_t> bytesOf(const Image* image) {
-    return {image->bytes,
-            image->bytes + size_t(image->width) * image->height * bytesPerPixel(image->bitsPerPixel)};
-}
-
 TEST(ImageRecords, CreateImageZeroFillsAndSizesTheBlock) {
     struct Case {
         int32_t bits;
@@ -33,7 +29,7 @@ TEST(ImageRecords, CreateImageZeroFillsAndSizesTheBlock) {
         EXPECT_EQ(image->height, 2);
         EXPECT_EQ(image->bitsPerPixel, c.bits);
         EXPECT_EQ(static_cast<void*>(image->pixels), static_cast<void*>(image->bytes));
-        EXPECT_EQ(bytesOf(image), std::vector<uint8_t>(6 * c.bytesPerPixel, 0));
+        EXPECT_EQ(pixelBytes(image), std::vector<uint8_t>(6 * c.bytesPerPixel, 0));
         freeImage(image);
     }
 }
@@ -81,17 +77,17 @@ TEST(ImageRecords, SurfaceViewsTheCallersBuffer) {
 TEST(ImageConversions, SwapRedBlueExchangesBytesZeroAndTwo) {
     Image* rgb = imageOf(2, 1, 24, {1, 2, 3, 4, 5, 6});
     swapRedBlue(rgb);
-    EXPECT_EQ(bytesOf(rgb), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
+    EXPECT_EQ(pixelBytes(rgb), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
     freeImage(rgb);
 
     Image* rgba = imageOf(2, 1, 32, {1, 2, 3, 4, 5, 6, 7, 8});
     swapRedBlue(rgba);
-    EXPECT_EQ(bytesOf(rgba), (std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
+    EXPECT_EQ(pixelBytes(rgba), (std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
     freeImage(rgba);
 
     Image* grey = imageOf(3, 1, 8, {1, 2, 3});
     swapRedBlue(grey);
-    EXPECT_EQ(bytesOf(grey), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(pixelBytes(grey), (std::vector<uint8_t>{1, 2, 3}));
     freeImage(grey);
 }
 
@@ -105,14 +101,14 @@ TEST(ImageConversions, PremultiplyAlphaFloorsColourTimesAlpha) {
     for (const Case& c : cases) {
         Image* image = imageOf(1, 1, 32, {c.colour, c.colour, c.colour, c.alpha});
         premultiplyAlpha(image);
-        EXPECT_EQ(bytesOf(image),
+        EXPECT_EQ(pixelBytes(image),
                   (std::vector<uint8_t>{c.expected, c.expected, c.expected, c.alpha}))
             << int(c.colour) << " with alpha " << int(c.alpha);
         freeImage(image);
     }
     Image* rgb = imageOf(1, 1, 24, {200, 100, 50});
     premultiplyAlpha(rgb);
-    EXPECT_EQ(bytesOf(rgb), (std::vector<uint8_t>{200, 100, 50}));
+    EXPECT_EQ(pixelBytes(rgb), (std::vector<uint8_t>{200, 100, 50}));
     freeImage(rgb);
 }
 
@@ -131,8 +127,8 @@ TEST(ImageConversions, ExpandTo32KeepsColourAndSetsAlpha) {
         Image* wide = expandTo32(source);
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(wide->bitsPerPixel, 32);
-        EXPECT_EQ(bytesOf(wide), c.expected) << c.bits << " bits";
-        EXPECT_EQ(bytesOf(source), c.source);
+        EXPECT_EQ(pixelBytes(wide), c.expected) << c.bits << " bits";
+        EXPECT_EQ(pixelBytes(source), c.source);
         freeImage(wide);
         freeImage(source);
     }
@@ -152,12 +148,12 @@ TEST(ImageConversions, FlipVerticalReversesRows) {
         const int32_t rows = int32_t(c.source.size()) / bytesPerPixel(c.bits);
         Image* image = imageOf(1, rows, c.bits, c.source);
         flipVertical(image);
-        EXPECT_EQ(bytesOf(image), c.expected) << c.bits << " bits";
+        EXPECT_EQ(pixelBytes(image), c.expected) << c.bits << " bits";
         freeImage(image);
     }
     Image* twoByTwo = imageOf(2, 2, 24, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
     flipVertical(twoByTwo);
-    EXPECT_EQ(bytesOf(twoByTwo), (std::vector<uint8_t>{3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(pixelBytes(twoByTwo), (std::vector<uint8_t>{3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2}));
     freeImage(twoByTwo);
 }
 

@@ -53,6 +53,9 @@ public:
     char* password = nullptr;         // owned copy
     MemoryArchive archive;
     PackageFile file;
+
+private:
+    void failOpen();  // leaves the package not open after a failed archive open
 };
 
 // The path argument of Package::open for an embedded resource.

@@ -3,13 +3,16 @@
 //   ready                    the window is up
 //   widget INDEX X Y         a widget's handler ran (position relative to it)
 //   command CODE             a command was posted to the mailbox
-// Escape or a close request ends it with status 0.
+// Escape or a close request ends it with status 0. An optional argument sets
+// the window's opacity (0..255, default 255), which shows where the display
+// carries per-pixel alpha.
 //
 // The skin, 240 × 140: opaque black (outside) in a 20 × 20 notch at the top
 // left and a 30 × 10 notch at the bottom right, a blue-grey face elsewhere;
 // the play button, 20 × 20 at (211, 82) in green, and the volume bar,
 // 100 × 8 at (33, 70) in white, are the only widgets with a size.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/command_mailbox.h"
 #include "image/image.h"
@@ -39,7 +42,8 @@ int32_t report(int32_t index, int32_t x, int32_t y) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int32_t opacity = argc > 1 ? std::atoi(argv[1]) : 255;
     loadCursors();
     initWidgetTable();
     Image* mask = createImage(skinWidth, skinHeight, 32);
@@ -57,18 +61,22 @@ int main() {
         fill(mask, w.left, w.top, w.width, w.height, w.hitColor);
     }
     skinMask = mask;
+    // The frame is transparent where the mask is outside: with per-pixel
+    // alpha the notches show through; on the region path they are cut away.
     fill(frame, 0, 0, skinWidth, skinHeight, face);
+    fill(frame, 0, 0, 20, 20, 0);
+    fill(frame, skinWidth - 30, skinHeight - 10, 30, 10, 0);
 
     SkinWindow window;
-    window.create("Quorrel #1", skinWidth, skinHeight, 255, mask, outside, inputWindowProc);
-    std::printf("ready\n");
+    window.create("Quorrel #1", skinWidth, skinHeight, opacity, mask, outside, inputWindowProc);
+    std::printf("ready %s\n", window.layeredInUse() ? "layered" : "region");
     std::fflush(stdout);
     for (;;) {
         if (commandMailbox.pending.exchange(0)) {
             std::printf("command %d\n", commandMailbox.command.load());
             std::fflush(stdout);
         }
-        window.constantAlpha = 255;
+        window.constantAlpha = opacity;
         window.present(frame->pixels);
     }
 }

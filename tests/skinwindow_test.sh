@@ -1,9 +1,13 @@
 #!/bin/sh
 # The skinned window in a private X server: centred, shaped like its mask,
 # moved by a drag on empty skin, clicked, and closed with Escape.
-# Usage: skinwindow_test.sh PATH_TO_SKINWINDOW_DEMO
+# Usage: skinwindow_test.sh PATH_TO_SKINWINDOW_DEMO [region|layered]
+#   region:  a plain server; the window is cut to the mask and shown opaque.
+#   layered: a compositing manager runs; the window shows the frame's own
+#            alpha at half opacity and has no shape.
 set -u
 demo=$1
+mode=${2:-region}
 . "$(dirname "$0")/xharness.sh"
 
 for tool in Xvfb xdotool xwininfo import; do
@@ -11,10 +15,21 @@ for tool in Xvfb xdotool xwininfo import; do
 done
 
 xh_start_xvfb 1024x768x24
+if [ "$mode" = layered ]; then
+    command -v xcompmgr >/dev/null || xh_fail "xcompmgr is not installed (scripts/install-deps.sh installs it)"
+    xh_spawn "$XH_TMP/xcompmgr.out" xcompmgr
+    sleep 0.5
+    opacity=128
+    face=193366  # 0x3366CC at 128/255
+else
+    opacity=255
+    face=3366CC
+fi
 out="$XH_TMP/demo.out"
-xh_spawn "$out" "$demo"
+xh_spawn "$out" "$demo" "$opacity"
 demo_pid=$XH_PID
 xh_wait_for_line "$out" '^ready' || xh_fail "the demo did not start: $(cat "$out")"
+grep -q "^ready $mode\$" "$out" || xh_fail "expected the $mode path: $(cat "$out")"
 win=$(xh_find_window "Quorrel #1") || xh_fail "no window named Quorrel #1"
 
 # Centred: (1024 - 240) / 2, (768 - 140) / 2.
@@ -24,13 +39,18 @@ left=$1
 top=$2
 
 # Shaped like the mask: the two notches show the black root window, the rest
-# the skin's face colour (the root is black and the face has no black).
-xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "the window has no shape"
+# the skin's face colour (the root is black and the face has no black). On
+# the layered path the notches are the frame's transparent pixels instead.
+if [ "$mode" = layered ]; then
+    xwininfo -id "$win" -shape | grep -q "No window shape defined" || xh_fail "a layered window has a shape"
+else
+    xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "the window has no shape"
+fi
 sleep 0.3
 xh_pixels "$left" "$top" 240 140 >"$XH_TMP/pixels"
-wrong=$(awk '
+wrong=$(awk -v face="$face" '
     { inNotch = ($1 < 20 && $2 < 20) || ($1 >= 210 && $2 >= 130)
-      expected = inNotch ? "000000" : "3366CC"
+      expected = inNotch ? "000000" : face
       if ($3 != expected) { bad++; if (bad <= 5) print "pixel", $1, $2, "is", $3, "expected", expected > "/dev/stderr" } }
     END { print bad + 0, NR }' "$XH_TMP/pixels")
 [ "$wrong" = "0 33600" ] || xh_fail "shape or picture wrong: (wrong pixels, pixels read) = $wrong"

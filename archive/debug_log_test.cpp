@@ -1,0 +1,104 @@
+#include "archive/debug_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "archive/extract.h"
+#include "archive/test_fixtures.h"
+#include "platform/fake_platform.h"
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DebugLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        std::string pattern = (fs::temp_directory_path() / "quorrel-log-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        const char* old = std::getenv("TMPDIR");
+        if (old) oldTmpdir = old, hadTmpdir = true;
+        setenv("TMPDIR", dir.c_str(), 1);
+        debugLog() = DebugLog{};
+    }
+    void TearDown() override {
+        if (hadTmpdir) setenv("TMPDIR", oldTmpdir.c_str(), 1);
+        else unsetenv("TMPDIR");
+        debugLog() = DebugLog{};
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string logText() {
+        std::ifstream in(dir + "/debug_pelorn.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir, oldTmpdir;
+    bool hadTmpdir = false;
+};
+
+int extract(const fixture::Bytes& bytes, const char* name, const char* password) {
+    MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
+    uint8_t* out = nullptr;
+    uint32_t size = 0;
+    const int ok = ExtractEntry(&out, &size, name, &archive, password);
+    std::free(out);
+    return ok;
+}
+
+}  // namespace
+
+TEST_F(DebugLogTest, FirstExtractionWritesTheBannerAndEveryExtractionItsLines) {
+    fake::state().ticks = 1000;
+    const auto archive = fixture::BuildArchive({{.name = "a.txt", .data = fixture::BytesOf("hello"), .password = "s3cret-pw"}});
+    EXPECT_EQ(extract(archive, "a.txt", "s3cret-pw"), 1);
+    fake::state().ticks = 1250;
+    EXPECT_EQ(extract(archive, "missing", "s3cret-pw"), 0);
+
+    EXPECT_EQ(DebugLogPath(), dir + "/debug_pelorn.txt");
+    const std::string text = logText();
+    EXPECT_EQ(text.rfind("Debug log of Pexlar's Tessivar\n~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n(executable compiled on ", 0), 0u);
+    EXPECT_NE(text.find(" at "), std::string::npos);
+    EXPECT_NE(text.find("\n        0 ms (line "), std::string::npos);
+    EXPECT_NE(text.find(" in extract.cpp):\n              - Extracting >a.txt< from >"), std::string::npos);
+    EXPECT_NE(text.find("              - Extracted 5 Bytes.\n"), std::string::npos);
+    EXPECT_NE(text.find("\n      250 ms (line "), std::string::npos);
+    EXPECT_NE(text.find("- Error - couldn't extract >missing< and allocated 0 Bytes of unused memory!\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("s3cret-pw"), std::string::npos);  // never the password
+    EXPECT_EQ(text.find("Debug log", 10), std::string::npos);  // one banner
+
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/debug_pelorn.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DebugLogTest, SymbolicLinkOrMissingFolderLeavesTheLogOff) {
+    const std::string target = dir + "/target.txt";
+    std::ofstream(target) << "keep";
+    ASSERT_EQ(symlink(target.c_str(), (dir + "/debug_pelorn.txt").c_str()), 0);
+    OpenDebugLog(DebugLogPath().c_str());
+    EXPECT_FALSE(debugLog().active);
+    WriteDebugLog("message", __FILE__, __LINE__);
+    std::ifstream in(target);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "keep");
+
+    debugLog() = DebugLog{};
+    OpenDebugLog((dir + "/no/such/folder/debug_pelorn.txt").c_str());
+    EXPECT_FALSE(debugLog().active);
+    EXPECT_FALSE(fs::exists(dir + "/no"));
+}

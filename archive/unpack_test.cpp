@@ -1,0 +1,235 @@
+#include "archive/unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "archive/audio_predictor.h"
+#include "archive/extract.h"
+#include "archive/test_fixtures.h"
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using fixture::Bytes;
+using fixture::StreamWriter;
+
+namespace {
+
+// The output model: literals append, matches copy from `distance` back, with
+// zeros before the first byte.
+struct Model {
+    Bytes out;
+    void literal(uint8_t b) { out.push_back(b); }
+    void copy(uint32_t length, uint32_t distance) {
+        for (uint32_t i = 0; i < length; i++) {
+            const size_t at = out.size();
+            out.push_back(at >= distance ? out[at - distance] : 0);
+        }
+    }
+};
+
+struct Result {
+    bool ok;
+    Bytes bytes;
+    std::string problem;
+};
+
+Result extract(const Bytes& archiveBytes, const char* name) {
+    MemoryArchive archive{archiveBytes.data(), uint32_t(archiveBytes.size()), 0};
+    uint8_t* out = nullptr;
+    uint32_t size = 0;
+    Result r{ExtractEntry(&out, &size, name, &archive, nullptr) == 1, {}, {}};
+    if (r.ok) r.bytes.assign(out, out + size);
+    if (LastExtractProblem()) r.problem = LastExtractProblem();
+    std::free(out);
+    return r;
+}
+
+fixture::Entry compressed(const std::string& name, const Bytes& data, const Bytes& stream, uint16_t flags = 0) {
+    return {.name = name, .data = data, .packed = stream, .method = rar::MethodFastest, .flags = flags};
+}
+
+}  // namespace
+
+TEST(Decompressor, LzMatchesFollowTheModel) {
+    struct Step {
+        enum Kind { Literal, NewMatch, Old, Repeat, Short } kind;
+        uint32_t a = 0, b = 0;  // literal byte; length and distance; back and coded length
+    };
+    const std::vector<std::vector<Step>> programs = {
+        // distance 1, length 10 repeats the byte before
+        {{Step::Literal, 'a'}, {Step::NewMatch, 10, 1}},
+        // a match reaching before the first byte copies zeros
+        {{Step::NewMatch, 5, 100}, {Step::Literal, 'z'}},
+        // old distances: 257 is the latest, 260 the fourth latest
+        {{Step::Literal, 'a'}, {Step::Literal, 'b'}, {Step::Literal, 'c'}, {Step::Literal, 'd'},
+         {Step::NewMatch, 3, 4}, {Step::NewMatch, 4, 3}, {Step::NewMatch, 5, 2}, {Step::NewMatch, 3, 1},
+         {Step::Old, 1, 4}, {Step::Old, 4, 3}, {Step::Repeat}, {Step::Short, 5}},
+        // long distances lengthen matches: 8192 by one, 262144 by two
+        {{Step::Literal, 'q'}, {Step::NewMatch, 258, 1}, {Step::NewMatch, 200, 1}, {Step::NewMatch, 7, 8192},
+         {Step::NewMatch, 9, 262144}, {Step::Short, 256}, {Step::Old, 2, 2}},
+    };
+    for (size_t p = 0; p < programs.size(); p++) {
+        StreamWriter w;
+        w.defaultLzTables();
+        Model m;
+        std::vector<uint32_t> ring;
+        uint32_t lastLength = 0, lastDistance = 0;
+        for (const Step& s : programs[p]) {
+            switch (s.kind) {
+            case Step::Literal:
+                w.literal(uint8_t(s.a));
+                m.literal(uint8_t(s.a));
+                break;
+            case Step::NewMatch:
+                // Fill with literals until the distance is inside the output when it is a long one.
+                while (s.b > 1000 && m.out.size() < s.b) {
+                    w.newMatch(258, 1);
+                    m.copy(258, 1);
+                }
+                w.newMatch(s.a, s.b);
+                m.copy(s.a, s.b);
+                ring.push_back(s.b), lastLength = s.a, lastDistance = s.b;
+                break;
+            case Step::Old: {
+                const uint32_t distance = ring[ring.size() - s.a];
+                uint32_t length = s.b + (distance >= 0x101) + (distance >= 0x2000) + (distance >= 0x40000);
+                w.oldDistance(s.a, s.b);
+                m.copy(length, distance);
+                ring.push_back(distance), lastLength = length, lastDistance = distance;
+                break;
+            }
+            case Step::Repeat:
+                w.repeatLastMatch();
+                m.copy(lastLength, lastDistance);
+                ring.push_back(lastDistance);
+                break;
+            case Step::Short:
+                w.shortMatch(s.a);
+                m.copy(2, s.a);
+                ring.push_back(s.a), lastLength = 2, lastDistance = s.a;
+                break;
+            }
+        }
+        const Bytes archive = fixture::BuildArchive({compressed("x", m.out, w.finish())});
+        const Result r = extract(archive, "x");
+        EXPECT_TRUE(r.ok) << "program " << p << ": " << r.problem;
+        EXPECT_EQ(r.bytes, m.out) << "program " << p;
+    }
+}
+
+TEST(Decompressor, TableSetsAndEmptyEntries) {
+    // An entry of size 0 reads its tables and produces nothing.
+    StreamWriter empty;
+    empty.defaultLzTables();
+    // A second table set sent as differences to the first (bit 14 set), then
+    // one sent without them.
+    StreamWriter w;
+    w.defaultLzTables();
+    w.literal('A');
+    w.tableSwitch();
+    std::vector<uint8_t> lengths(rar::LzLengthCount, 0);
+    for (uint32_t s = 0; s < 256; s++) lengths[s] = 10;
+    lengths[rar::TableSwitch] = 9, lengths[rar::FirstNewMatch] = 9;
+    for (uint32_t s = 0; s < rar::DistanceAlphabet; s++) lengths[rar::MainAlphabet + s] = 6;
+    for (uint32_t s = 0; s < rar::RepeatLengthAlphabet; s++) lengths[rar::MainAlphabet + rar::DistanceAlphabet + s] = 5;
+    w.lzTables(lengths, true);
+    w.literal('B');
+    w.tableSwitch();
+    w.lzTables(lengths, false);
+    w.literal('C');
+    const Bytes archive = fixture::BuildArchive({
+        compressed("empty", {}, empty.finish()),
+        compressed("abc", fixture::BytesOf("ABC"), w.finish()),
+    });
+    EXPECT_TRUE(extract(archive, "empty").ok);
+    EXPECT_TRUE(extract(archive, "empty").bytes.empty());
+    EXPECT_EQ(extract(archive, "abc").bytes, fixture::BytesOf("ABC"));
+}
+
+TEST(Decompressor, SolidEntriesDecodeTheSameWhetherRequestedOrPassedOver) {
+    StreamWriter first;
+    first.defaultLzTables();
+    Model m;
+    for (uint8_t c : std::string("solid archive ")) first.literal(c), m.literal(c);
+    const Bytes one = m.out;
+    // The second entry keeps the tables and reaches back into the first.
+    StreamWriter second;
+    second.bits = fixture::BitWriter{};
+    second.defaultLzTables();  // to set its codes; the bits are discarded below
+    second.bits = fixture::BitWriter{};
+    second.newMatch(14, 14);
+    second.literal('!');
+    const Bytes two = {'s', 'o', 'l', 'i', 'd', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e', ' ', '!'};
+    const Bytes archive = fixture::BuildArchive(
+        {compressed("one", one, first.finish()), compressed("two", two, second.finish(), rar::FileSolid)},
+        {.solid = true});
+    EXPECT_EQ(extract(archive, "one").bytes, one);
+    EXPECT_EQ(extract(archive, "two").bytes, two);
+    EXPECT_EQ(extract(archive, "one").bytes, one);
+}
+
+TEST(Decompressor, DamagedStreamsFailAndEnd) {
+    StreamWriter w;
+    w.defaultLzTables();
+    w.literal('a');
+    w.newMatch(10, 1);
+    const Bytes stream = w.finish();
+    const Bytes data(11, 'a');
+    const Bytes archive = fixture::BuildArchive({
+        // the final match passes the entry's size
+        {.name = "overrun", .data = Bytes(3, 'a'), .packed = stream, .method = rar::MethodFastest},
+        // the packed data ends in the middle of the tables
+        {.name = "cut", .data = data, .packed = Bytes(stream.begin(), stream.begin() + 20), .method = rar::MethodFastest},
+        // no packed data at all, and a size the input cannot give
+        {.name = "nothing", .data = data, .packed = Bytes{}, .method = rar::MethodFastest,
+         .unpackedSize = 0x7FFFFFFF},
+    });
+    const Result overrun = extract(archive, "overrun");
+    EXPECT_FALSE(overrun.ok);
+    EXPECT_EQ(overrun.problem, "Fatal! Buffer overrun during decompression!");
+    const Result cut = extract(archive, "cut");
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.problem, "CRC32 error - file couldn't be decompressed correctly!");
+    EXPECT_FALSE(extract(archive, "nothing").ok);
+}
+
+TEST(Decompressor, AudioChannelsTakeBytesInTurn) {
+    for (uint32_t channels : {1u, 2u, 4u}) {
+        StreamWriter w;
+        w.defaultAudioTables(channels);
+        AudioChannel model[4];
+        int32_t channelDelta = 0;
+        Bytes expected;
+        for (uint32_t i = 0; i < 200; i++) {
+            const uint32_t c = i % channels;
+            const uint32_t delta = (i * 37 + c * 11) & 0xFF;
+            w.audioDelta(c, delta);
+            expected.push_back(PredictAudioByte(model[c], channelDelta, delta));
+        }
+        const Bytes archive = fixture::BuildArchive({compressed("wave", expected, w.finish())});
+        EXPECT_EQ(extract(archive, "wave").bytes, expected) << channels << " channels";
+    }
+}
+
+TEST(AudioPredictor, WeightsMoveOneStepPer32BytesWithinRange) {
+    AudioChannel v;
+    int32_t channelDelta = 0;
+    // From rest, a delta of 0 predicts 0.
+    EXPECT_EQ(PredictAudioByte(v, channelDelta, 0), 0);
+    EXPECT_EQ(PredictAudioByte(v, channelDelta, 5), uint8_t(-5));
+    uint32_t seed = 7;
+    for (int i = 2; i < 5000; i++) {
+        const AudioChannel before = v;
+        seed = seed * 1103515245u + 12345u;
+        PredictAudioByte(v, channelDelta, (seed >> 16) & 0xFF);
+        int moved = 0;
+        for (int k = 0; k < 5; k++) {
+            EXPECT_GE(v.k[k], -17);
+            EXPECT_LE(v.k[k], 16);
+            moved += std::abs(v.k[k] - before.k[k]);
+        }
+        EXPECT_LE(moved, (v.byteCount % 32 == 0) ? 1 : 0) << "byte " << i;
+    }
+}

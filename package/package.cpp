@@ -1,0 +1,137 @@
+#include "package/package.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Reads a whole file into a new block; false (holding nothing) on failure.
+bool readWholeFile(const char* path, uint8_t** data, uint32_t* size) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    bool ok = false;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    if (length >= 0 && uint64_t(length) <= UINT32_MAX - 1 && std::fseek(file, 0, SEEK_SET) == 0) {
+        uint8_t* block = static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1));
+        if (block != nullptr && std::fread(block, 1, size_t(length), file) == size_t(length)) {
+            *data = block;
+            *size = uint32_t(length);
+            ok = true;
+        } else {
+            std::free(block);
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+PackageFile::~PackageFile() { std::free(data); }
+
+bool PackageFile::release() {
+    if (data == nullptr) return false;
+    std::free(data);
+    data = nullptr;
+    return true;
+}
+
+bool PackageFile::load(const char* name) {
+    if (name == nullptr) return false;
+    if (mode == PackageDirectory) {
+        release();
+        size = 0;
+        // The prefix and the name are joined as they stand: a prefix naming a
+        // folder ends with its own separator.
+        char path[512];
+        const size_t prefixLength = std::strlen(prefix);
+        const size_t nameLength = std::strlen(name);
+        if (prefixLength + nameLength >= sizeof path) return false;
+        std::memcpy(path, prefix, prefixLength);
+        std::memcpy(path + prefixLength, name, nameLength + 1);
+        return readWholeFile(path, &data, &size);
+    }
+    if (mode == PackageArchive) {
+        if (archive == nullptr || archive->data == nullptr) return false;
+        release();
+        size = 0;
+        return ExtractEntry(&data, &size, name, archive, password) != 0;
+    }
+    return false;
+}
+
+Package::~Package() { close(); }
+
+bool Package::open(int32_t openMode, const char* path, const char* passwordText) {
+    if (archiveBytes != nullptr) close();
+
+    if (openMode == PackageDirectory) {
+        file.mode = PackageDirectory;
+        file.prefix[0] = '\0';
+        if (path != nullptr) {
+            // Longer prefixes would be cut and name another folder.
+            if (std::strlen(path) >= sizeof file.prefix) return false;
+            std::strcpy(file.prefix, path);
+        }
+        return true;
+    }
+    if (openMode != PackageArchive) return false;
+
+    // Values below 1024 are resource numbers, not texts. The whole pointer is
+    // compared, so that no text's address is taken for a number.
+    const uintptr_t pathValue = reinterpret_cast<uintptr_t>(path);
+    if (pathValue < 1024) {
+        archive = MemoryArchive{nullptr, 0, 0};
+        platform::DataResource resource{};
+        if (!platform::findDataResource(int(pathValue & 0xFFFF), &resource) || resource.data == nullptr) {
+            failOpen();
+            return false;
+        }
+        archive = MemoryArchive{resource.data, resource.size, 0};
+    } else {
+        uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        if (!readWholeFile(path, &bytes, &length)) {
+            failOpen();
+            return false;
+        }
+        archiveBytes = bytes;
+        archiveSize = int32_t(length);
+        archive = MemoryArchive{archiveBytes, length, 0};
+    }
+
+    std::free(password);
+    password = nullptr;
+    if (passwordText != nullptr) password = strdup(passwordText);
+    file.archive = &archive;
+    mode = PackageArchive;
+    file.mode = PackageArchive;
+    file.password = password;
+    return true;
+}
+
+void Package::failOpen() {
+    std::free(archiveBytes);
+    archiveBytes = nullptr;
+    std::free(password);
+    password = nullptr;
+    file.password = nullptr;
+    mode = PackageClosed;
+    archiveSize = -1;
+}
+
+void Package::close() {
+    std::free(archiveBytes);
+    archiveBytes = nullptr;
+    mode = PackageClosed;
+    archiveSize = -1;
+    if (password != nullptr) explicit_bzero(password, std::strlen(password));
+    std::free(password);
+    password = nullptr;
+    file.mode = PackageClosed;
+    file.password = nullptr;
+}

@@ -1,1 +1,0 @@
-// Replaced as this folder's parts are built.
