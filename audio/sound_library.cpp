@@ -67,6 +67,7 @@ struct SoundSystem {
     std::mutex mutex;
     std::recursive_mutex syncMutex;
     SDL_AudioDeviceID device = 0;
+    bool outputRunning = false;  // between BASS_Start and BASS_Stop
     uint32_t outputRate = 44100;
     uint32_t volume = 100;
     SoundHandle lastHandle = 0;  // handles are never reused, so stale ones stay stale
@@ -172,6 +173,21 @@ SDL_AudioDeviceID currentDevice() {
     return sys().device;
 }
 
+// Pauses or resumes the device; the flag is set first so that a level read
+// meanwhile does not report a peak the device is no longer playing.
+int setOutputRunning(bool running) {
+    SoundSystem& s = sys();
+    SDL_AudioDeviceID device;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        device = s.device;
+        if (device) s.outputRunning = running;
+    }
+    if (!device) return 0;
+    SDL_PauseAudioDevice(device, running ? 0 : 1);
+    return 1;
+}
+
 // Runs `action` on the channel `handle` under the lock and returns its
 // result; 0 when there is no such channel.
 template <typename Action>
@@ -229,23 +245,12 @@ int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
         s.device = device;
         s.outputRate = static_cast<uint32_t>(want.freq);
     }
-    SDL_PauseAudioDevice(device, 0);
-    return 1;
+    return setOutputRunning(true);
 }
 
-int BASS_Start() {
-    const SDL_AudioDeviceID device = currentDevice();
-    if (!device) return 0;
-    SDL_PauseAudioDevice(device, 0);
-    return 1;
-}
+int BASS_Start() { return setOutputRunning(true); }
 
-int BASS_Stop() {
-    const SDL_AudioDeviceID device = currentDevice();
-    if (!device) return 0;
-    SDL_PauseAudioDevice(device, 1);
-    return 1;
-}
+int BASS_Stop() { return setOutputRunning(false); }
 
 int BASS_Free() {
     SoundSystem& s = sys();
@@ -259,6 +264,7 @@ int BASS_Free() {
         std::lock_guard<std::mutex> lock(s.mutex);
         doomed.swap(s.channels);
         s.device = 0;
+        s.outputRunning = false;
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 1;
@@ -348,10 +354,11 @@ int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync) {
     return removed ? 1 : 0;
 }
 
+// -1 unless the channel plays and the output runs.
 int32_t BASS_ChannelGetLevel(SoundHandle channel) {
     std::lock_guard<std::mutex> lock(sys().mutex);
     Channel* c = findChannel(sys(), channel);
-    if (!c || c->state != ChannelState::Playing) return -1;
+    if (!c || c->state != ChannelState::Playing || !sys().outputRunning) return -1;
     return levelWord(c->peak);
 }
 

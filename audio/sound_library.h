@@ -20,6 +20,8 @@ int BASS_Start();
 int BASS_Stop();
 int BASS_Free();
 
+// Loads from memory need the block's real length in bytes; with length 0
+// nothing is read and 0 is returned.
 SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
                            uint32_t flags);
 int BASS_MusicPlay(SoundHandle music);

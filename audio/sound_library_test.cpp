@@ -273,8 +273,10 @@ TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
     init();
     const SoundHandle music = loadTone();
     BASS_ChannelSetSync(music, SoundSyncEnd, 0, onEnd, 0);
-    ASSERT_EQ(BASS_Stop(), 1);
     BASS_MusicPlay(music);
+    ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetLevel(music) > 0; }, 2000ms));
+    ASSERT_EQ(BASS_Stop(), 1);
+    EXPECT_EQ(BASS_ChannelGetLevel(music), -1);
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(syncLog.count.load(), 0);
     ASSERT_EQ(BASS_Start(), 1);
