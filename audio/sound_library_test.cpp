@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/music_player.h"
 #include "audio/wav_writer.h"
 #include "audio/xm_writer.h"
 
@@ -396,6 +397,41 @@ TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
     const auto out = finishCapture();
     EXPECT_NEAR(loudSeconds(out), 0.2, 0.03);
     EXPECT_NEAR(peakOf(out), 16384, 2);
+}
+
+// The music player over the real library, as the application drives it.
+TEST_F(SoundLibraryTest, MusicPlayerPlaysTunesFromTheirBlocks) {
+    useShortTone();
+    MusicPlayer player;
+    player.init();
+    const SoundHandle first =
+        player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size()));
+    ASSERT_NE(first, 0u);
+    BASS_ChannelSetSync(first, SoundSyncEnd, 0, onEnd, 0);
+    EXPECT_EQ(player.play(), 1);
+    ASSERT_TRUE(waitForEnd());
+
+    // The next tune replaces the first, whose handle is then dead.
+    const SoundHandle second =
+        player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size()));
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(BASS_MusicPlay(first), 0);
+    BASS_ChannelSetSync(second, SoundSyncEnd, 0, onEnd, 0);
+    EXPECT_EQ(player.play(), 1);
+    ASSERT_TRUE(waitForEnd(2));
+
+    // A block that is no module leaves the player empty.
+    const std::vector<uint8_t> garbage(256, 0x33);
+    EXPECT_EQ(player.load(garbage.data(), MusicPlayer::Module, 256), 0u);
+    EXPECT_EQ(player.play(), 0);
+
+    // Loading again and releasing shuts the library down.
+    ASSERT_NE(player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size())), 0u);
+    player.stop();
+    player.release();
+    EXPECT_EQ(BASS_Free(), 0);  // already shut down
+    EXPECT_NEAR(loudSeconds(finishCapture()), 2 * testXmSeconds(tone), 0.04);
 }
 
 }  // namespace
