@@ -90,6 +90,15 @@ double loudSeconds(const std::vector<int16_t>& samples) {
     return std::count_if(peaks.begin(), peaks.end(), [](int p) { return p > Loud; }) / 100.0;
 }
 
+// Checks that the capture sounds for `seconds` in `stretches` separate
+// stretches: each stretch touches up to one partial 10 ms window at either
+// end, which may or may not count as loud.
+void expectSounding(const std::vector<int16_t>& samples, double seconds, int stretches) {
+    const double loud = loudSeconds(samples);
+    EXPECT_GE(loud, seconds - 0.01 * stretches - 0.001);
+    EXPECT_LE(loud, seconds + 0.02 * stretches + 0.001);
+}
+
 int peakOf(const std::vector<int16_t>& samples) {
     int peak = 0;
     for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -182,7 +191,7 @@ TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) 
 
     const std::vector<int16_t> out = finishCapture();
     // Sound for the length of the music, once, then silence to the end.
-    EXPECT_NEAR(loudSeconds(out), testXmSeconds(tone), 0.03);
+    expectSounding(out, testXmSeconds(tone), 1);
     const auto peaks = windowPeaks(out);
     const auto lastLoud = std::find_if(peaks.rbegin(), peaks.rend(), [](int p) { return p > Loud; });
     ASSERT_NE(lastLoud, peaks.rend());
@@ -240,7 +249,7 @@ TEST_F(SoundLibraryTest, PlayContinuesAPausedMusic) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(syncLog.count.load(), 1);
     // Together the two parts make the music once.
-    EXPECT_NEAR(loudSeconds(finishCapture()), testXmSeconds(tone), 0.04);
+    expectSounding(finishCapture(), testXmSeconds(tone), 2);
 }
 
 TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
@@ -266,7 +275,7 @@ TEST_F(SoundLibraryTest, PlayingAnEndedMusicStartsItAgain) {
     ASSERT_TRUE(waitForEnd(1));
     BASS_MusicPlay(music);
     ASSERT_TRUE(waitForEnd(2));
-    EXPECT_NEAR(loudSeconds(finishCapture()), 2 * testXmSeconds(tone), 0.04);
+    expectSounding(finishCapture(), 2 * testXmSeconds(tone), 2);
 }
 
 TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
@@ -282,7 +291,7 @@ TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
     EXPECT_EQ(syncLog.count.load(), 0);
     ASSERT_EQ(BASS_Start(), 1);
     ASSERT_TRUE(waitForEnd());
-    EXPECT_NEAR(loudSeconds(finishCapture()), testXmSeconds(tone), 0.03);
+    expectSounding(finishCapture(), testXmSeconds(tone), 2);
 }
 
 TEST_F(SoundLibraryTest, RemovedSyncIsNotCalled) {
@@ -395,7 +404,7 @@ TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
     }));
     EXPECT_EQ(level, 32 | 32 << 16);
     const auto out = finishCapture();
-    EXPECT_NEAR(loudSeconds(out), 0.2, 0.03);
+    expectSounding(out, 0.2, 1);
     EXPECT_NEAR(peakOf(out), 16384, 2);
 }
 
@@ -431,7 +440,7 @@ TEST_F(SoundLibraryTest, MusicPlayerPlaysTunesFromTheirBlocks) {
     player.stop();
     player.release();
     EXPECT_EQ(BASS_Free(), 0);  // already shut down
-    EXPECT_NEAR(loudSeconds(finishCapture()), 2 * testXmSeconds(tone), 0.04);
+    expectSounding(finishCapture(), 2 * testXmSeconds(tone), 2);
 }
 
 }  // namespace
