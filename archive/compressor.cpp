@@ -488,8 +488,9 @@ uint64_t BlockBits(const Frequencies& f, const TableSet& t) {
     return bits;
 }
 
-void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& items) {
+void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& items, CompressorStats& stats) {
     for (const LzItem& item : items) {
+        stats.mainSymbols[item.symbol]++;
         PutBits(w, t.codes[item.symbol], t.lengths[item.symbol]);
         PutBits(w, item.extra, item.extraBits);
         if (item.second != NoSymbol) {
@@ -501,8 +502,14 @@ void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& it
 }
 
 // The switch symbol in the mode of the tables in force.
-void WriteSwitch(BitWriter& w, const EncoderState& s) {
+void WriteSwitch(BitWriter& w, const EncoderState& s, CompressorStats& stats) {
     const TableSet& t = s.tables;
+    if (t.audio) {
+        stats.audioSymbols++;
+        stats.audioSwitches++;
+    } else {
+        stats.mainSymbols[TableSwitch]++;
+    }
     const uint32_t at = t.audio ? s.audio.currentChannel * AudioAlphabet + AudioTableSwitch : TableSwitch;
     PutBits(w, t.codes[at], t.lengths[at]);
 }
@@ -599,6 +606,7 @@ void StartCompressor(Compressor& c, const uint8_t* stream, size_t size, const Co
     c.position = 0;
     InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength);
     c.state = EncoderState{};
+    c.stats = CompressorStats{};
 }
 
 std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlocks) {
@@ -611,6 +619,7 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
         BlockCandidate b;
         PriceCandidate(s, true, b);
         WriteTables(w, s, b.tables, b.plan);
+        c.stats.lzTableSets++;
     }
     bool atEntryStart = true;
     while (c.position < end) {
@@ -658,8 +667,10 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
             if (candidates[i].bits < candidates[pick].bits) pick = i;
         BlockCandidate& b = candidates[pick];
         if (!b.reuse) {
-            if (s.haveTables && !(atEntryStart && firstEntry)) WriteSwitch(w, s);
+            if (s.haveTables) WriteSwitch(w, s, c.stats);
             WriteTables(w, s, b.tables, b.plan);
+            if (b.audio) c.stats.audioTableSets[b.channels - 1]++;
+            else c.stats.lzTableSets++;
         }
         if (b.audio) {
             for (const AudioItem& item : b.audioItems) {
@@ -667,8 +678,9 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
                 PutBits(w, s.tables.codes[at], s.tables.lengths[at]);
             }
             s.audio = b.audioState;
+            c.stats.audioSymbols += b.audioItems.size();
         } else {
-            WriteLzItems(w, s.tables, b.lz);
+            WriteLzItems(w, s.tables, b.lz, c.stats);
             s.ring = b.ring;
         }
         c.position = blockEnd;
