@@ -18,6 +18,7 @@ constexpr uint32_t RepeatTableStart = MainAlphabet + DistanceAlphabet;
 // reach 257; new matches 258).
 constexpr uint32_t MaxMatchLength = 257;
 constexpr uint16_t NoSymbol = 0xFFFF;
+constexpr size_t ReadAheadPadding = 3;
 
 // One coded step of LZ mode: a main symbol with its extra bits, and for
 // matches a second symbol (a distance slot for new matches, a length slot of
@@ -686,8 +687,14 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
         c.position = blockEnd;
         atEntryStart = false;
     }
-    if (cipherBlocks && ((BitCount(w) + 7) / 8) % 16 != 0) WriteFiller(w, s);
+    // Readers fetch input ahead of the bits they decode, so three zero bytes
+    // follow the last symbol; with fewer than five bytes after it the
+    // decoder's look for a trailing table switch stays away. Padding to
+    // cipher blocks can leave more, so then the bits after the last symbol
+    // are the code of an ordinary symbol, which that look ignores.
+    if (cipherBlocks && (c.position > 0 || s.haveTables)) WriteFiller(w, s);
     AlignToByte(w);
+    if (!w.bytes.empty()) w.bytes.insert(w.bytes.end(), ReadAheadPadding, 0);
     if (cipherBlocks)
         while (w.bytes.size() % 16 != 0) w.bytes.push_back(0);
     return std::move(w.bytes);
