@@ -18,6 +18,7 @@ constexpr uint32_t RepeatTableStart = MainAlphabet + DistanceAlphabet;
 // reach 257; new matches 258).
 constexpr uint32_t MaxMatchLength = 257;
 constexpr uint16_t NoSymbol = 0xFFFF;
+constexpr size_t ReadAheadPadding = 3;
 
 // One coded step of LZ mode: a main symbol with its extra bits, and for
 // matches a second symbol (a distance slot for new matches, a length slot of
@@ -488,8 +489,9 @@ uint64_t BlockBits(const Frequencies& f, const TableSet& t) {
     return bits;
 }
 
-void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& items) {
+void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& items, CompressorStats& stats) {
     for (const LzItem& item : items) {
+        stats.mainSymbols[item.symbol]++;
         PutBits(w, t.codes[item.symbol], t.lengths[item.symbol]);
         PutBits(w, item.extra, item.extraBits);
         if (item.second != NoSymbol) {
@@ -501,8 +503,14 @@ void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& it
 }
 
 // The switch symbol in the mode of the tables in force.
-void WriteSwitch(BitWriter& w, const EncoderState& s) {
+void WriteSwitch(BitWriter& w, const EncoderState& s, CompressorStats& stats) {
     const TableSet& t = s.tables;
+    if (t.audio) {
+        stats.audioSymbols++;
+        stats.audioSwitches++;
+    } else {
+        stats.mainSymbols[TableSwitch]++;
+    }
     const uint32_t at = t.audio ? s.audio.currentChannel * AudioAlphabet + AudioTableSwitch : TableSwitch;
     PutBits(w, t.codes[at], t.lengths[at]);
 }
@@ -599,6 +607,7 @@ void StartCompressor(Compressor& c, const uint8_t* stream, size_t size, const Co
     c.position = 0;
     InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength);
     c.state = EncoderState{};
+    c.stats = CompressorStats{};
 }
 
 std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlocks) {
@@ -611,6 +620,7 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
         BlockCandidate b;
         PriceCandidate(s, true, b);
         WriteTables(w, s, b.tables, b.plan);
+        c.stats.lzTableSets++;
     }
     bool atEntryStart = true;
     while (c.position < end) {
@@ -658,8 +668,10 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
             if (candidates[i].bits < candidates[pick].bits) pick = i;
         BlockCandidate& b = candidates[pick];
         if (!b.reuse) {
-            if (s.haveTables && !(atEntryStart && firstEntry)) WriteSwitch(w, s);
+            if (s.haveTables) WriteSwitch(w, s, c.stats);
             WriteTables(w, s, b.tables, b.plan);
+            if (b.audio) c.stats.audioTableSets[b.channels - 1]++;
+            else c.stats.lzTableSets++;
         }
         if (b.audio) {
             for (const AudioItem& item : b.audioItems) {
@@ -667,15 +679,22 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
                 PutBits(w, s.tables.codes[at], s.tables.lengths[at]);
             }
             s.audio = b.audioState;
+            c.stats.audioSymbols += b.audioItems.size();
         } else {
-            WriteLzItems(w, s.tables, b.lz);
+            WriteLzItems(w, s.tables, b.lz, c.stats);
             s.ring = b.ring;
         }
         c.position = blockEnd;
         atEntryStart = false;
     }
-    if (cipherBlocks && ((BitCount(w) + 7) / 8) % 16 != 0) WriteFiller(w, s);
+    // Readers fetch input ahead of the bits they decode, so three zero bytes
+    // follow the last symbol; with fewer than five bytes after it the
+    // decoder's look for a trailing table switch stays away. Padding to
+    // cipher blocks can leave more, so then the bits after the last symbol
+    // are the code of an ordinary symbol, which that look ignores.
+    if (cipherBlocks && (c.position > 0 || s.haveTables)) WriteFiller(w, s);
     AlignToByte(w);
+    if (!w.bytes.empty()) w.bytes.insert(w.bytes.end(), ReadAheadPadding, 0);
     if (cipherBlocks)
         while (w.bytes.size() % 16 != 0) w.bytes.push_back(0);
     return std::move(w.bytes);

@@ -57,8 +57,18 @@ struct EncoderState {
     AudioState audio;
 };
 
+// What the compressor has written so far, by kind of symbol.
+struct CompressorStats {
+    uint64_t mainSymbols[rar::MainAlphabet] = {};  // LZ mode, table switches included
+    uint64_t audioSymbols = 0;                     // audio mode, table switches included
+    uint64_t audioSwitches = 0;
+    uint64_t lzTableSets = 0;
+    uint64_t audioTableSets[rar::MaxAudioChannels] = {};  // by channel count - 1
+};
+
 struct Compressor {
     CompressorOptions options;
+    CompressorStats stats;
     const uint8_t* stream = nullptr;  // every byte of the stream; entries follow each other
     size_t streamSize = 0;
     size_t position = 0;  // first byte not yet compressed

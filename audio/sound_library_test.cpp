@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/music_player.h"
 #include "audio/wav_writer.h"
 #include "audio/xm_writer.h"
 
@@ -87,6 +88,15 @@ std::vector<int> windowPeaks(const std::vector<int16_t>& samples) {
 double loudSeconds(const std::vector<int16_t>& samples) {
     const auto peaks = windowPeaks(samples);
     return std::count_if(peaks.begin(), peaks.end(), [](int p) { return p > Loud; }) / 100.0;
+}
+
+// Checks that the capture sounds for `seconds` in `stretches` separate
+// stretches: each stretch touches up to one partial 10 ms window at either
+// end, which may or may not count as loud.
+void expectSounding(const std::vector<int16_t>& samples, double seconds, int stretches) {
+    const double loud = loudSeconds(samples);
+    EXPECT_GE(loud, seconds - 0.01 * stretches - 0.001);
+    EXPECT_LE(loud, seconds + 0.02 * stretches + 0.001);
 }
 
 int peakOf(const std::vector<int16_t>& samples) {
@@ -181,7 +191,7 @@ TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) 
 
     const std::vector<int16_t> out = finishCapture();
     // Sound for the length of the music, once, then silence to the end.
-    EXPECT_NEAR(loudSeconds(out), testXmSeconds(tone), 0.03);
+    expectSounding(out, testXmSeconds(tone), 1);
     const auto peaks = windowPeaks(out);
     const auto lastLoud = std::find_if(peaks.rbegin(), peaks.rend(), [](int p) { return p > Loud; });
     ASSERT_NE(lastLoud, peaks.rend());
@@ -239,7 +249,7 @@ TEST_F(SoundLibraryTest, PlayContinuesAPausedMusic) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(syncLog.count.load(), 1);
     // Together the two parts make the music once.
-    EXPECT_NEAR(loudSeconds(finishCapture()), testXmSeconds(tone), 0.04);
+    expectSounding(finishCapture(), testXmSeconds(tone), 2);
 }
 
 TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
@@ -265,7 +275,7 @@ TEST_F(SoundLibraryTest, PlayingAnEndedMusicStartsItAgain) {
     ASSERT_TRUE(waitForEnd(1));
     BASS_MusicPlay(music);
     ASSERT_TRUE(waitForEnd(2));
-    EXPECT_NEAR(loudSeconds(finishCapture()), 2 * testXmSeconds(tone), 0.04);
+    expectSounding(finishCapture(), 2 * testXmSeconds(tone), 2);
 }
 
 TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
@@ -281,7 +291,7 @@ TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
     EXPECT_EQ(syncLog.count.load(), 0);
     ASSERT_EQ(BASS_Start(), 1);
     ASSERT_TRUE(waitForEnd());
-    EXPECT_NEAR(loudSeconds(finishCapture()), testXmSeconds(tone), 0.03);
+    expectSounding(finishCapture(), testXmSeconds(tone), 2);
 }
 
 TEST_F(SoundLibraryTest, RemovedSyncIsNotCalled) {
@@ -394,8 +404,43 @@ TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
     }));
     EXPECT_EQ(level, 32 | 32 << 16);
     const auto out = finishCapture();
-    EXPECT_NEAR(loudSeconds(out), 0.2, 0.03);
+    expectSounding(out, 0.2, 1);
     EXPECT_NEAR(peakOf(out), 16384, 2);
+}
+
+// The music player over the real library, as the application drives it.
+TEST_F(SoundLibraryTest, MusicPlayerPlaysTunesFromTheirBlocks) {
+    useShortTone();
+    MusicPlayer player;
+    player.init();
+    const SoundHandle first =
+        player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size()));
+    ASSERT_NE(first, 0u);
+    BASS_ChannelSetSync(first, SoundSyncEnd, 0, onEnd, 0);
+    EXPECT_EQ(player.play(), 1);
+    ASSERT_TRUE(waitForEnd());
+
+    // The next tune replaces the first, whose handle is then dead.
+    const SoundHandle second =
+        player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size()));
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(BASS_MusicPlay(first), 0);
+    BASS_ChannelSetSync(second, SoundSyncEnd, 0, onEnd, 0);
+    EXPECT_EQ(player.play(), 1);
+    ASSERT_TRUE(waitForEnd(2));
+
+    // A block that is no module leaves the player empty.
+    const std::vector<uint8_t> garbage(256, 0x33);
+    EXPECT_EQ(player.load(garbage.data(), MusicPlayer::Module, 256), 0u);
+    EXPECT_EQ(player.play(), 0);
+
+    // Loading again and releasing shuts the library down.
+    ASSERT_NE(player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size())), 0u);
+    player.stop();
+    player.release();
+    EXPECT_EQ(BASS_Free(), 0);  // already shut down
+    expectSounding(finishCapture(), 2 * testXmSeconds(tone), 2);
 }
 
 }  // namespace

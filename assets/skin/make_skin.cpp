@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/skin/png_write.h"
+#include "assets/skin/skin_png.h"
 #include "assets/skin/skin_render.h"
 
 int main(int argc, char** argv) {
@@ -34,9 +34,14 @@ int main(int argc, char** argv) {
                                    {"eqright.png", &art.eqRight}};
     for (int w = 0; w < widgetCount; w++) outputs.push_back({widgetArt[w].spriteName, &art.sprites[w]});
     for (const Output& o : outputs) {
-        std::string error;
-        if (!writePng(*o.image, dir + "/" + o.name, error)) {
-            std::fprintf(stderr, "make-skin: %s\n", error.c_str());
+        const std::string path = dir + "/" + o.name;
+        const std::vector<uint8_t> png = skinPng(*o.image);
+        FILE* out = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+        bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+        if (out && std::fclose(out) != 0) written = false;
+        if (!written) {
+            std::fprintf(stderr, "make-skin: cannot write %s\n", path.c_str());
+            std::remove(path.c_str());
             return 1;
         }
     }
