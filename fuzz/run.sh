@@ -27,6 +27,15 @@ archive_fuzz)
         for f in "$shared"/*.rar; do seed "$(basename "$f" .rar)" "$f"; done
     fi
     ;;
+image_fuzz)
+    cmake --build "$build" -j2 --target image_fuzz_seeds
+    "$build/fuzz/image_fuzz_seeds" "$corpus"
+    ;;
+font_fuzz)
+    # Options, offset, a text, then an 8-byte-per-glyph font (whole or cut short).
+    { printf '\001\010Hello, world! \377\200\000'; head -c 2048 /dev/urandom; } >"$corpus/seed-font"
+    { printf '\000\370twenty-four characters!!\000'; head -c 100 /dev/urandom; } >"$corpus/seed-short-font"
+    ;;
 esac
 [ -n "$(ls -A "$corpus")" ] || printf 'Rar!\032\007\000' >"$corpus/seed-empty"
 

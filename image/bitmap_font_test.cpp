@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "package/package.h"
 
 namespace {
 
@@ -111,11 +116,20 @@ TEST(BitmapFont, ShortFileFillsTheGlyphsItHas) {
     EXPECT_EQ(other.glyphs[2047], 0xAA);
 }
 
-TEST(BitmapFont, NothingToLoadLeavesItUnloaded) {
+TEST(BitmapFont, LoadsFromTheLoadedFile) {
+    PackageFile file;
     BitmapFont font;
-    EXPECT_FALSE(font.loadBytes(nullptr, 2048));
+    EXPECT_FALSE(font.load(&file));  // nothing loaded into the slot
     EXPECT_FALSE(font.load(nullptr));
+    EXPECT_FALSE(font.loadBytes(nullptr, 2048));
     EXPECT_EQ(font.loaded, 0);
+
+    file.data = static_cast<uint8_t*>(std::malloc(2048));
+    std::memset(file.data, 0x5A, 2048);
+    file.size = 2048;
+    EXPECT_TRUE(font.load(&file));
+    EXPECT_EQ(font.glyphs[0], 0x5A);
+    EXPECT_EQ(font.glyphs[2047], 0x5A);
 }
 
 }  // namespace

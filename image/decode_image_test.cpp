@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "image/png_encoder.h"
@@ -14,33 +13,23 @@
 
 namespace {
 
-// A PackageFile holding a copy of `bytes` in a block of exactly that size.
-// The block is released here rather than by the file.
-class LoadedFile {
-public:
-    explicit LoadedFile(const std::vector<uint8_t>& bytes) {
-        file = new (storage_) PackageFile;
-        file->data = static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1));
-        if (!bytes.empty()) std::memcpy(file->data, bytes.data(), bytes.size());
-        file->size = uint32_t(bytes.size());
-    }
-    ~LoadedFile() { std::free(file->data); }
-    LoadedFile(const LoadedFile&) = delete;
-    LoadedFile& operator=(const LoadedFile&) = delete;
-
-    PackageFile* file;
-
-private:
-    alignas(PackageFile) unsigned char storage_[sizeof(PackageFile)];
-};
+// Fills a file slot with a copy of `bytes` in a block of exactly that size,
+// as a load would.
+void fill(PackageFile* file, const std::vector<uint8_t>& bytes) {
+    file->release();
+    file->data = static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1));
+    if (!bytes.empty()) std::memcpy(file->data, bytes.data(), bytes.size());
+    file->size = uint32_t(bytes.size());
+}
 
 std::vector<uint32_t> pixelsOf(const Image* image) {
     return {image->pixels, image->pixels + size_t(image->width) * image->height};
 }
 
 Image* decodeBytes(const std::vector<uint8_t>& bytes) {
-    LoadedFile loaded(bytes);
-    return decodeImage(loaded.file);
+    PackageFile file;
+    fill(&file, bytes);
+    return decodeImage(&file);
 }
 
 TEST(ImageRecognition, FormatIsToldByTheFirstBytes) {
@@ -77,10 +66,8 @@ TEST(ImageRecognition, FormatIsToldByTheFirstBytes) {
 TEST(DecodeImage, NothingToDecodeGivesNull) {
     fake::reset();
     EXPECT_EQ(decodeImage(nullptr), nullptr);
-    LoadedFile empty({});
-    std::free(empty.file->data);
-    empty.file->data = nullptr;
-    EXPECT_EQ(decodeImage(empty.file), nullptr);
+    PackageFile nothingLoaded;
+    EXPECT_EQ(decodeImage(&nothingLoaded), nullptr);
     EXPECT_EQ(decodeBytes({0x89, 'P', 'N'}), nullptr);
     EXPECT_EQ(decodeBytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}), nullptr);
     EXPECT_EQ(decodeBytes(encodeJpeg(8, 8, 4, std::vector<uint8_t>(256, 1))), nullptr);
@@ -168,10 +155,11 @@ TEST(DecodeImage, TgaRefusalIsShownAndGivesNull) {
 TEST(DecodeImage, TheFileKeepsItsData) {
     const std::vector<uint8_t> rgba = {1, 2, 3, 4};
     const std::vector<uint8_t> png = encodePng(1, 1, rgba.data(), PngLayout{});
-    LoadedFile loaded(png);
-    Image* image = decodeImage(loaded.file);
+    PackageFile file;
+    fill(&file, png);
+    Image* image = decodeImage(&file);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(loaded.file->data, loaded.file->data + loaded.file->size), png);
+    EXPECT_EQ(std::vector<uint8_t>(file.data, file.data + file.size), png);
     freeImage(image);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/archive_commands.h"
+#include "tools/image_commands.h"
 #include "tools/pack.h"
 
 namespace {
@@ -19,6 +20,8 @@ const Command commands[] = {
     {"extract", "extract ARCHIVE NAME [-o FILE]", runArchiveExtract},
     {"test", "test ARCHIVE", runArchiveTest},
     {"pack", "pack ARCHIVE FILE... [--base DIR] [--method store|fast|normal|best] [--solid] [--password-file FILE] [--audio auto|on|off] [--mtime TIME]", RunPack},
+    {"decode", "decode PICTURE OUT.png", runDecode},
+    {"text", "text FONT TEXT OUT.png", runText},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,28 @@
+// decodeImage on arbitrary bytes: PNG, JPEG and TGA data of any shape.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "image/decode_image.h"
+#include "platform/fake_platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A few header bytes can declare a picture of gigabytes; keep the blocks
+    // the decoders reserve within the fuzzer's memory.
+    static const uint32_t limit = setImageByteLimit(8u << 20);
+    (void)limit;
+    Image* image = decodeImageData(data, uint32_t(size));
+    // The TGA decoder's message boxes pile up in the fake platform.
+    fake::state().messageBoxes.clear();
+    fake::state().calls.clear();
+    if (image) {
+        if (image->bitsPerPixel != 32 || image->width < 0 || image->height < 0) std::abort();
+        // Touch every pixel so a short block shows up.
+        volatile uint32_t sink = 0;
+        for (size_t i = 0; i < size_t(image->width) * size_t(image->height); ++i)
+            sink = sink ^ image->pixels[i];
+        (void)sink;
+    }
+    freeImage(image);
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include <cstdio>
+
+#include "image/decode_image.h"
+#include "package/package.h"
+#include "tools/image_commands.h"
+
+int runDecode(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quorrel-tool decode PICTURE OUT.png\n");
+        return 2;
+    }
+    // The same road as the player's: a package file slot, then decodeImage.
+    Package folder;
+    folder.open(PackageDirectory, nullptr);
+    if (!folder.file.load(argv[1])) {
+        std::fprintf(stderr, "quorrel-tool decode: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    Image* image = decodeImage(&folder.file);
+    if (!image) {
+        std::fprintf(stderr, "quorrel-tool decode: %s is not a picture the player can decode\n",
+                     argv[1]);
+        return 1;
+    }
+    const bool written = writePictureFile("decode", argv[2], image);
+    if (written) std::printf("%s: %d x %d\n", argv[2], image->width, image->height);
+    freeImage(image);
+    return written ? 0 : 1;
+}

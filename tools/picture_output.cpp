@@ -1,0 +1,18 @@
+#include <cstdio>
+#include <vector>
+
+#include "image/png_encoder.h"
+#include "tools/image_commands.h"
+
+bool writePictureFile(const char* command, const char* path, const Image* image) {
+    const std::vector<uint8_t> png = encodePngFromImage(image);
+    if (png.empty()) {
+        std::fprintf(stderr, "quorrel-tool %s: cannot encode an empty picture\n", command);
+        return false;
+    }
+    FILE* file = std::fopen(path, "wb");
+    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (file && std::fclose(file) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "quorrel-tool %s: cannot write %s\n", command, path);
+    return ok;
+}
