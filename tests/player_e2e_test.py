@@ -573,11 +573,14 @@ class Suite:
         try:
             x.background()
             folder = self.player_folder("main")
+            spawned = time.monotonic()
             player, capture = self.start_player(x, folder, "main")
             state = {}
 
             def appears():
                 w = x.wait_window("Quorrel #1", player)
+                state["shown_at"] = capture.size()
+                state["start_time"] = time.monotonic() - spawned
                 state["id"] = w[0]
                 gx, gy, gw, gh = x.geometry(w[0])
                 want = ((SCREEN_W - self.skin.width) >> 1, (SCREEN_H - self.skin.height) >> 1)
@@ -586,7 +589,7 @@ class Suite:
                 if (gx, gy) != want:
                     raise Failed(f"the window is at {gx},{gy}, centred would be {want[0]},{want[1]}")
                 state["win"] = (gx, gy)
-                return f"{gw}x{gh} at {gx},{gy}"
+                return f"{gw}x{gh} at {gx},{gy}, {state['start_time']:.2f} s after the start"
             if not self.check("window appears centred at the skin's size", appears):
                 return
             win = state["win"]
@@ -628,12 +631,20 @@ class Suite:
             self.check("shaped like the mask and showing the skin with the first title", looks_like_skin)
 
             def music_at_once():
-                level = capture.rms(0, BYTES_PER_SECOND)
+                # The output opens before the window is made and the music
+                # starts right after, so it is measured from the moment the
+                # window was seen, in the output's own time.
+                first = capture.first_sound(0)
+                lag = (first - state["shown_at"]) / BYTES_PER_SECOND
+                if lag > 1:
+                    raise Failed(f"the music began {lag:.2f} s of output after the window appeared")
+                level = capture.rms(first, BYTES_PER_SECOND)
                 if level < MUSIC_RMS:
                     raise Failed(f"the first second of output has RMS {level:.4f}")
-                state["tune0"] = capture.first_sound(0)
-                return f"RMS {level:.3f} over the first second of output"
-            self.check("music plays within a second", music_at_once)
+                state["tune0"] = first
+                return (f"music began {first / BYTES_PER_SECOND:.2f} s after the output opened "
+                        f"({lag:+.2f} s from the window being seen); RMS {level:.3f} over its first second")
+            self.check("music plays within a second of the window appearing", music_at_once)
 
             def counts_up():
                 first = self.wait_time(x, win, lambda t: True, "no time")
