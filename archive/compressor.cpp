@@ -285,8 +285,10 @@ void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, cons
     nodes[0].cost = 0;
     nodes[0].ring = ring;
     const uint8_t* base = c.stream + position;
+    size_t skipUntil = 0;  // positions inside a long match are not searched
     for (size_t i = 0; i < n; i++) {
         const Node& from = nodes[i];
+        if (i < skipUntil) continue;
         const LzCandidates found = FindMatches(c.matcher, position + i, MaxMatchLength);
         if (from.cost == UINT32_MAX) continue;
         const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, n - i));
@@ -318,7 +320,10 @@ void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, cons
         if (found.longest.length) {
             const uint32_t length = std::min(found.longest.length, limit);
             if (length >= c.options.niceLength) {
+                // Long enough to take as it is: the positions it covers are
+                // only entered into the chains.
                 tryMatch(length, found.longest.distance);
+                skipUntil = i + length;
             } else {
                 for (uint32_t l = 3; l <= length; l++) tryMatch(l, found.longest.distance);
             }
@@ -594,8 +599,8 @@ CompressorOptions OptionsForMethod(uint8_t method, AudioChoice audio) {
         case 0x31: o.maxChain = 4, o.niceLength = 16, o.lazy = false; break;
         case 0x32: o.maxChain = 12, o.niceLength = 32, o.lazy = true; break;
         case 0x33: o.maxChain = 48, o.niceLength = 96, o.lazy = true; break;
-        case 0x34: o.maxChain = 256, o.niceLength = 160, o.optimal = true; break;
-        default: o.maxChain = 1024, o.niceLength = 257, o.optimal = true; break;
+        case 0x34: o.maxChain = 128, o.niceLength = 48, o.optimal = true; break;
+        default: o.maxChain = 512, o.niceLength = 128, o.optimal = true; break;
     }
     return o;
 }
