@@ -18,6 +18,7 @@ printed.
 import argparse
 import array
 import os
+import random
 import re
 import shutil
 import struct
@@ -213,29 +214,32 @@ class XServer:
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
-        # The server picks a free display itself. A display it takes can still
-        # refuse clients (a socket left behind by a server that was killed),
-        # so one that does not answer is given up for another.
-        for _ in range(3):
-            read_end, write_end = os.pipe()
+        # A display number of our own, far above the low numbers that servers
+        # picking the first free one take: several test programs start X
+        # servers at the same moment, and two servers racing for one number
+        # would let a test act on another's windows. The server's lock file
+        # refuses a number in use; a server that ends or does not answer is
+        # given up for another number.
+        for _ in range(10):
+            number = random.randrange(200, 30000)
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
-            os.close(write_end)
-            with os.fdopen(read_end) as f:
-                number = f.readline().strip()
+                ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
             self.env = dict(os.environ, DISPLAY=f":{number}")
             self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
-            if number and self.answers():
-                return
+            # A server already on that number answers while ours, refused
+            # by the lock, is ending: ours must still run after answering.
+            if self.answers():
+                time.sleep(0.3)
+                if self.xvfb.poll() is None:
+                    return
             stop_process(self.xvfb)
         with open(os.path.join(workdir, "xvfb.log"), errors="replace") as f:
             raise Failed(f"Xvfb did not start: {f.read()[-1000:]}")
 
     def answers(self):
         deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
+        while time.monotonic() < deadline and self.xvfb.poll() is None:
             if subprocess.run(["xwininfo", "-root"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:
                 return True
@@ -256,9 +260,20 @@ class XServer:
     def x(self, *cmd):
         return run(list(cmd), env=self.env).decode(errors="replace")
 
+    def query(self, *cmd):
+        """Runs an X query (xwininfo, xprop). Windows that come and go while
+        a program starts can make one fail; it is asked again."""
+        for _ in range(4):
+            try:
+                return self.x(*cmd)
+            except Failed as e:
+                error = e
+                time.sleep(0.1)
+        raise error
+
     def windows(self):
         """Every window with a name: (id, name, x, y, width, height) on the screen."""
-        out = self.x("xwininfo", "-root", "-tree")
+        out = self.query("xwininfo", "-root", "-tree")
         found = []
         for line in out.splitlines():
             m = re.match(r'\s*(0x[0-9a-f]+) "(.*)":.*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$', line)
@@ -285,7 +300,7 @@ class XServer:
         return wait_for(timeout, probe)
 
     def geometry(self, window_id):
-        out = self.x("xwininfo", "-id", window_id)
+        out = self.query("xwininfo", "-id", window_id)
         value = lambda key: int(re.search(key + r":\s*(-?\d+)", out).group(1))
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
                 value("Width"), value("Height"))
@@ -855,7 +870,7 @@ class Suite:
         try:
             x.spawn(["openbox", "--sm-disable"], name="openbox")
             wait_for(10, lambda: ("_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                                  x.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                                  x.query("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                                   "openbox did not start"))
             player, _ = self.start_player(x, self.player_folder("wm"), "wm")
             state = {}
@@ -863,13 +878,13 @@ class Suite:
             def minimise():
                 w = x.wait_window("Quorrel #1", player)
                 state["id"] = w[0]
-                wait_for(5, lambda: ("IsViewable" in x.x("xwininfo", "-id", w[0]), "the window is not shown"))
+                wait_for(5, lambda: ("IsViewable" in x.query("xwininfo", "-id", w[0]), "the window is not shown"))
                 gx, gy, _, _ = x.geometry(w[0])
                 self.wait_title(x, (gx, gy), 0)
                 x.click(*self.at((gx, gy), "minimize"))
-                wait_for(5, lambda: ("Iconic" in x.x("xprop", "-id", w[0], "WM_STATE"),
+                wait_for(5, lambda: ("Iconic" in x.query("xprop", "-id", w[0], "WM_STATE"),
                                      "WM_STATE is not Iconic"))
-                wait_for(5, lambda: ("IsUnMapped" in x.x("xwininfo", "-id", w[0]),
+                wait_for(5, lambda: ("IsUnMapped" in x.query("xwininfo", "-id", w[0]),
                                      "the window is still mapped"))
                 if player.poll() is not None:
                     raise Failed(f"the player ended with status {player.returncode}")
