@@ -1,0 +1,97 @@
+#include "app/banner.h"
+
+#include <algorithm>
+
+#include "image/text_strip.h"
+
+void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, const BitmapFont& font,
+                   const char* creditsLine) {
+    if (b.shownTuneIndex != tuneIndex || b.bannerReset) {
+        b.bannerTarget = 0;
+        b.shownTuneIndex = tuneIndex;
+        b.bannerReset = 0;
+        b.bannerSettled = 0;
+    } else if (b.bannerSettled && b.bannerTarget == 0) {
+        // The old text has faded out completely: build the next one.
+        freeImage(b.bannerStrip);
+        if (!b.creditsRequested) {
+            const char* title = playlist && tuneCount > 0 ? playlist[tuneIndex].title : "";
+            b.bannerStrip = makeTextStrip(&font, title, BannerTextColor);
+            b.scrollDelay = 0;
+            b.scrollWraps = 1;
+        } else {
+            b.bannerStrip = makeTextStrip(&font, creditsLine ? creditsLine : "", BannerTextColor);
+            b.scrollDelay = -CreditsDelayFrames;
+            b.scrollWraps = 0;
+        }
+        b.scrollPosition = 0;
+        b.creditsRequested = 0;
+        b.bannerReset = 0;
+        b.bannerTarget = BannerShown;
+        b.bannerSettled = 0;
+    }
+
+    if (b.scrollDelay < 0) {
+        ++b.scrollDelay;
+    } else {
+        const int32_t w = b.bannerStrip ? b.bannerStrip->width : 0;
+        if (b.scrollPosition < w) ++b.scrollPosition;
+        if (b.scrollPosition >= w) {
+            if (b.scrollWraps) b.scrollPosition = 0;
+            else if (b.bannerTarget != 0) b.bannerReset = 1;
+        }
+    }
+
+    if (b.bannerLevel > b.bannerTarget)
+        b.bannerLevel = std::max(b.bannerLevel - BannerFadeStep, b.bannerTarget);
+    else if (b.bannerLevel < b.bannerTarget)
+        b.bannerLevel = std::min(b.bannerLevel + BannerFadeStep, b.bannerTarget);
+    if (b.bannerLevel == b.bannerTarget) b.bannerSettled = 1;
+}
+
+void drawBanner(const BannerState& b, Image* frame) {
+    const Image* strip = b.bannerStrip;
+    if (!strip || !frame) return;
+    const int32_t h = strip->height;
+    int32_t dstX, width, srcX;
+    bool wrap;
+    if (strip->width >= BannerWindowWidth) {
+        dstX = BannerWindowLeft;
+        width = BannerWindowWidth;
+        srcX = b.scrollPosition;
+        wrap = b.scrollWraps != 0;
+    } else {
+        dstX = BannerCentreX - strip->width / 2;
+        width = strip->width;
+        srcX = 0;
+        wrap = false;
+    }
+    int32_t dstY = BannerCentreY - h / 2;
+
+    // Clip to the frame. Columns cut on the left move the source start with
+    // them; rows cut at the top are left out through a view of the strip
+    // that starts lower, since the blit always reads from the strip's top row.
+    Image source = *strip;
+    if (dstX < 0) {
+        srcX -= dstX;
+        width += dstX;
+        dstX = 0;
+    }
+    if (dstY < 0) {
+        if (-dstY >= source.height) return;
+        source.height += dstY;
+        source.pixels -= static_cast<int64_t>(dstY) * strip->width;
+        source.bytes = reinterpret_cast<uint8_t*>(source.pixels);
+        dstY = 0;
+    }
+    width = std::min(width, frame->width - dstX);
+    const int32_t height = std::min(source.height, frame->height - dstY);
+    if (width <= 0 || height <= 0) return;
+    blitTextMasked(&source, frame, dstX, dstY, width, height, srcX, wrap, BannerKeyColor,
+                   static_cast<uint8_t>(b.bannerLevel));
+}
+
+void releaseBanner(BannerState& b) {
+    freeImage(b.bannerStrip);
+    b.bannerStrip = nullptr;
+}

@@ -1,0 +1,44 @@
+// The one-line banner: the current tune's title, centred when it fits and
+// scrolling with wrap-around when it does not, faded out and in on every
+// change of tune, and the credits line shown once on request.
+#pragma once
+
+#include <cstdint>
+
+#include "app/playlist.h"
+#include "image/bitmap_font.h"
+#include "image/image.h"
+
+struct BannerState {
+    Image* bannerStrip = nullptr;  // owned; the rendered text, 8 rows high
+    int32_t bannerLevel = 0;       // grey level of the text now
+    int32_t bannerTarget = 0;      // 0 fading out, 255 shown
+    int32_t bannerSettled = 1;     // the level has reached the target
+    int32_t bannerReset = 0;       // fade out and build the strip again
+    int32_t creditsRequested = 0;  // the next strip built is the credits line
+    int32_t shownTuneIndex = 0;    // the tune index the banner last reacted to
+    int32_t scrollPosition = 0;    // first strip column shown
+    int32_t scrollDelay = 0;       // when negative, frames still to wait before scrolling
+    int32_t scrollWraps = 1;       // 1 for a title, 0 for the credits line
+};
+
+constexpr int32_t BannerFadeStep = 15;
+constexpr int32_t BannerShown = 255;
+constexpr int32_t CreditsDelayFrames = 100;
+constexpr int32_t BannerWindowLeft = 30;
+constexpr int32_t BannerWindowWidth = 191;
+constexpr int32_t BannerCentreX = 125;
+constexpr int32_t BannerCentreY = 58;
+constexpr uint32_t BannerTextColor = 0xFFFFFFFF;
+constexpr uint32_t BannerKeyColor = 0xFF000000;
+
+// One frame of the banner's state machine: reacts to a change of tune or a
+// reset, rebuilds the strip once the old text has faded out, scrolls, fades.
+void advanceBanner(BannerState& banner, int32_t tuneIndex, const Tune* playlist,
+                   const BitmapFont& font, const char* creditsLine);
+
+// Draws the strip into the frame in the current grey level, clipped to it.
+void drawBanner(const BannerState& banner, Image* frame);
+
+// Frees the strip.
+void releaseBanner(BannerState& banner);

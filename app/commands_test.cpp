@@ -1,0 +1,264 @@
+#include "app/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/test_picture.h"
+#include "app/test_player.h"
+
+namespace {
+
+constexpr SoundHandle FirstMusic = 0x1001;
+
+// A player between frames: three tunes in a folder package, the first one
+// loaded and playing, the end sync registered.
+class Commands : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    Player player;
+    TuneText rows[3] = {{"First [A]", "one.it"}, {"Second [B]", "two.xm"}, {"Third [C]", "three.it"}};
+
+    void SetUp() override {
+        resetPlayerGlobals();
+        folder.write("one.it", std::vector<uint8_t>(11, 1));
+        folder.write("two.xm", std::vector<uint8_t>(22, 2));
+        folder.write("three.it", std::vector<uint8_t>(33, 3));
+        player.playlist = buildPlaylistFrom(rows, 3);
+        player.currentTime = testTime;
+        const std::string prefix = folder.path.string() + "/";
+        player.tunes.open(PackageDirectory, prefix.c_str());
+        player.tunes.file.load("one.it");
+        player.music.init();
+        player.music.load(player.tunes.file.getData(), MusicPlayer::Module, player.tunes.file.size);
+        registerEndSync(player);
+        resetClock(player.clock, testNow);
+        fake::sound().calls.clear();
+    }
+    void TearDown() override {
+        freePlaylist(player.playlist);
+        resetPlayerGlobals();
+    }
+
+    void perform() { performPendingCommand(player); }
+    // The sound calls since the last look, as text, and forget them.
+    std::vector<std::string> soundCalls() {
+        std::vector<std::string> texts;
+        for (const fake::SoundCall& c : fake::sound().calls) texts.push_back(c.text());
+        fake::sound().calls.clear();
+        return texts;
+    }
+    void tick() { clockTick(player.clock, commandMailbox.playState, testNow); }
+};
+
+TEST_F(Commands, HandlersPostTheirCodesAndLatchPlayAndPause) {
+    struct Case {
+        WidgetHandler handler;
+        Command posted;
+        int32_t playLatched, pauseLatched;  // -1: left as it was
+    };
+    const Case cases[] = {
+        {onPlayClicked, Play, 1, 0},        {onPauseClicked, Pause, 0, 1},
+        {onPreviousClicked, Previous, -1, -1}, {onNextClicked, Next, -1, -1},
+        {onStopClicked, Stop, 0, 0},        {onMinimizeClicked, Minimize, -1, -1},
+        {onCloseClicked, Quit, -1, -1},
+    };
+    for (const Case& c : cases) {
+        widgetTable[PlayWidget].latched = 7;
+        widgetTable[PauseWidget].latched = 7;
+        EXPECT_EQ(c.handler(0, 3, 4), 1);
+        EXPECT_EQ(takeCommand(commandMailbox), c.posted);
+        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched == -1 ? 7 : c.playLatched) << c.posted;
+        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched == -1 ? 7 : c.pauseLatched) << c.posted;
+    }
+}
+
+TEST_F(Commands, VolumeBarPostsItsShareOfTheSpriteWidth) {
+    TestPicture sprite(80, 4, 0);
+    widgetTable[VolumeWidget].sprite = &sprite.image;
+    for (const auto& [x, volume] : {std::pair{0, 0}, {40, 50}, {79, 98}, {1, 1}}) {
+        onVolumeChanged(VolumeWidget, x, 2);
+        int32_t argument = -1;
+        EXPECT_EQ(takeCommand(commandMailbox, &argument), SetVolume);
+        EXPECT_EQ(argument, volume) << x;
+    }
+    // Without a sprite there is no width to divide by: nothing is posted.
+    widgetTable[VolumeWidget].sprite = nullptr;
+    onVolumeChanged(VolumeWidget, 10, 2);
+    EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
+}
+
+TEST_F(Commands, SetVolumeShowsAndSetsTheVolume) {
+    for (const auto& [argument, volume] : {std::pair{0, 0}, {99, 99}, {-5, 0}, {130, 100}}) {
+        postCommand(commandMailbox, SetVolume, argument);
+        perform();
+        EXPECT_EQ(player.volumePercent, volume) << argument;
+        EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_SetVolume(" + std::to_string(volume) + ")"});
+    }
+}
+
+TEST_F(Commands, PlayPauseAndStopDriveTheMusicAndTheState) {
+    const std::string music = std::to_string(FirstMusic);
+    postCommand(commandMailbox, Pause);
+    perform();
+    EXPECT_EQ(commandMailbox.playState, Paused);
+    EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_ChannelPause(" + music + ")"});
+    postCommand(commandMailbox, Play);
+    perform();
+    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + music + ")"});
+    postCommand(commandMailbox, Stop);
+    perform();
+    EXPECT_EQ(commandMailbox.playState, Stopped);
+    EXPECT_EQ(soundCalls(), (std::vector<std::string>{"BASS_ChannelPause(" + music + ")",
+                                                      "BASS_ChannelStop(" + music + ")",
+                                                      "BASS_ChannelSetPosition(" + music + ", 0)"}));
+}
+
+TEST_F(Commands, PauseThenPlayContinuesTheShownTime) {
+    testNow += 10;
+    tick();
+    postCommand(commandMailbox, Pause);
+    perform();
+    testNow += 50;
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 10);
+    postCommand(commandMailbox, Play);
+    perform();
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 10);
+    testNow += 5;
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 15);
+}
+
+TEST_F(Commands, SecondPauseDiscountsOnlyTheTimeSinceIt) {
+    testNow += 10;
+    tick();
+    postCommand(commandMailbox, Pause);
+    perform();
+    testNow += 7;
+    tick();
+    postCommand(commandMailbox, Pause);
+    perform();
+    testNow += 20;
+    tick();
+    postCommand(commandMailbox, Play);
+    perform();
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 17);  // jumped by the 7 s between the pauses
+}
+
+TEST_F(Commands, StopWaitPlayCountsFromTheStop) {
+    testNow += 30;
+    tick();
+    postCommand(commandMailbox, Stop);
+    perform();
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 0);
+    testNow += 12;
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 0);  // stands still while stopped
+    postCommand(commandMailbox, Play);
+    perform();
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 12);
+}
+
+TEST_F(Commands, NextAndPreviousWrapAround) {
+    struct Step {
+        Command command;
+        int32_t index;
+    };
+    const Step steps[] = {{Next, 1}, {Next, 2}, {Next, 0}, {Previous, 2}, {Previous, 1}, {Previous, 0}, {Previous, 2}};
+    for (const Step& s : steps) {
+        postCommand(commandMailbox, s.command);
+        perform();
+        EXPECT_EQ(player.tuneIndex, s.index);
+        EXPECT_EQ(player.tunes.file.size, uint32_t(11 * (s.index + 1)));
+        EXPECT_EQ(takeCommand(commandMailbox), Play);  // posted for the next frame
+    }
+}
+
+TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
+    fake::sound().musicLoadResult = 0x1002;
+    fake::sound().syncResult = 0x3002;
+    widgetTable[PauseWidget].latched = 1;
+    testNow += 40;
+    postCommand(commandMailbox, Next);
+    perform();
+    const uint32_t size = 22;  // the real size of two.xm goes down to the load
+    const std::vector<std::string> expected = {
+        "BASS_ChannelRemoveSync(4097, 12289)",
+        "BASS_Stop()",
+        "BASS_MusicFree(4097)",
+        "BASS_Stop()",  // the player's load stops the output and frees the old handle again
+        "BASS_MusicFree(4097)",
+        "BASS_MusicLoad(1, " + std::to_string(reinterpret_cast<uintptr_t>(player.tunes.file.getData())) +
+            ", 0, " + std::to_string(size) + ", 258)",
+        "BASS_Start()",
+    };
+    std::vector<std::string> calls = soundCalls();
+    ASSERT_EQ(calls.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.end() - 1), expected);
+    EXPECT_EQ(calls.back().rfind("BASS_ChannelSetSync(4098, 2, 0, ", 0), 0u) << calls.back();
+    EXPECT_EQ(player.syncHandle, 0x3002u);
+    EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
+    EXPECT_EQ(widgetTable[PauseWidget].latched, 0);
+    EXPECT_EQ(commandMailbox.pending.load(), 1);
+    EXPECT_EQ(player.clock.startTime, testNow);
+    EXPECT_EQ(player.clock.pauseStart, -1);
+}
+
+TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
+    commandMailbox.playState = Playing;
+    ASSERT_TRUE(fake::fireEndSync());
+    perform();  // the frame that takes Next switches the tune
+    EXPECT_EQ(player.tuneIndex, 1);
+    EXPECT_EQ(commandMailbox.playState, Playing);
+    tick();
+    EXPECT_EQ(elapsedSeconds(player.clock), 0);
+    soundCalls();
+    perform();  // the next frame starts it
+    EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + std::to_string(FirstMusic) + ")"});
+    EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
+}
+
+TEST_F(Commands, MissingTuneLeavesThePlayerSilent) {
+    std::filesystem::remove(folder.file("two.xm"));
+    postCommand(commandMailbox, Next);
+    perform();
+    EXPECT_EQ(player.tuneIndex, 1);
+    EXPECT_EQ(player.music.music, 0u);
+    EXPECT_EQ(player.tunes.file.getData(), nullptr);
+    // The user can still go on to the next tune.
+    postCommand(commandMailbox, Next);
+    perform();
+    EXPECT_EQ(player.tuneIndex, 2);
+    EXPECT_NE(player.music.music, 0u);
+}
+
+TEST_F(Commands, QuitCreditsAndMinimize) {
+    postCommand(commandMailbox, ShowCredits);
+    perform();
+    EXPECT_EQ(player.banner.bannerReset, 1);
+    EXPECT_EQ(player.banner.creditsRequested, 1);
+    postCommand(commandMailbox, Minimize);
+    perform();
+    EXPECT_NE(std::find(fake::state().calls.begin(), fake::state().calls.end(), "showWindow minimized"),
+              fake::state().calls.end());
+    EXPECT_EQ(commandMailbox.quitRequested, 0);
+    postCommand(commandMailbox, Quit);
+    perform();
+    EXPECT_EQ(commandMailbox.quitRequested, 1);
+}
+
+TEST_F(Commands, SetWidgetHandlersAssignsEachWidgetItsHandler) {
+    setWidgetHandlers();
+    const WidgetHandler expected[widgetCount] = {onPlayClicked, onPauseClicked, onPreviousClicked, onNextClicked,
+                                                 onStopClicked, onMinimizeClicked, onCloseClicked, onVolumeChanged};
+    for (int32_t i = 0; i < widgetCount; ++i) EXPECT_EQ(widgetTable[i].onPointer, expected[i]) << i;
+}
+
+}  // namespace

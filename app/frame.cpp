@@ -1,0 +1,37 @@
+#include "app/frame.h"
+
+#include "app/commands.h"
+#include "app/pixel_copy.h"
+#include "app/time_display.h"
+#include "window/input.h"
+
+void drawWidgetSprites(Image* frame, const WidgetTable& table) {
+    for (const Widget& w : table) {
+        if (!w.isButton || !w.sprite || w.height <= 0) continue;
+        if (!((w.pressed && w.armed) || w.latched)) continue;
+        copyPixels(frame, w.left, w.top, w.sprite, 0, 0, w.width, w.height);
+    }
+}
+
+void composeFrame(Player& player) {
+    Image* frame = player.frameSurface;
+    copyPixels(frame, 0, 0, player.base, 0, 0, player.base->width, player.base->height);
+    advanceBanner(player.banner, player.tuneIndex, player.playlist, player.font, player.creditsLine);
+    drawWidgetSprites(frame, widgetTable);
+    drawBanner(player.banner, frame);
+    updateMeters(player.meters, BASS_ChannelGetLevel(player.music.music));
+    drawMeters(frame, player.meters, player.leftMeter, player.rightMeter);
+    drawVolumeBar(frame, widgetTable[VolumeWidget], player.volumePercent);
+    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    drawElapsedTime(frame, player.font, elapsedSeconds(player.clock));
+}
+
+bool runFrame(Player& player) {
+    // The opacity computed in the previous pass reaches the window now.
+    player.window.constantAlpha = player.fade.windowAlpha;
+    performPendingCommand(player);
+    stepWindowFade(player.fade, windowActive != 0);
+    composeFrame(player);
+    player.window.present(player.frameBuffer);
+    return commandMailbox.quitRequested == 0;
+}

@@ -1,0 +1,17 @@
+// One pass of the frame loop: the pending command, the window fade, and a
+// complete picture of the skin composed into the frame buffer and presented.
+#pragma once
+
+#include "app/player.h"
+#include "window/widgets.h"
+
+// Draws the pressed-and-armed or latched buttons' sprites over the frame.
+void drawWidgetSprites(Image* frame, const WidgetTable& table);
+
+// Composes the frame from scratch: base picture, banner (advanced one frame),
+// button sprites, meters, volume bar and elapsed time (clock updated first).
+void composeFrame(Player& player);
+
+// Runs one pass of the loop and presents the frame. False once Quit was
+// performed: that frame is still composed and presented.
+bool runFrame(Player& player);

@@ -1,0 +1,59 @@
+// The player's state: the long-lived objects made at start-up and the frame
+// loop's state, in one record that start-up, the loop, the commands and the
+// teardown pass along. State shared with the window procedures and the audio
+// thread stays in its globals (commandMailbox, widgetTable, skinMask,
+// windowActive, tuneCount).
+#pragma once
+
+#include <cstdint>
+
+#include "app/banner.h"
+#include "app/meters.h"
+#include "app/playback_clock.h"
+#include "app/playlist.h"
+#include "app/window_fade.h"
+#include "audio/music_player.h"
+#include "image/bitmap_font.h"
+#include "image/image.h"
+#include "package/package.h"
+#include "window/skin_window.h"
+
+// Where the data packages lie and what opens them.
+struct PlayerSettings {
+    const char* artworkPath = "artwork.dat";
+    const char* tunesPath = "tunes.rar";
+    const char* password = nullptr;     // of the artwork package
+    const TuneText* rows = nullptr;     // the playlist; null for the built-in rows
+    int32_t rowCount = 0;
+    const char* creditsLine = nullptr;  // null for the built-in line
+};
+
+constexpr const char* WindowTitle = "Quorrel #1";
+constexpr uint32_t WindowKeyColor = 0xFF000000;
+constexpr uint32_t StartVolume = 75;
+
+struct Player {
+    Package artwork;
+    Package tunes;
+    SkinWindow window;
+    BitmapFont font;
+    MusicPlayer music;
+
+    Image* base = nullptr;
+    Image* leftMeter = nullptr;
+    Image* rightMeter = nullptr;
+    Tune* playlist = nullptr;
+    uint32_t* frameBuffer = nullptr;
+    Surface* frameSurface = nullptr;
+    const char* creditsLine = "";
+
+    WindowFade fade;
+    int32_t tuneIndex = 0;
+    SoundHandle syncHandle = 0;
+    int32_t volumePercent = 0;
+    PlaybackClock clock;
+    BannerState banner;
+    MeterState meters;
+
+    TimeSource currentTime = systemTime;  // the calendar clock; tests drive their own
+};

@@ -1,0 +1,121 @@
+#include "app/startup.h"
+
+#include <string>
+
+#include "app/asset_check.h"
+#include "app/commands.h"
+#include "app/frame.h"
+#include "image/decode_image.h"
+#include "window/cursors.h"
+#include "window/input.h"
+#include "window/widgets.h"
+
+#include "app/playlist_rows.h"
+
+namespace {
+
+// Loads and decodes one skin picture; on failure adds its line to `missing`.
+Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing) {
+    Image* image = artwork.file.load(name) ? decodeImage(&artwork.file) : nullptr;
+    if (!image || image->bitsPerPixel != 32 || image->width <= 0 || image->height <= 0) {
+        freeImage(image);
+        missing += missingArtworkLine(name);
+        return nullptr;
+    }
+    return image;
+}
+
+}  // namespace
+
+void startPlayer(Player& player, const PlayerSettings& settings) {
+    player.tuneIndex = 0;
+    player.meters = MeterState{};
+    player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
+
+    loadCursors();
+    player.playlist = settings.rows ? buildPlaylistFrom(settings.rows, settings.rowCount) : buildPlaylist();
+    initWidgetTable();
+
+    const char* spriteNames[widgetCount];
+    for (int32_t i = 0; i < widgetCount; ++i) spriteNames[i] = widgetTable[i].spriteName;
+    checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount,
+                settings.tunesPath, player.playlist, tuneCount);
+
+    player.artwork.open(PackageArchive, settings.artworkPath, settings.password);
+    player.tunes.open(PackageArchive, settings.tunesPath);
+
+    // The asset check does not look at the font and the skin pictures: a
+    // missing or unreadable one is reported the same way here.
+    if (!player.artwork.file.load("default.itf") || !player.font.load(&player.artwork.file))
+        reportMissingAssets(missingArtworkLine("default.itf"));
+
+    loadWidgetSprites(player.artwork);
+    setWidgetHandlers();
+    commandMailbox.playState = Playing;
+
+    std::string missing;
+    player.base = loadSkinPicture(player.artwork, "base.png", missing);
+    skinMask = loadSkinPicture(player.artwork, "mask.png", missing);
+    player.leftMeter = loadSkinPicture(player.artwork, "eqleft.png", missing);
+    player.rightMeter = loadSkinPicture(player.artwork, "eqright.png", missing);
+    if (!missing.empty()) reportMissingAssets(missing);
+
+    const int32_t width = player.base->width, height = player.base->height;
+    player.frameBuffer = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+
+    PackageFile& tune = player.tunes.file;
+    if (tuneCount <= 0 || !tune.load(player.playlist[0].fileName)) tune.release();
+    player.music.init();
+    player.music.load(tune.getData(), MusicPlayer::Module, tune.size);
+
+    createSkinWindow(player, 255);
+    player.frameSurface = createSurface(width, height, 32, player.frameBuffer);
+
+    player.fade = WindowFade{};
+    player.banner = BannerState{};
+    player.clock = PlaybackClock{};
+
+    BASS_SetVolume(StartVolume);
+    player.volumePercent = BASS_GetVolume();
+    registerEndSync(player);
+    resetClock(player.clock, player.currentTime());
+    player.music.play();
+}
+
+int shutdownPlayer(Player& player) {
+    delete[] player.frameBuffer;
+    player.frameBuffer = nullptr;
+    freeSurface(player.frameSurface);
+    player.frameSurface = nullptr;
+    freePlaylist(player.playlist);
+    player.playlist = nullptr;
+    player.music.stop();
+    player.music.release();
+    player.window.destroy();
+    return 1;
+}
+
+int runPlayer(Player& player, const PlayerSettings& settings) {
+    startPlayer(player, settings);
+    while (runFrame(player)) {
+    }
+    return shutdownPlayer(player);
+}
+
+void discardPlayer(Player& player) {
+    releaseBanner(player.banner);
+    for (Image** image : {&player.base, &player.leftMeter, &player.rightMeter, &skinMask}) {
+        freeImage(*image);
+        *image = nullptr;
+    }
+    for (Widget& widget : widgetTable) {
+        freeImage(widget.sprite);
+        widget.sprite = nullptr;
+    }
+    freeSurface(player.frameSurface);
+    player.frameSurface = nullptr;
+    delete[] player.frameBuffer;
+    player.frameBuffer = nullptr;
+    freePlaylist(player.playlist);
+    player.playlist = nullptr;
+}

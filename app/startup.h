@@ -1,0 +1,21 @@
+// Start-up and teardown of the player, and its whole run.
+#pragma once
+
+#include "app/player.h"
+
+// Creates and loads everything, in order, up to the first tune playing in
+// the shown window. Missing or unreadable data ends the process with status 1
+// after a message box.
+void startPlayer(Player& player, const PlayerSettings& settings);
+
+// After the loop: frees the frame buffer and the playlist, stops and shuts
+// the sound library down and destroys the window. Returns the exit status, 1.
+int shutdownPlayer(Player& player);
+
+// Start-up, the frame loop until Quit, and teardown. Returns 1.
+int runPlayer(Player& player, const PlayerSettings& settings);
+
+// Frees what start-up made that the teardown keeps (pictures, the widget
+// sprites, the banner strip, the frame surface), for a caller that outlives
+// the player.
+void discardPlayer(Player& player);

@@ -1,0 +1,362 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/frame.h"
+#include "app/test_artwork.h"
+#include "app/test_player.h"
+
+namespace {
+
+constexpr uint32_t BaseColor = 0xFF203040;
+constexpr uint32_t InsideColor = 0xFF808080;
+constexpr uint32_t LeftMeterColor = 0xFF00AA00;
+constexpr uint32_t RightMeterColor = 0xFF0000AA;
+constexpr uint32_t VolumeColor = 0xFFAAAA00;
+constexpr uint32_t White = 0xFFFFFFFF;
+
+const char* const spriteNames[widgetCount] = {"play.png", "pause.png",    "bk.png",    "fw.png",
+                                              "stop.png", "minimize.png", "close.png", "volumebar.png"};
+
+// A font whose '0', '1' and ':' are drawn below; every other glyph is empty.
+std::vector<uint8_t> testFont() {
+    std::vector<uint8_t> font(2048, 0);
+    const char* const glyphs[][9] = {
+        {"0", "..####..", ".#....#.", ".#...##.", ".#..#.#.", ".#.#..#.", ".##...#.", ".#....#.", "..####.."},
+        {"1", "...##...", "..###...", "...##...", "...##...", "...##...", "...##...", "...##...", "..####.."},
+        {":", "........", "...##...", "...##...", "........", "........", "...##...", "...##...", "........"},
+    };
+    for (const auto& g : glyphs)
+        for (int row = 0; row < 8; ++row) {
+            uint8_t bits = 0;
+            for (int b = 0; b < 8; ++b)
+                if (g[row + 1][b] == '#') bits |= uint8_t(0x80 >> b);
+            font[8 * uint8_t(g[0][0]) + size_t(row)] = bits;
+        }
+    return font;
+}
+
+// The test skin: a 240 × 140 base, a mask that is inside everywhere, 8 × 8
+// sprites, a 100 × 4 volume bar and 16 × 4 meters.
+ArchiveEntries testArtwork() {
+    ArchiveEntries entries = {
+        {"default.itf", testFont()},
+        {"base.png", pngFile(240, 140, BaseColor)},
+        {"mask.png", pngFile(240, 140, InsideColor)},
+        {"eqleft.png", pngFile(16, 4, LeftMeterColor)},
+        {"eqright.png", pngFile(16, 4, RightMeterColor)},
+    };
+    for (int i = 0; i < widgetCount; ++i)
+        entries.push_back({spriteNames[i], i == VolumeWidget ? pngFile(100, 4, VolumeColor)
+                                                              : pngFile(8, 8, 0xFF000010u + uint32_t(i))});
+    return entries;
+}
+
+ArchiveEntries testTunes() {
+    return {{"one.it", std::vector<uint8_t>(101, 1)},
+            {"two.xm", std::vector<uint8_t>(202, 2)},
+            {"three.it", std::vector<uint8_t>(303, 3)}};
+}
+
+ArchiveEntries without(ArchiveEntries entries, std::initializer_list<std::string> names) {
+    std::erase_if(entries, [&](const auto& e) { return std::find(names.begin(), names.end(), e.first) != names.end(); });
+    return entries;
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    std::optional<Player> holder;
+    Player& player = holder.emplace();
+    PlayerSettings settings;
+    std::string artworkPath = folder.file("artwork.dat");
+    std::string tunesPath = folder.file("tunes.rar");
+    const TuneText rows[3] = {{"One [A]", "one.it"}, {"Two [B]", "two.xm"}, {"Three [C]", "three.it"}};
+
+    void SetUp() override {
+        resetPlayerGlobals();
+        settings.artworkPath = artworkPath.c_str();
+        settings.tunesPath = tunesPath.c_str();
+        settings.password = "Tr4ck3r#Nite";
+        settings.rows = rows;
+        settings.rowCount = 3;
+        settings.creditsLine = "Credits";
+        player.currentTime = testTime;
+    }
+    void TearDown() override {
+        renew();
+    }
+
+    // A new player for the next case of a table, from the globals' start values.
+    void renew() {
+        discardPlayer(player);
+        holder.emplace();
+        resetPlayerGlobals();
+        player.currentTime = testTime;
+    }
+    void writePackages(const ArchiveEntries& artwork, const ArchiveEntries& tunes) {
+        folder.write("artwork.dat", storedArchive(artwork));
+        folder.write("tunes.rar", storedArchive(tunes));
+    }
+    void start() {
+        writePackages(testArtwork(), testTunes());
+        startPlayer(player, settings);
+    }
+    // Runs start-up expecting it to end the process; returns the status.
+    int startExpectingExit() {
+        try {
+            startPlayer(player, settings);
+        } catch (const fake::ProcessExit& exit) {
+            return exit.status;
+        }
+        ADD_FAILURE() << "start-up did not end the process";
+        return -1;
+    }
+    int count(const std::string& soundCall) const {
+        const auto names = fake::soundCallNames();
+        return int(std::count(names.begin(), names.end(), soundCall));
+    }
+    fake::Window& window() const { return *fake::lastWindow(); }
+};
+
+TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
+    start();
+    EXPECT_EQ(fake::soundCallNames(),
+              (std::vector<std::string>{"BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
+                                        "BASS_GetVolume", "BASS_ChannelSetSync", "BASS_MusicPlay"}));
+    const fake::SoundCall& load = fake::sound().calls[1];
+    EXPECT_EQ(load.args[3], 101);  // length: the first tune's size
+    EXPECT_EQ(fake::sound().calls[3].args[0], 75);
+    EXPECT_EQ(player.volumePercent, 75);
+    EXPECT_EQ(player.syncHandle, fake::sound().syncResult);
+    EXPECT_EQ(commandMailbox.playState, Playing);
+}
+
+TEST_F(StartUp, ShowsTheSkinWindowWithHandlersSet) {
+    start();
+    ASSERT_NE(fake::lastWindow(), nullptr);
+    EXPECT_EQ(window().title, "Quorrel #1");
+    EXPECT_EQ(window().width, 240);
+    EXPECT_EQ(window().height, 140);
+    EXPECT_TRUE(window().shown);
+    EXPECT_EQ(widgetTable[CloseWidget].onPointer, onCloseClicked);
+    EXPECT_EQ(widgetTable[VolumeWidget].width, 100);
+    EXPECT_EQ(fake::state().cursorsLoaded.size(), 3u);
+    EXPECT_TRUE(fake::state().messageBoxes.empty());
+}
+
+TEST_F(StartUp, EachFrameReadsTheLevelPresentsAndSleeps) {
+    start();
+    fake::sound().calls.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(runFrame(player));
+    EXPECT_EQ(fake::soundCallNames(), std::vector<std::string>(3, "BASS_ChannelGetLevel"));
+    EXPECT_EQ(window().presentLayeredCount + window().paintCount, 3);
+    EXPECT_EQ(fake::state().sleptMilliseconds, 90u);
+    EXPECT_EQ(window().lastFrame.size(), 240u * 140u);
+}
+
+TEST_F(StartUp, QuitFinishesTheFrameThenShutsDown) {
+    start();
+    runFrame(player);
+    fake::sound().calls.clear();
+    const int presented = window().presentLayeredCount + window().paintCount;
+    onCloseClicked(CloseWidget, 0, 0);
+    EXPECT_FALSE(runFrame(player));
+    EXPECT_EQ(window().presentLayeredCount + window().paintCount, presented + 1);
+    EXPECT_EQ(shutdownPlayer(player), 1);
+    EXPECT_EQ(fake::soundCallNames(),
+              (std::vector<std::string>{"BASS_ChannelGetLevel", "BASS_Stop", "BASS_Stop", "BASS_Free"}));
+    EXPECT_TRUE(window().destroyed);
+}
+
+TEST_F(StartUp, RunPlayerReturnsOneAfterQuit) {
+    writePackages(testArtwork(), testTunes());
+    int sleeps = 0;
+    fake::state().onSleep = [&](uint32_t) {
+        if (++sleeps == 5) postCommand(commandMailbox, Quit);
+    };
+    EXPECT_EQ(runPlayer(player, settings), 1);
+    EXPECT_EQ(sleeps, 6);  // the frame that performs Quit is still presented
+    EXPECT_EQ(count("BASS_Free"), 1);
+}
+
+TEST_F(StartUp, CloseRequestOrEscapeEndWithZeroAndNoTeardown) {
+    for (const fake::Message message : {fake::Message{WM_CLOSE, 0, 0}, fake::Message{WM_KEYDOWN, VK_ESCAPE, 0}}) {
+        renew();
+        start();
+        window().queue.push_back(message);
+        int status = -1;
+        try {
+            runFrame(player);
+        } catch (const fake::ProcessExit& exit) {
+            status = exit.status;
+        }
+        EXPECT_EQ(status, 0) << message.message;
+        EXPECT_EQ(count("BASS_Free"), 0) << message.message;
+        EXPECT_TRUE(window().destroyed) << message.message;
+    }
+}
+
+TEST_F(StartUp, DeactivationFadesTheWindowOneFrameLate) {
+    start();
+    windowActive = 0;
+    std::vector<int32_t> handed;
+    for (int i = 0; i < 26; ++i) {
+        runFrame(player);
+        handed.push_back(player.window.constantAlpha);
+    }
+    EXPECT_EQ(handed[0], 255);
+    EXPECT_EQ(handed[1], 251);
+    EXPECT_EQ(handed[24], 159);  // 24 steps, handed over in the frame after
+    EXPECT_EQ(handed[23], 163);
+}
+
+TEST_F(StartUp, RecreateWindowKeepsTheFadeLevel) {
+    start();
+    windowActive = 0;
+    for (int i = 0; i < 10; ++i) runFrame(player);
+    const fake::Window* first = fake::lastWindow();
+    const int32_t level = player.fade.windowAlpha;
+    postCommand(commandMailbox, RecreateWindow);
+    runFrame(player);
+    EXPECT_TRUE(first->destroyed);
+    ASSERT_NE(fake::lastWindow(), first);
+    EXPECT_EQ(player.window.constantAlpha, level);
+    EXPECT_EQ(fake::lastWindow()->width, 240);
+}
+
+TEST_F(StartUp, AssetCheckListsWhatIsMissing) {
+    struct Case {
+        const char* what;
+        bool artworkThere, tunesThere;
+        std::initializer_list<std::string> removed;
+        const char* message;  // null: no message, start-up goes on
+    };
+    const Case cases[] = {
+        {"both packages missing", false, false, {},
+         "The following files are missing:\n- Package ARTWORK.DAT\n- Package TUNES.RAR\n"},
+        {"tunes.rar missing and some sprites", true, false, {"fw.png", "close.png"},
+         "The following files are missing:\n- Artwork.Dat::fw.png\n- Artwork.Dat::close.png\n"
+         "- Package TUNES.RAR\n"},
+        {"one tune missing", true, true, {"two.xm"}, "The following files are missing:\n- Tunes.Rar::two.xm\n"},
+        {"everything present", true, true, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        renew();
+        std::filesystem::remove(artworkPath);
+        std::filesystem::remove(tunesPath);
+        if (c.artworkThere) folder.write("artwork.dat", storedArchive(without(testArtwork(), c.removed)));
+        if (c.tunesThere) folder.write("tunes.rar", storedArchive(without(testTunes(), c.removed)));
+        if (c.message) {
+            EXPECT_EQ(startExpectingExit(), 1) << c.what;
+            ASSERT_EQ(fake::state().messageBoxes.size(), 1u) << c.what;
+            EXPECT_EQ(fake::state().messageBoxes[0].text, c.message) << c.what;
+            EXPECT_EQ(fake::state().messageBoxes[0].caption, "Loading Error");
+            EXPECT_EQ(fake::state().messageBoxes[0].kind, platform::MessageBoxKind::Error);
+            EXPECT_EQ(fake::lastWindow(), nullptr) << c.what;  // before the window exists
+        } else {
+            startPlayer(player, settings);
+            EXPECT_TRUE(fake::state().messageBoxes.empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(StartUp, MissingOrBrokenSkinFilesEndStartUp) {
+    struct Case {
+        const char* what;
+        ArchiveEntries artwork;
+        const char* lines;
+    };
+    ArchiveEntries brokenMeter = without(testArtwork(), {"eqleft.png"});
+    brokenMeter.push_back({"eqleft.png", {0x89, 'P', 'N', 'G', 1, 2, 3}});
+    const Case cases[] = {
+        {"font missing", without(testArtwork(), {"default.itf"}), "- Artwork.Dat::default.itf\n"},
+        {"base and mask missing", without(testArtwork(), {"base.png", "mask.png"}),
+         "- Artwork.Dat::base.png\n- Artwork.Dat::mask.png\n"},
+        {"meter picture undecodable", brokenMeter, "- Artwork.Dat::eqleft.png\n"},
+    };
+    for (const Case& c : cases) {
+        renew();
+        writePackages(c.artwork, testTunes());
+        EXPECT_EQ(startExpectingExit(), 1) << c.what;
+        ASSERT_EQ(fake::state().messageBoxes.size(), 1u) << c.what;
+        EXPECT_EQ(fake::state().messageBoxes[0].text, std::string("The following files are missing:\n") + c.lines)
+            << c.what;
+        EXPECT_EQ(fake::state().messageBoxes[0].caption, "Loading Error");
+        EXPECT_EQ(fake::lastWindow(), nullptr) << c.what;
+    }
+}
+
+TEST_F(StartUp, SkinSmallerThanTheBuiltInPositionsStaysInside) {
+    ArchiveEntries artwork = without(testArtwork(), {"base.png", "mask.png"});
+    artwork.push_back({"base.png", pngFile(40, 36, BaseColor)});
+    artwork.push_back({"mask.png", pngFile(40, 36, InsideColor)});
+    writePackages(artwork, testTunes());
+    startPlayer(player, settings);
+    fake::sound().level = 0x00400040;
+    widgetTable[PlayWidget].latched = 1;  // its sprite lies outside the frame
+    for (int i = 0; i < 40; ++i) runFrame(player);
+    EXPECT_EQ(window().lastFrame.size(), 40u * 36u);
+    // The left meter starts at (28, 38), below this frame: nothing of it shows.
+    EXPECT_EQ(std::count(window().lastFrame.begin(), window().lastFrame.end(), LeftMeterColor), 0);
+}
+
+// The frame after one second of playing, with the left channel loud: the
+// time text "0:01" centred on (215, 34), the left meter's bar and the volume
+// bar's lit three quarters over the base picture.
+TEST_F(StartUp, FramePicture) {
+    start();
+    fake::sound().level = 0x00000020;  // left 32 → level 64, right silent
+    testNow += 1;
+    runFrame(player);
+    const std::vector<uint32_t>& frame = window().lastFrame;
+    auto legend = [](uint32_t p) {
+        switch (p) {
+        case BaseColor: return '.';
+        case White: return '#';
+        case LeftMeterColor: return 'L';
+        case RightMeterColor: return 'R';
+        case VolumeColor: return 'V';
+        default: return '?';
+        }
+    };
+    auto crop = [&](int left, int top, int width, int height) {
+        std::string out;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) out += legend(frame[size_t(y) * 240 + size_t(x)]);
+            out += '\n';
+        }
+        return out;
+    };
+    EXPECT_EQ(crop(199, 30, 32, 8),
+              "..####............####.....##...\n"
+              ".#....#....##....#....#...###...\n"
+              ".#...##....##....#...##....##...\n"
+              ".#..#.#..........#..#.#....##...\n"
+              ".#.#..#..........#.#..#....##...\n"
+              ".##...#....##....##...#....##...\n"
+              ".#....#....##....#....#....##...\n"
+              "..####............####....####..\n");
+    // Left meter: level 64 lights its right half, the peak mark sits on the
+    // column next to it; the silent right meter shows only its zero-end mark.
+    EXPECT_EQ(crop(28, 38, 16, 4),
+              ".......LLLLLLLLL\n"
+              ".......LLLLLLLLL\n"
+              ".......LLLLLLLLL\n"
+              ".......LLLLLLLLL\n");
+    EXPECT_EQ(crop(111, 38, 16, 4),
+              "R...............\n"
+              "R...............\n"
+              "R...............\n"
+              "R...............\n");
+    // Volume 75: the leftmost 75 of the bar's 100 columns.
+    EXPECT_EQ(crop(33, 70, 76, 1), std::string(75, 'V') + ".\n");
+}
+
+}  // namespace
