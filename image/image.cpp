@@ -1,5 +1,6 @@
 #include "image/image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -115,12 +116,11 @@ Image* expandTo32(const Image* image) {
 void flipVertical(Image* image) {
     const size_t count = visitedBytes(image);
     if (count == 0) return;
-    Image* scratch = createImage(image->width, image->height, image->bitsPerPixel);
-    if (!scratch) return;
+    // Rows change places pairwise in place: nothing to reserve, so the flip
+    // cannot fail.
     const size_t rowSize = count / size_t(image->height);
-    for (int32_t row = 0; row < image->height; ++row)
-        std::memcpy(scratch->bytes + size_t(image->height - 1 - row) * rowSize,
-                    image->bytes + size_t(row) * rowSize, rowSize);
-    std::memcpy(image->bytes, scratch->bytes, count);
-    freeImage(scratch);
+    for (int32_t top = 0, bottom = image->height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image->bytes + size_t(top) * rowSize,
+                         image->bytes + size_t(top + 1) * rowSize,
+                         image->bytes + size_t(bottom) * rowSize);
 }
