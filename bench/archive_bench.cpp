@@ -29,13 +29,6 @@ Bytes MixedData(size_t size, uint32_t seed) {
     return out;
 }
 
-PackEntry Entry(const std::string& name, Bytes data) {
-    PackEntry e;
-    e.name = name;
-    e.data = std::move(data);
-    return e;
-}
-
 void Extract(benchmark::State& state, const Bytes& archive, const char* name, const char* password,
              size_t expectedSize) {
     for (auto _ : state) {
@@ -56,7 +49,7 @@ void BM_ExtractLz(benchmark::State& state) {
     static const Bytes data = MixedData(4 << 20, 1);
     PackOptions o;
     o.method = 0x33;
-    static const Bytes archive = WriteArchive({Entry("big.bin", data)}, o);
+    static const Bytes archive = WriteArchive({PackEntry{.name = "big.bin", .data = data}}, o);
     Extract(state, archive, "big.bin", nullptr, data.size());
 }
 
@@ -65,7 +58,7 @@ void BM_ExtractAudio(benchmark::State& state) {
     PackOptions o;
     o.method = 0x33;
     o.audio = AudioChoice::On;
-    static const Bytes archive = WriteArchive({Entry("tune.raw", data)}, o);
+    static const Bytes archive = WriteArchive({PackEntry{.name = "tune.raw", .data = data}}, o);
     Extract(state, archive, "tune.raw", nullptr, data.size());
 }
 
@@ -76,7 +69,7 @@ void BM_ExtractSolid(benchmark::State& state) {
     static size_t total = 0;
     if (entries.empty()) {
         for (int i = 0; i < 200; i++) {
-            entries.push_back(Entry("file" + std::to_string(i), MixedData(12000 + i * 37, 10 + i)));
+            entries.push_back(PackEntry{.name = "file" + std::to_string(i), .data = MixedData(12000 + i * 37, 10 + i)});
             total += entries.back().data.size();
         }
     }
@@ -94,7 +87,7 @@ void BM_ExtractEnciphered(benchmark::State& state) {
     PackOptions o;
     o.method = 0x33;
     o.password = "Tr4ck3r#Nite";
-    static const Bytes archive = WriteArchive({Entry("secret.bin", data)}, o);
+    static const Bytes archive = WriteArchive({PackEntry{.name = "secret.bin", .data = data}}, o);
     Extract(state, archive, "secret.bin", "Tr4ck3r#Nite", data.size());
 }
 
@@ -103,7 +96,7 @@ void BM_Pack(benchmark::State& state) {
     PackOptions o;
     o.method = static_cast<uint8_t>(state.range(0));
     o.audio = state.range(1) ? AudioChoice::Auto : AudioChoice::Off;
-    const std::vector<PackEntry> entries = {Entry("mixed.bin", data)};
+    const std::vector<PackEntry> entries = {PackEntry{.name = "mixed.bin", .data = data}};
     size_t packed = 0;
     for (auto _ : state) packed = WriteArchive(entries, o).size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));

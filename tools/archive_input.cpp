@@ -4,20 +4,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 bool readWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // One sized read: archives are read whole, and byte-wise stream
+    // iteration would cost more than extracting them.
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
         std::fprintf(stderr, "quorrel-tool: cannot open '%s'\n", path);
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes->size() > UINT32_MAX) {
-        std::fprintf(stderr, "quorrel-tool: cannot read '%s'\n", path);
-        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long length = ok ? std::ftell(file) : -1;
+    ok = ok && length >= 0 && static_cast<unsigned long>(length) <= UINT32_MAX &&
+         std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(length));
+        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
     }
-    return true;
+    std::fclose(file);
+    if (!ok) {
+        bytes->clear();
+        std::fprintf(stderr, "quorrel-tool: cannot read '%s'\n", path);
+    }
+    return ok;
 }
 
 bool takePassword(int argc, char** argv, std::string* password, std::vector<const char*>* rest) {
