@@ -24,9 +24,9 @@ int runArchiveExtract(int argc, char** argv) {
         std::fprintf(stderr, "usage: quorrel-tool extract ARCHIVE NAME [-o FILE]\n");
         return 2;
     }
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(positional[0], &bytes)) return 1;
-    MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
+    ArchiveFile file;
+    if (!mapArchiveFile(positional[0], &file)) return 1;
+    MemoryArchive archive{file.data, file.size, 0};
     uint8_t* data = nullptr;
     uint32_t size = 0;
     if (!ExtractEntry(&data, &size, positional[1], &archive, password.empty() ? nullptr : password.c_str())) {

@@ -1,31 +1,43 @@
 #include "tools/archive_input.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
-bool readWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-    // One sized read: archives are read whole, and byte-wise stream
-    // iteration would cost more than extracting them.
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
+ArchiveFile::~ArchiveFile() {
+    if (mapping) ::munmap(mapping, size);
+}
+
+bool mapArchiveFile(const char* path, ArchiveFile* file) {
+    static const uint8_t empty[1] = {0};
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         std::fprintf(stderr, "quorrel-tool: cannot open '%s'\n", path);
         return false;
     }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(file) : -1;
-    ok = ok && length >= 0 && static_cast<unsigned long>(length) <= UINT32_MAX &&
-         std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(length));
-        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              static_cast<uint64_t>(st.st_size) <= UINT32_MAX;
+    if (ok && st.st_size == 0) {
+        file->data = empty;
+        file->size = 0;
+    } else if (ok) {
+        void* mapping = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ok = mapping != MAP_FAILED;
+        if (ok) {
+            file->mapping = mapping;
+            file->data = static_cast<const uint8_t*>(mapping);
+            file->size = static_cast<uint32_t>(st.st_size);
+        }
     }
-    std::fclose(file);
-    if (!ok) {
-        bytes->clear();
-        std::fprintf(stderr, "quorrel-tool: cannot read '%s'\n", path);
-    }
+    ::close(fd);
+    if (!ok) std::fprintf(stderr, "quorrel-tool: cannot read '%s'\n", path);
     return ok;
 }
 

@@ -1,13 +1,28 @@
-// What the archive commands share: reading an archive file whole and taking
-// the password from a file or the environment, never from the command line.
+// What the archive commands share: mapping an archive file into memory and
+// taking the password from a file or the environment, never from the command
+// line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Reads the whole file; false (with a message on standard error) on failure.
-bool readWholeFile(const char* path, std::vector<uint8_t>* bytes);
+// An archive file mapped read-only into memory: the commands hand it to the
+// reader as a MemoryArchive without copying it, so a command that needs one
+// entry touches only the pages its walk reads.
+struct ArchiveFile {
+    ArchiveFile() = default;
+    ~ArchiveFile();
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    void* mapping = nullptr;  // null for an empty file
+};
+
+// Maps the whole file; false (with a message on standard error) on failure.
+bool mapArchiveFile(const char* path, ArchiveFile* file);
 
 // Takes "--password-file FILE" out of the arguments (argv[0] is the command's
 // name) and leaves the rest in `rest`. The password is the file's first line,

@@ -15,9 +15,9 @@ int runArchiveList(int argc, char** argv) {
         std::fprintf(stderr, "usage: quorrel-tool list ARCHIVE\n");
         return 2;
     }
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(args[0], &bytes)) return 1;
-    MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
+    ArchiveFile file;
+    if (!mapArchiveFile(args[0], &file)) return 1;
+    MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     for (const ArchiveEntryInfo& e : listing.entries) {
         std::string flags;

@@ -16,9 +16,9 @@ int runArchiveTest(int argc, char** argv) {
         std::fprintf(stderr, "usage: quorrel-tool test ARCHIVE\n");
         return 2;
     }
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(args[0], &bytes)) return 1;
-    MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
+    ArchiveFile file;
+    if (!mapArchiveFile(args[0], &file)) return 1;
+    MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     int failed = 0;
     for (const ArchiveEntryInfo& e : listing.entries) {
