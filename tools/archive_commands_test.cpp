@@ -1,0 +1,128 @@
+#include "tools/archive_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with one archive of two entries, removed at the end.
+struct ArchiveCommandsTest : testing::Test {
+    fs::path dir;
+    const std::string text = "The quick brown fox jumps over the lazy dog. ";
+    std::string big;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("quorrel-archive-commands-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (int i = 0; i < 400; i++) big += text + std::to_string(i);
+        ::unsetenv("QUORREL_PASSWORD");
+    }
+    void TearDown() override {
+        ::unsetenv("QUORREL_PASSWORD");
+        fs::remove_all(dir);
+    }
+
+    std::string writeArchive(const std::string& name, const std::string& password) {
+        PackOptions options;
+        options.method = 0x33;
+        options.password = password;
+        std::vector<PackEntry> entries(2);
+        entries[0].name = "a.txt";
+        entries[0].data.assign(text.begin(), text.end());
+        entries[1].name = "docs\\big.txt";
+        entries[1].data.assign(big.begin(), big.end());
+        const std::vector<uint8_t> bytes = WriteArchive(entries, options);
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    }
+
+    // Runs a command and returns its exit status; its standard output goes to *out.
+    static int run(int (*command)(int, char**), std::vector<std::string> args, std::string* out) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        const int status = command(static_cast<int>(argv.size()), argv.data());
+        *out = testing::internal::GetCapturedStdout();
+        return status;
+    }
+
+    static std::string readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(ArchiveCommandsTest, ListShowsEveryEntryWithItsSizes) {
+    const std::string archive = writeArchive("plain.rar", "");
+    std::string out;
+    ASSERT_EQ(run(runArchiveList, {"list", archive}, &out), 0);
+    EXPECT_NE(out.find("a.txt\t" + std::to_string(text.size()) + "\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("docs\\big.txt\t" + std::to_string(big.size()) + "\t"), std::string::npos) << out;
+}
+
+TEST_F(ArchiveCommandsTest, ExtractWritesTheEntryToAFile) {
+    const std::string archive = writeArchive("plain.rar", "");
+    const std::string target = (dir / "out.txt").string();
+    std::string out;
+    ASSERT_EQ(run(runArchiveExtract, {"extract", archive, "docs\\big.txt", "-o", target}, &out), 0);
+    EXPECT_EQ(readFile(target), big);
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "missing.txt", "-o", target}, &out), 1);
+}
+
+TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
+    const std::string archive = writeArchive("secret.rar", "open sesame");
+    const std::string passwordFile = (dir / "password").string();
+    std::ofstream(passwordFile) << "open sesame\n";
+    struct Case {
+        const char* what;
+        const char* environment;  // QUORREL_PASSWORD, or null
+        bool withFile;
+        int status;
+    } cases[] = {
+        {"password from the file", nullptr, true, 0},
+        {"password from the environment", "open sesame", false, 0},
+        {"wrong password", "open sesame!", false, 1},
+        {"no password", nullptr, false, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.environment) ::setenv("QUORREL_PASSWORD", c.environment, 1);
+        else ::unsetenv("QUORREL_PASSWORD");
+        std::vector<std::string> args = {"test", archive};
+        if (c.withFile) args.insert(args.end(), {"--password-file", passwordFile});
+        std::string out;
+        EXPECT_EQ(run(runArchiveTest, args, &out), c.status) << c.what << "\n" << out;
+        const bool allOk = out.find("a.txt: OK") != std::string::npos &&
+                           out.find("docs\\big.txt: OK") != std::string::npos;
+        EXPECT_EQ(allOk, c.status == 0) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("open sesame"), std::string::npos) << "the password is never printed";
+    }
+}
+
+TEST_F(ArchiveCommandsTest, UnreadableArchivesFail) {
+    const std::string empty = (dir / "empty.rar").string();
+    std::ofstream(empty).flush();
+    const std::string missing = (dir / "missing.rar").string();
+    std::string out;
+    for (int (*command)(int, char**) : {runArchiveList, runArchiveTest}) {
+        EXPECT_EQ(run(command, {"cmd", empty}, &out), 1);
+        EXPECT_EQ(run(command, {"cmd", missing}, &out), 1);
+    }
+    EXPECT_EQ(run(runArchiveExtract, {"extract", missing, "a.txt"}, &out), 1);
+    EXPECT_EQ(run(runArchiveExtract, {"extract", dir.string(), "a.txt"}, &out), 1) << "a folder is no archive";
+}
+
+}  // namespace
