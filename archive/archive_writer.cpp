@@ -98,15 +98,20 @@ std::vector<uint8_t> WriteArchive(const std::vector<PackEntry>& entries, const P
         // An empty entry that continues a solid stream has nothing to code;
         // it is stored, which leaves the decoder's state as it was.
         const bool storeEntry = stored || (e.data.empty() && options.solid && i > 0);
-        const uint8_t method = storeEntry ? MethodStored : options.method;
+        uint8_t method = storeEntry ? MethodStored : options.method;
+        // Enciphered stored data is padded to whole cipher blocks.
+        const size_t storedSize = enciphered ? (e.data.size() + 15) / 16 * 16 : e.data.size();
         std::vector<uint8_t> packed;
-        if (storeEntry) {
-            packed = e.data;
-            // Enciphered stored data is padded to whole cipher blocks.
-            if (enciphered) packed.resize((packed.size() + 15) / 16 * 16, 0);
-        } else {
+        if (!storeEntry) {
             if (!options.solid) StartCompressor(compressor, e.data.data(), e.data.size(), compressorOptions);
             packed = CompressEntry(compressor, e.data.size(), enciphered);
+            // Data that does not shrink (a PNG, say) is kept stored instead;
+            // outside a solid stream no later entry depends on its coding.
+            if (!options.solid && packed.size() >= storedSize) method = MethodStored;
+        }
+        if (method == MethodStored) {
+            packed = e.data;
+            packed.resize(storedSize, 0);
         }
         if (enciphered) Encipher(packed, options.password);
         AppendFileBlock(out, e, flags, method, packed);

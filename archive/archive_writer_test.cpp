@@ -66,8 +66,11 @@ TEST(ArchiveWriter, StoredArchiveLayout) {
 }
 
 TEST(ArchiveWriter, FlagsAndMethodsPerOption) {
+    // Outside a solid archive the short entries do not shrink and are kept
+    // stored; the long repetitive one is compressed.
     const std::vector<PackEntry> entries = {Entry("a", "first entry, first entry"), Entry("b", ""),
-                                            Entry("c", "third entry"), Entry("d", "x")};
+                                            Entry("c", "third entry"), Entry("d", "x"),
+                                            Entry("e", std::string(3000, 'z'))};
     struct Case {
         uint8_t method;
         bool solid;
@@ -76,12 +79,13 @@ TEST(ArchiveWriter, FlagsAndMethodsPerOption) {
         std::vector<uint8_t> methods;
     };
     const Case cases[] = {
-        {0x30, false, "", {0, 0, 0, 0}, {0x30, 0x30, 0x30, 0x30}},
-        {0x33, false, "", {0, 0, 0, 0}, {0x33, 0x33, 0x33, 0x33}},
+        {0x30, false, "", {0, 0, 0, 0, 0}, {0x30, 0x30, 0x30, 0x30, 0x30}},
+        {0x33, false, "", {0, 0, 0, 0, 0}, {0x30, 0x30, 0x30, 0x30, 0x33}},
+        {0x33, false, "pw", {4, 4, 4, 4, 4}, {0x30, 0x30, 0x30, 0x30, 0x33}},
         // The empty entry is stored and the entry after it starts the stream afresh.
-        {0x35, true, "", {0, 0x10, 0, 0x10}, {0x35, 0x30, 0x35, 0x35}},
-        {0x31, true, "pw", {4, 0x14, 4, 0x14}, {0x31, 0x30, 0x31, 0x31}},
-        {0x30, false, "pw", {4, 4, 4, 4}, {0x30, 0x30, 0x30, 0x30}},
+        {0x35, true, "", {0, 0x10, 0, 0x10, 0x10}, {0x35, 0x30, 0x35, 0x35, 0x35}},
+        {0x31, true, "pw", {4, 0x14, 4, 0x14, 0x14}, {0x31, 0x30, 0x31, 0x31, 0x31}},
+        {0x30, false, "pw", {4, 4, 4, 4, 4}, {0x30, 0x30, 0x30, 0x30, 0x30}},
     };
     for (const Case& c : cases) {
         PackOptions o;
@@ -99,7 +103,7 @@ TEST(ArchiveWriter, FlagsAndMethodsPerOption) {
             if (!c.password.empty()) {
                 EXPECT_EQ(blocks[i].packedSize % 16, 0u);
             }
-            if (c.method == 0x30 && !c.password.empty()) {
+            if (c.methods[i] == 0x30 && !c.password.empty()) {
                 EXPECT_EQ(blocks[i].packedSize, (entries[i].data.size() + 15) / 16 * 16);
             }
         }
