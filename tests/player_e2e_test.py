@@ -596,8 +596,18 @@ class Suite:
                 w = x.wait_window("Quorrel #1", player)
                 state["shown_at"] = capture.size()
                 state["start_time"] = time.monotonic() - spawned
+                for attempt in range(3):
+                    # A display change makes the player create its window
+                    # anew; a window that vanished is looked for again (a
+                    # player that ended fails the wait with its log).
+                    try:
+                        gx, gy, gw, gh = x.geometry(w[0])
+                        break
+                    except Failed as e:
+                        if attempt == 2:
+                            raise Failed(f"{e}; the player said: {read_log(player)}")
+                        w = x.wait_window("Quorrel #1", player)
                 state["id"] = w[0]
-                gx, gy, gw, gh = x.geometry(w[0])
                 want = ((SCREEN_W - self.skin.width) >> 1, (SCREEN_H - self.skin.height) >> 1)
                 if (gw, gh) != (self.skin.width, self.skin.height):
                     raise Failed(f"the window is {gw}x{gh}, the skin {self.skin.width}x{self.skin.height}")
