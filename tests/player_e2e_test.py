@@ -495,11 +495,13 @@ class Suite:
             shutil.copy2(tunes_path or os.path.join(self.args.packages, "tunes.rar"), folder)
         return folder
 
-    def start_player(self, x, folder, capture_name, env_extra=None):
+    def start_player(self, x, folder, capture_name, env_extra=None, cwd=None):
+        """Starts the player in `folder`, from the working folder `cwd` (the
+        player's own folder when not given)."""
         capture = os.path.join(self.workdir, capture_name + ".raw")
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
         process = x.spawn([os.path.join(folder, os.path.basename(self.args.player))], env=env,
-                          cwd=folder, name=capture_name)
+                          cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)
 
     # --- Reading the screen
@@ -596,17 +598,12 @@ class Suite:
                 w = x.wait_window("Quorrel #1", player)
                 state["shown_at"] = capture.size()
                 state["start_time"] = time.monotonic() - spawned
-                for attempt in range(3):
-                    # A display change makes the player create its window
-                    # anew; a window that vanished is looked for again (a
-                    # player that ended fails the wait with its log).
-                    try:
-                        gx, gy, gw, gh = x.geometry(w[0])
-                        break
-                    except Failed as e:
-                        if attempt == 2:
-                            raise Failed(f"{e}; the player said: {read_log(player)}")
-                        w = x.wait_window("Quorrel #1", player)
+                # The window is made once: the one first seen is the one
+                # measured here and closed at the end.
+                try:
+                    gx, gy, gw, gh = x.geometry(w[0])
+                except Failed as e:
+                    raise Failed(f"the window first seen is gone: {e}; the player said: {read_log(player)}")
                 state["id"] = w[0]
                 want = ((SCREEN_W - self.skin.width) >> 1, (SCREEN_H - self.skin.height) >> 1)
                 if (gw, gh) != (self.skin.width, self.skin.height):
@@ -817,9 +814,14 @@ class Suite:
                 win = state["win"]
 
             def close_button():
+                now = x.window("Quorrel #1")
+                if now is None or now[0] != state.get("id"):
+                    raise Failed(f"the window first seen was {state.get('id')}, now it is "
+                                 f"{now[0] if now else 'gone'}: it was made anew")
                 x.click(*self.at(win, "close"))
                 return expect_exit(player, 1, "the close button")
-            self.check("the close button ends the player with status 1", close_button)
+            self.check("the window keeps its id to the end; the close button ends the player with status 1",
+                       close_button)
         finally:
             x.stop()
 
@@ -873,6 +875,62 @@ class Suite:
             self.check("Escape ends the player with status 0", escape)
         finally:
             x.stop()
+
+    def elsewhere_run(self):
+        """Started from another working folder, the player still finds the
+        packages next to it: it shows the first title and plays."""
+        x = XServer(self.workdir)
+        try:
+            elsewhere = os.path.join(self.workdir, "elsewhere")
+            os.makedirs(elsewhere)
+            player, capture = self.start_player(x, self.player_folder("beside"), "elsewhere", cwd=elsewhere)
+
+            def plays():
+                w = x.wait_window("Quorrel #1", player)
+                self.wait_title(x, x.geometry(w[0])[:2], 0)
+                first = capture.first_sound(0)
+                level = capture.rms(first, BYTES_PER_SECOND)
+                if level < MUSIC_RMS:
+                    raise Failed(f"the first second of output has RMS {level:.4f}")
+                x.x("xdotool", "key", "--window", w[0], "Escape")
+                expect_exit(player, 0, "Escape")
+                return f"\"{self.skin.titles[0]}\" shown and music at RMS {level:.3f}"
+            self.check("started from another folder, the player finds its packages and plays", plays)
+        finally:
+            x.stop()
+
+    def no_display_run(self):
+        """Without a display the player says why in one line and ends with
+        status 1, playing nothing."""
+        folder = self.player_folder("no-display")
+        # A display number no server runs on: its socket does not exist.
+        unused = next(n for n in range(30001, 30100) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        cases = [("DISPLAY unset", None, "DISPLAY is not set"),
+                 ("no server", f":{unused}", f"the X server :{unused} does not answer")]
+        for what, display, reason in cases:
+            def says_why():
+                capture = os.path.join(self.workdir, "no-display.raw")
+                env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+                env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture)
+                if display:
+                    env["DISPLAY"] = display
+                started = time.monotonic()
+                try:
+                    result = subprocess.run([os.path.join(folder, os.path.basename(self.args.player))],
+                                            env=env, cwd=folder, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, timeout=10)
+                except subprocess.TimeoutExpired:
+                    raise Failed("the player still runs 10 s later")
+                took = time.monotonic() - started
+                said = result.stderr.decode(errors="replace")
+                want = f"quorrel: cannot open a window on the display: {reason}\n"
+                if result.returncode != 1 or said != want or result.stdout:
+                    raise Failed(f"status {result.returncode}, standard error {said!r}, "
+                                 f"standard output {result.stdout!r}; expected status 1 and {want!r}")
+                if os.path.exists(capture):
+                    raise Failed("the sound output was opened")
+                return f"{want.strip()!r}, status 1 after {took:.2f} s, no sound output"
+            self.check(f"{what}: one line on standard error, status 1, no music", says_why)
 
     def window_manager_run(self):
         """Minimising and closing from outside need a window manager."""
@@ -1044,6 +1102,8 @@ def main():
         runs = [
             ("main", suite.main_run),
             ("escape", suite.escape_run),
+            ("elsewhere", suite.elsewhere_run),
+            ("no-display", suite.no_display_run),
             ("wm", suite.window_manager_run),
             ("tunes-missing", lambda: suite.check(
                 "without tunes.rar the Loading Error box lists the package; Enter ends with status 1",

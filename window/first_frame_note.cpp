@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 FirstFrameNote firstFrameNote;
 
@@ -14,7 +15,7 @@ void noteFramePresented(FirstFrameNote& note) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (std::FILE* file = std::fopen(path, "w")) {
-        std::fprintf(file, "%.6f\n", seconds);
+        std::fprintf(file, "%.6f %.6f\n", seconds, static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
         std::fclose(file);
     }
 }

@@ -13,7 +13,9 @@ struct FirstFrameNote {
 extern FirstFrameNote firstFrameNote;
 
 // On the first call for `note`, when the environment variable names a file,
-// writes the steady clock's reading in seconds as one line into it; later
-// calls do nothing. On Linux the steady clock is CLOCK_MONOTONIC, which the
-// process that starts the player can read as well.
+// writes one line into it: the steady clock's reading and the CPU time the
+// process has used so far, both in seconds; later calls do nothing. On Linux
+// the steady clock is CLOCK_MONOTONIC, which the process that starts the
+// player can read as well; the CPU time tells start-up's cost on a machine
+// too busy for the wall time to say much.
 void noteFramePresented(FirstFrameNote& note);

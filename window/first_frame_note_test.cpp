@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
+
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -40,14 +44,20 @@ TEST_F(FirstFrameNoteTest, TheFirstFrameWritesTheClockOnceAndLaterFramesLeaveIt)
     setenv(firstFrameFileVariable, path.c_str(), 1);
     FirstFrameNote note;
     const double before = steadySeconds();
+    const double cpuBefore = cpuSeconds();
     noteFramePresented(note);
     const double after = steadySeconds();
+    const double cpuAfter = cpuSeconds();
     const std::string first = read();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.back(), '\n');
-    const double noted = std::stod(first);
+    std::istringstream fields(first);
+    double noted = 0, cpu = 0;
+    ASSERT_TRUE(fields >> noted >> cpu) << first;
     EXPECT_GE(noted, before - 1e-6);
     EXPECT_LE(noted, after + 1e-6);
+    EXPECT_GE(cpu, cpuBefore - 1e-6);
+    EXPECT_LE(cpu, cpuAfter + 1e-6);
 
     std::filesystem::remove(path);
     noteFramePresented(note);
