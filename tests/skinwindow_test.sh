@@ -73,6 +73,26 @@ top=$2
 
 count_lines() { grep -c "$1" "$out"; }
 
+# The class name is the window's title.
+class=$(xprop -id "$win" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "Quorrel #1", "Quorrel #1"' ] || xh_fail "the class is $class"
+
+# A press followed at once by a 40-pixel move, then 10 more: the move counts
+# from the press's own position, wherever the pointer is when the player
+# gets to the press, so the window follows all 50 pixels.
+xdotool mousemove $((left + 120)) $((top + 40))
+sleep 0.2
+xdotool mousedown 1 mousemove_relative 40 0
+sleep 0.3
+xdotool mousemove_relative 10 0
+sleep 0.3
+xdotool mouseup 1
+sleep 0.4
+set -- $(xh_geometry "$win")
+[ "$1 $2" = "$((left + 50)) $top" ] || xh_fail "after a press and an immediate move the window is at $1 $2, expected $((left + 50)) $top"
+left=$1
+top=$2
+
 # A click on the play button calls its handler once, with the position
 # relative to the button.
 xdotool mousemove $((left + 215)) $((top + 90))
@@ -100,6 +120,32 @@ set -- $(xh_geometry "$win")
 xdotool click 3
 sleep 0.4
 grep -q '^command 12$' "$out" || xh_fail "a right click posted no credits command: $(cat "$out")"
+
+# A compositing manager that starts while the window is up makes it anew on
+# the layered path: a 32-bit visual and no shape. When it stops, the window
+# is made anew on the region path, shaped again.
+ready_count() { grep -c "^ready $1\$" "$out"; }
+wait_ready() {
+    i=0
+    until [ "$(ready_count "$1")" -ge "$2" ]; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && xh_fail "no window on the $1 path after the compositing manager $3: $(cat "$out")"
+        sleep 0.1
+    done
+    win=$(xh_find_window "Quorrel #1") || xh_fail "no window named Quorrel #1 after the compositing manager $3"
+}
+if [ "$mode" = region ]; then
+    command -v xcompmgr >/dev/null || xh_fail "xcompmgr is not installed (scripts/install-deps.sh installs it)"
+    xh_spawn "$XH_TMP/xcompmgr.out" xcompmgr
+    compositor=$XH_PID
+    wait_ready layered 1 started
+    xwininfo -id "$win" -shape | grep -q "No window shape defined" || xh_fail "under a compositing manager the window keeps a shape"
+    xwininfo -id "$win" | grep -q "Depth: 32" || xh_fail "under a compositing manager the window has no alpha: $(xwininfo -id "$win" | grep Depth)"
+    kill "$compositor"
+    wait_ready region 2 stopped
+    xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "after the compositing manager stopped the window has no shape"
+    xwininfo -id "$win" | grep -q "Depth: 32" && xh_fail "after the compositing manager stopped the window is still on a 32-bit visual"
+fi
 
 # Escape ends the process with status 0.
 xdotool key --window "$win" Escape
