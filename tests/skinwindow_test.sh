@@ -20,10 +20,8 @@ if [ "$mode" = layered ]; then
     xh_spawn "$XH_TMP/xcompmgr.out" xcompmgr
     sleep 0.5
     opacity=128
-    face=193366  # 0x3366CC at 128/255
 else
     opacity=255
-    face=3366CC
 fi
 out="$XH_TMP/demo.out"
 xh_spawn "$out" "$demo" "$opacity"
@@ -38,20 +36,39 @@ set -- $(xh_geometry "$win")
 left=$1
 top=$2
 
-# Shaped like the mask: the two notches show the black root window, the rest
-# the skin's face colour (the root is black and the face has no black). On
-# the layered path the notches are the frame's transparent pixels instead.
+# Shaped like the mask: the two notches show what lies behind the window, the
+# rest the skin's face colour (the face has no black). On the region path the
+# notches are cut away and show the black root window. On the layered path
+# they are the frame's transparent pixels and show what the compositing
+# manager paints behind (the pixel left of the window shows that), and the
+# face is 0x3366CC at opacity 128/255 over it.
 if [ "$mode" = layered ]; then
     xwininfo -id "$win" -shape | grep -q "No window shape defined" || xh_fail "a layered window has a shape"
 else
     xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "the window has no shape"
 fi
 sleep 0.3
+behind=$(xh_pixels $((left - 1)) "$top" 1 1 | awk '{ print $3 }')
+if [ "$mode" = layered ]; then
+    [ "$behind" != 000000 ] || xh_fail "the compositing manager paints black behind the window: transparency cannot be told"
+else
+    [ "$behind" = 000000 ] || xh_fail "the root window is $behind, not black"
+fi
 xh_pixels "$left" "$top" 240 140 >"$XH_TMP/pixels"
-wrong=$(awk -v face="$face" '
+wrong=$(awk -v behind="$behind" -v opacity="$opacity" '
+    function channel(hex, i) { return index("0123456789ABCDEF", substr(hex, i, 1)) * 16 + index("0123456789ABCDEF", substr(hex, i + 1, 1)) - 17 }
+    # The face, premultiplied by the opacity, over what lies behind: the
+    # compositing managers blend to within a step or two of this.
+    function blend(face, i) { return int(face * opacity / 255) + channel(behind, i) * (255 - opacity) / 255 }
     { inNotch = ($1 < 20 && $2 < 20) || ($1 >= 210 && $2 >= 130)
-      expected = inNotch ? "000000" : face
-      if ($3 != expected) { bad++; if (bad <= 5) print "pixel", $1, $2, "is", $3, "expected", expected > "/dev/stderr" } }
+      ok = 1
+      split("51 102 204", face, " ")
+      for (c = 0; c < 3; c++) {
+          want = inNotch ? channel(behind, 1 + 2 * c) : blend(face[c + 1], 1 + 2 * c)
+          got = channel($3, 1 + 2 * c)
+          if (got - want > 2 || want - got > 2) ok = 0
+      }
+      if (!ok) { bad++; if (bad <= 5) print "pixel", $1, $2, "is", $3, (inNotch ? "in a notch" : "on the face"), "behind", behind > "/dev/stderr" } }
     END { print bad + 0, NR }' "$XH_TMP/pixels")
 [ "$wrong" = "0 33600" ] || xh_fail "shape or picture wrong: (wrong pixels, pixels read) = $wrong"
 
