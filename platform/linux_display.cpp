@@ -54,6 +54,14 @@ std::string xftDpi(Display* display) {
     return dpi;
 }
 
+// A lost connection to the X server (on SDL's connection or ours) ends the
+// process with status 1, as Xlib's own handler would, but without running
+// static destructors: the sound output's thread still reads static state.
+int connectionLost(Display*) {
+    std::fputs("quorrel: the connection to the X server was lost\n", stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 bool openDisplay(const char** problem) {
@@ -88,6 +96,7 @@ bool openDisplay(const char** problem) {
                 state.own = nullptr;
             } else {
                 state.open = true;
+                XSetIOErrorHandler(connectionLost);
             }
         }
     }

@@ -70,6 +70,8 @@ void pumpMessages(WindowHandle handle) {
             if (window->proc) window->proc(handle, WM_DISPLAYCHANGE, 0, 0);
         }
     }
+    // One look at the X connection, then the queue is emptied without
+    // looking again (SDL_PollEvent would look once per event).
     SDL_PumpEvents();
     // Events of another existing window stay queued for it: they are taken
     // out and put back after. Events of a window destroyed meanwhile are
@@ -77,7 +79,7 @@ void pumpMessages(WindowHandle handle) {
     std::vector<SDL_Event> others;
     SDL_Event event;
     Uint32 own = SDL_GetWindowID(window->sdl);
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Uint32 id = eventWindowId(event);
         if (id == 0 || id == own) linux_layer::dispatch(window, event);
         else if (SDL_GetWindowFromID(id)) others.push_back(event);

@@ -1015,6 +1015,28 @@ class Suite:
         finally:
             x.stop()
 
+    def x_lost_run(self):
+        """When the X server goes away under the running player, the player
+        ends with status 1."""
+        x = XServer(self.workdir)
+        try:
+            player, _ = self.start_player(x, self.player_folder("x-lost"), "x-lost")
+
+            def ends():
+                w = x.wait_window("Quorrel #1", player)
+                self.wait_title(x, x.geometry(w[0])[:2], 0)  # the frame loop runs
+                stop_process(x.xvfb)
+                status = wait_exit(player, timeout=5)
+                said = read_log(player)
+                if status != 1:
+                    raise Failed(f"the player ended with status {status}: {said}")
+                if "the connection to the X server was lost" not in said:
+                    raise Failed(f"the player did not say why it ended: {said!r}")
+                return "status 1, saying the connection was lost"
+            self.check("losing the X server ends the player with status 1", ends)
+        finally:
+            x.stop()
+
     def no_display_run(self):
         """Without a display the player says why in one line and ends with
         status 1, playing nothing."""
@@ -1230,6 +1252,7 @@ def main():
             ("escape", suite.escape_run),
             ("elsewhere", suite.elsewhere_run),
             ("no-display", suite.no_display_run),
+            ("x-lost", suite.x_lost_run),
             ("scale", suite.scale_run),
             ("wm", suite.window_manager_run),
             ("tunes-missing", lambda: suite.check(
