@@ -230,10 +230,7 @@ int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
     want.freq = frequency ? static_cast<int>(frequency) : 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // Blocks of about 46 ms: the output thread wakes half as often as with
-    // 1024 frames, which halves its cost beyond decoding, while the level
-    // meters (read every 30 ms frame) still follow the music closely.
-    want.samples = 2048;
+    want.samples = 1024;
     want.callback = audioCallback;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes, so the
