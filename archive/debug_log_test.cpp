@@ -11,7 +11,8 @@
 
 #include "archive/extract.h"
 #include "archive/test_fixtures.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
+#include "testing/scratch_folder.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -23,9 +24,6 @@ class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::reset();
-        std::string pattern = (fs::temp_directory_path() / "quorrel-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         const char* old = std::getenv("TMPDIR");
         if (old) oldTmpdir = old, hadTmpdir = true;
         setenv("TMPDIR", dir.c_str(), 1);
@@ -35,8 +33,6 @@ protected:
         if (hadTmpdir) setenv("TMPDIR", oldTmpdir.c_str(), 1);
         else unsetenv("TMPDIR");
         debugLog() = DebugLog{};
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     std::string logText() {
         std::ifstream in(dir + "/debug_pelorn.txt");
@@ -44,7 +40,8 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    std::string dir, oldTmpdir;
+    ScratchFolder scratch{"quorrel-log"};
+    std::string dir = scratch.path.string(), oldTmpdir;
     bool hadTmpdir = false;
 };
 

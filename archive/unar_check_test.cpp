@@ -10,6 +10,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/sample_data.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,10 @@ fs::path PathOf(const std::string& name) {
 
 TEST(UnarCheck, OurArchivesExtractWithUnar) {
     if (!HaveUnar()) GTEST_SKIP() << "unar is not installed";
-    const fs::path dir = fs::temp_directory_path() /
-                         ("quorrel-unar-check-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // The archives and what unar made of them stay for a look when the test fails.
+    ScratchFolder scratch("quorrel-unar-check");
+    scratch.keep = true;
+    const fs::path dir = scratch.path;
 
     std::vector<PackEntry> entries;
     auto add = [&](const std::string& name, std::vector<uint8_t> data) {
@@ -98,5 +99,5 @@ TEST(UnarCheck, OurArchivesExtractWithUnar) {
             EXPECT_TRUE(ReadFile(extracted) == e.data) << e.name << " differs";
         }
     }
-    if (!HasFailure()) fs::remove_all(dir);
+    scratch.keep = HasFailure();
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/fake_sound_library.h"
+#include "testing/fake_sound_library.h"
 
 namespace {
 

@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "audio/music_player.h"
-#include "audio/wav_writer.h"
-#include "audio/xm_writer.h"
+#include "testing/scratch_folder.h"
+#include "testing/wav_writer.h"
+#include "testing/xm_writer.h"
 
 namespace {
 
@@ -110,10 +111,7 @@ protected:
     void SetUp() override {
         if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "disk", 1);
         ASSERT_STREQ(std::getenv("SDL_AUDIODRIVER"), "disk");
-        std::string pattern = (fs::temp_directory_path() / "quorrel-sound-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        capture = folder / "output.raw";
+        capture = folder.path / "output.raw";
         setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         syncLog.count = 0;
         syncLog.thread = {};
@@ -123,8 +121,6 @@ protected:
 
     void TearDown() override {
         BASS_Free();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     void init() { ASSERT_EQ(BASS_Init(-1, Rate, 0, nullptr), 1); }
@@ -161,7 +157,7 @@ protected:
 
     TestXm tone;  // 0.6 s
     std::vector<uint8_t> xm;
-    fs::path folder;
+    ScratchFolder folder{"quorrel-sound"};
     fs::path capture;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav_writer.h"
+#include "testing/wav_writer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "image/decode_image.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A few header bytes can declare a picture of gigabytes; keep the blocks

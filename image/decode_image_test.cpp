@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "image/png_encoder.h"
 #include "image/test_pictures.h"
 #include "package/package.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
+#include "tools/png_encoder.h"
 
 namespace {
 

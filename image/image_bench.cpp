@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "image/decode_image.h"
-#include "image/png_encoder.h"
 #include "image/test_pictures.h"
 #include "image/text_strip.h"
+#include "tools/png_encoder.h"
 
 namespace {
 

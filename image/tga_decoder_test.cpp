@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/test_pictures.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
 
 namespace {
 

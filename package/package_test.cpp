@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "archive/test_fixtures.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
+#include "testing/scratch_folder.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -23,25 +23,18 @@ class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::reset();
-        std::string pattern = (fs::temp_directory_path() / "quorrel-package-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
     void TearDown() override {
         std::error_code ignored;
         fs::current_path(fs::temp_directory_path(), ignored);
-        fs::remove_all(dir, ignored);
         fake::reset();
     }
-    void write(const std::string& path, const Bytes& bytes) {
-        fs::create_directories(fs::path(dir + "/" + path).parent_path());
-        std::ofstream out(dir + "/" + path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void write(const std::string& path, const Bytes& bytes) { scratch.write(path, bytes); }
     static Bytes loaded(const PackageFile& f) { return Bytes(f.getData(), f.getData() + f.size); }
 
-    std::string dir;
+    ScratchFolder scratch{"quorrel-package"};
+    std::string dir = scratch.path.string();
 };
 
 Bytes sampleArchive() {

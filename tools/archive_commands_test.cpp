@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,22 +18,17 @@ namespace {
 
 // A scratch folder with one archive of two entries, removed at the end.
 struct ArchiveCommandsTest : testing::Test {
-    fs::path dir;
+    ScratchFolder scratch{"quorrel-archive-commands"};
+    fs::path dir = scratch.path;
     const std::string text = "The quick brown fox jumps over the lazy dog. ";
     std::string big;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quorrel-archive-commands-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         for (int i = 0; i < 400; i++) big += text + std::to_string(i);
         ::unsetenv("QUORREL_PASSWORD");
     }
     void TearDown() override {
         ::unsetenv("QUORREL_PASSWORD");
-        fs::remove_all(dir);
     }
 
     std::string writeArchive(const std::string& name, const std::string& password) {

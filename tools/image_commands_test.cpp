@@ -1,7 +1,6 @@
 #include "tools/image_commands.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,26 +8,17 @@
 #include <vector>
 
 #include "image/png_decoder.h"
-#include "image/png_encoder.h"
 #include "image/test_pictures.h"
+#include "testing/scratch_folder.h"
+#include "tools/png_encoder.h"
 
 namespace {
 
 class ImageCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorrel-image-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string path(const char* name) const { return scratch_.file(name); }
 
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-
-    void writeFile(const char* name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void writeFile(const char* name, const std::vector<uint8_t>& bytes) const { scratch_.write(name, bytes); }
 
     // Runs a command with its arguments; argv[0] is the command's name.
     static int run(int (*command)(int, char**), std::vector<std::string> args) {
@@ -50,7 +40,7 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir_;
+    ScratchFolder scratch_{"quorrel-image"};
 };
 
 TEST_F(ImageCommands, DecodeWritesThePictureAsThePlayerSeesIt) {

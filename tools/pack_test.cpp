@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testing/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,23 +17,6 @@ std::string Parse(std::vector<std::string> args, PackCommand& command) {
     for (std::string& a : args) argv.push_back(a.data());
     return ParsePackArguments(static_cast<int>(argv.size()), argv.data(), command);
 }
-
-// A scratch folder removed at the end of the test.
-struct ScratchDir {
-    fs::path path;
-    ScratchDir() {
-        path = fs::temp_directory_path() /
-               ("quorrel-pack-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~ScratchDir() { fs::remove_all(path); }
-    void write(const std::string& name, const std::string& text) const {
-        fs::create_directories((path / name).parent_path());
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
-};
 
 }  // namespace
 
@@ -112,7 +97,7 @@ TEST(PackArguments, MtimeForms) {
 }
 
 TEST(PackEntries, NamesRelativeToBaseWithBackslashes) {
-    ScratchDir dir;
+    ScratchFolder dir{"quorrel-pack-test"};
     dir.write("skin/base.png", "B");
     dir.write("skin/buttons/play.png", "P");
     dir.write("skin/buttons/a.png", "A");
@@ -134,7 +119,7 @@ TEST(PackEntries, NamesRelativeToBaseWithBackslashes) {
 }
 
 TEST(PackEntries, RefusesPathsOutsideTheBaseAndMissingFiles) {
-    ScratchDir dir;
+    ScratchFolder dir{"quorrel-pack-test"};
     dir.write("in/a.txt", "a");
     for (const char* file : {"../a.txt", "/etc/hostname", "missing.txt", "in/../../x"}) {
         PackCommand c;
@@ -146,7 +131,7 @@ TEST(PackEntries, RefusesPathsOutsideTheBaseAndMissingFiles) {
 }
 
 TEST(PackCommand, WritesAnArchiveAndKeepsThePasswordOut) {
-    ScratchDir dir;
+    ScratchFolder dir{"quorrel-pack-test"};
     dir.write("src/a.txt", "alpha alpha alpha alpha");
     dir.write("pw", "Secret#Words\n");
     const std::string archive = (dir.path / "out.rar").string();
@@ -175,7 +160,7 @@ TEST(PackCommand, WritesAnArchiveAndKeepsThePasswordOut) {
 }
 
 TEST(PackCommand, FailsWithoutTouchingAnExistingArchive) {
-    ScratchDir dir;
+    ScratchFolder dir{"quorrel-pack-test"};
     dir.write("old.rar", "previous contents");
     const std::string archive = (dir.path / "old.rar").string();
     std::vector<std::string> args = {"pack", archive, "missing.txt", "--base", dir.path.string()};

@@ -7,7 +7,7 @@
 
 #include "app/command_mailbox.h"
 #include "image/image.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
 #include "window/cursors.h"
 #include "window/input.h"
 #include "window/skin_window.h"

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "package/package.h"
+#include "testing/scratch_folder.h"
 #include "window/test_support.h"
 
 namespace {
@@ -15,24 +11,10 @@ namespace {
 // A folder of sprite files for a directory package, removed afterwards.
 class SpriteFolder {
 public:
-    SpriteFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorrel-sprites-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern + "/";
-    }
-    ~SpriteFolder() {
-        for (const std::string& f : files_) std::remove(f.c_str());
-        if (!path_.empty()) rmdir(path_.c_str());
-    }
-    const std::string& path() const { return path_; }
+    // The folder with a trailing '/', as a directory package takes it.
+    std::string path() const { return scratch_.path.string() + "/"; }
 
-    void write(const std::string& name, const std::string& bytes) {
-        std::string full = path_ + name;
-        if (FILE* f = std::fopen(full.c_str(), "wb")) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-            files_.push_back(full);
-        }
-    }
+    void write(const std::string& name, const std::string& bytes) { scratch_.write(name, bytes); }
     // An uncompressed 32-bit TGA of one colour.
     void writePicture(const std::string& name, int width, int height) {
         std::string tga(18, '\0');
@@ -48,8 +30,7 @@ public:
     }
 
 private:
-    std::string path_;
-    std::vector<std::string> files_;
+    ScratchFolder scratch_{"quorrel-sprites"};
 };
 
 const char* const spriteNames[widgetCount] = {"play.png",     "pause.png", "bk.png",
@@ -62,7 +43,6 @@ class WidgetSpritesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window_test::resetAll();
-        ASSERT_FALSE(folder.path().empty());
         initWidgetTable();
         ASSERT_TRUE(artwork.open(PackageDirectory, folder.path().c_str()));
     }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "image/png_encoder.h"
+#include "tools/png_encoder.h"
 
 std::vector<uint8_t> skinPng(const SkinImage& image) {
     if (image.width <= 0 || image.height <= 0 ||

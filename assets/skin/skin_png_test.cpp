@@ -10,6 +10,7 @@
 
 #include "image/decode_image.h"
 #include "image/image.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -62,9 +63,8 @@ TEST(SkinPng, EmptyOrInconsistentPictureGivesNoFile) {
 
 TEST(SkinPng, WritesTheFileOrLeavesNone) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "quorrel-png-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const ScratchFolder scratch("quorrel-png");
+    const fs::path folder = scratch.path;
     const SkinImage picture{2, 1, {0xFF102030, 0x80FFFFFF}};
 
     const fs::path written = folder / "picture.png";
@@ -80,7 +80,6 @@ TEST(SkinPng, WritesTheFileOrLeavesNone) {
     const fs::path nowhere = folder / "missing" / "picture.png";
     EXPECT_FALSE(writeSkinPng(nowhere.c_str(), picture));
     EXPECT_FALSE(fs::exists(nowhere));
-    fs::remove_all(folder);
 }
 
 }  // namespace

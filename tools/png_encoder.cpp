@@ -1,4 +1,4 @@
-#include "image/png_encoder.h"
+#include "tools/png_encoder.h"
 
 #include <png.h>
 

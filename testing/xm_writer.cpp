@@ -1,4 +1,4 @@
-#include "audio/xm_writer.h"
+#include "testing/xm_writer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "audio/wav_writer.h"
+#include "testing/wav_writer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "audio/fake_sound_library.h"
+#include "testing/fake_sound_library.h"
 
 #include <initializer_list>
 
