@@ -218,26 +218,30 @@ TEST(Decompressor, CodeLengthRunsAndRepeats) {
     const L zeros18{rar::LengthLongZeros, 127};  // 138 zeros
     struct Case {
         const char* what;
-        bool afterDefaultTables;  // the program follows a full set, keeping its lengths
+        bool afterFirstSet;  // the program follows firstSet, keeping its lengths
         std::vector<L> program;
     } cases[] = {
         {"long runs", false, {{18, 86}, {8}, {16, 3}, {17, 5}, {4}, zeros18, zeros18}},
         {"shortest and longest counts", false,
          {{17, 0}, {17, 7}, {18, 0}, {18, 62}, {8}, {16, 0}, {16, 0}, {17, 5}, {4}, zeros18, zeros18}},
-        // Against the previous lengths (all 9): 8 is sent as 15, 4 as 11.
-        {"repeat at position 0", true, {{16, 3}, {18, 80}, {15}, {16, 3}, {17, 5}, {11}, zeros18, zeros18}},
+        // Symbols 0 to 5 had codes of 3 bits, shorter than any letter's: had
+        // they kept them, every letter's code would change.
+        {"repeat at position 0", true, {{16, 3}, {18, 80}, {8}, {16, 3}, {17, 5}, {4}, zeros18, zeros18}},
     };
+    // A first set of eight 3-bit codes: the symbols 0 to 5, 'x' and the table switch.
+    std::vector<uint8_t> firstSet(rar::LzLengthCount, 0);
+    for (uint32_t s : {0u, 1u, 2u, 3u, 4u, 5u, uint32_t('x'), rar::TableSwitch}) firstSet[s] = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StreamWriter w;
         Bytes expected;
-        if (c.afterDefaultTables) {
-            w.defaultLzTables();
+        if (c.afterFirstSet) {
+            w.lzTables(firstSet);
             w.literal('x');
             expected.push_back('x');
             w.tableSwitch();
         }
-        w.lzTablesFrom(c.program, lettersOnly(), c.afterDefaultTables);
+        w.lzTablesFrom(c.program, lettersOnly(), c.afterFirstSet);
         for (uint8_t b : std::string("bagpgap")) w.literal(b), expected.push_back(b);
         const Bytes archive = fixture::BuildArchive({compressed("runs", expected, w.finish())});
         const Result r = extract(archive, "runs");
