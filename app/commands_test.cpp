@@ -212,16 +212,24 @@ TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
 }
 
 TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
+    constexpr SoundHandle SecondMusic = 0x1002;
+    fake::sound().musicLoadResults.push_back(SecondMusic);
     commandMailbox.playState = Playing;
+    // The end sync runs on the library's thread: it only posts Next and
+    // calls nothing of the library.
     ASSERT_TRUE(fake::fireEndSync());
+    EXPECT_EQ(soundCalls(), std::vector<std::string>{});
+    EXPECT_EQ(commandMailbox.pending.load(), 1);
+    EXPECT_EQ(player.tuneIndex, 0);
     perform();  // the frame that takes Next switches the tune
     EXPECT_EQ(player.tuneIndex, 1);
+    EXPECT_EQ(player.music.music, SecondMusic);
     EXPECT_EQ(commandMailbox.playState, Playing);
     tick();
     EXPECT_EQ(elapsedSeconds(player.clock), 0);
     soundCalls();
-    perform();  // the next frame starts it
-    EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + std::to_string(FirstMusic) + ")"});
+    perform();  // the next frame starts the new music, not the freed one
+    EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + std::to_string(SecondMusic) + ")"});
     EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
 }
 

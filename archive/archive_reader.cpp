@@ -137,7 +137,10 @@ BlockFound FindNextFileBlock(ReaderState& s) {
         crcMatches = uint16_t(~Crc32Update(0xFFFFFFFFu, block + rar::HeaderCrcStart,
                                            uint32_t(nameEnd - s.blockStart) - rar::HeaderCrcStart)) ==
                      h.headerCrc;
-    if (!crcMatches) REPORT_PROBLEM(s, "file header broken");
+    // Only logged: a broken header is not the reason an extraction fails, and
+    // an entry passed over must not lend its message to the requested one.
+    h.headerBroken = !crcMatches;
+    if (!crcMatches) ARCHIVE_LOG("file header broken");
     // The packed data starts where the header ends.
     setPosition(archive, headerEnd);
     return BlockFound::File;

@@ -34,6 +34,7 @@ uint32_t ReadPackedData(ReaderState& s, uint8_t* destination, uint32_t count);
 // cannot be read in full.
 bool CopyStoredEntry(ReaderState& s);
 
-// Logs a problem of the reader and keeps the first one of the extraction.
+// Logs a failure of the reader and keeps the first one of the extraction as
+// its reason.
 void ReportProblem(ReaderState& s, const char* message, const char* sourceFile, unsigned line);
 #define REPORT_PROBLEM(state, message) ReportProblem((state), (message), __FILE__, __LINE__)

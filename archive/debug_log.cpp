@@ -12,19 +12,22 @@
 
 namespace {
 
-// Opens the log for writing as a regular file owned by this user, never
-// through a symbolic link and without blocking on a special file. -1 on failure.
-int openLogFile(const char* path, bool create) {
-    int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    flags |= create ? O_CREAT : O_APPEND;
+// Opens the log for writing, creating it (owner-only) when it is missing: the
+// first opening truncates it, later ones append. Only a regular file owned by
+// this user with no other name is written, never through a symbolic link and
+// without blocking on a special file, so that nothing planted in the shared
+// folder gets truncated or appended to. -1 on failure.
+int openLogFile(const char* path, bool truncate) {
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (!truncate) flags |= O_APPEND;
     const int fd = ::open(path, flags, 0600);
     if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(fd);
         return -1;
     }
-    if (create && (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0)) {
+    if (truncate && (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0)) {
         ::close(fd);
         return -1;
     }

@@ -19,8 +19,9 @@ DebugLog& debugLog();
 std::string DebugLogPath();
 
 // Creates (truncates) the file at `path` and writes the banner. The file is
-// opened without following a symbolic link, only as a regular file, and
-// created readable and writable by its owner alone.
+// opened without following a symbolic link, only as a regular file with no
+// second name (hard link), and created readable and writable by its owner
+// alone. Entries create it again when it was deleted meanwhile.
 void OpenDebugLog(const char* path);
 
 // Appends one entry; `message` is final text.

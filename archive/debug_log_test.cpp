@@ -99,3 +99,47 @@ TEST_F(DebugLogTest, SymbolicLinkOrMissingFolderLeavesTheLogOff) {
     EXPECT_FALSE(debugLog().active);
     EXPECT_FALSE(fs::exists(dir + "/no"));
 }
+
+// A file with a second name (a hard link planted in the shared folder) is
+// neither truncated by the first extraction nor appended to later.
+TEST_F(DebugLogTest, HardLinkedLogIsLeftAlone) {
+    const std::string target = dir + "/target.txt";
+    const std::string log = dir + "/debug_pelorn.txt";
+    std::ofstream(target) << "keep";
+    ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
+    OpenDebugLog(DebugLogPath().c_str());
+    EXPECT_FALSE(debugLog().active);
+    WriteDebugLog("message", __FILE__, __LINE__);
+
+    // Linked after the log was opened: entries are dropped instead.
+    ASSERT_EQ(unlink(log.c_str()), 0);
+    debugLog() = DebugLog{};
+    OpenDebugLog(DebugLogPath().c_str());
+    ASSERT_TRUE(debugLog().active);
+    ASSERT_EQ(unlink(log.c_str()), 0);
+    ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
+    WriteDebugLog("message", __FILE__, __LINE__);
+
+    std::ifstream in(target);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), "keep");
+}
+
+// A log deleted while the program runs is made again by the next entry, with
+// the same owner-only mode.
+TEST_F(DebugLogTest, DeletedLogIsCreatedAgain) {
+    const auto archive = fixture::BuildArchive({{.name = "a.txt", .data = fixture::BytesOf("hello")}});
+    EXPECT_EQ(extract(archive, "a.txt", nullptr), 1);
+    ASSERT_TRUE(debugLog().active);
+    ASSERT_EQ(unlink((dir + "/debug_pelorn.txt").c_str()), 0);
+
+    EXPECT_EQ(extract(archive, "a.txt", nullptr), 1);
+    const std::string text = logText();
+    EXPECT_NE(text.find("- Extracting >a.txt< from >"), std::string::npos);
+    EXPECT_NE(text.find("- Extracted 5 Bytes.\n"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/debug_pelorn.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

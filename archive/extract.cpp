@@ -78,7 +78,7 @@ bool walk(ReaderState& s) {
     }
     const bool solid = s.mainHeader.flags & rar::MainSolid;
 
-    for (;;) {
+    for (int64_t index = 0;; index++) {
         const BlockFound found = FindNextFileBlock(s);
         if (found == BlockFound::None) {
             if (s.problem == nullptr) s.problem = "entry not found";
@@ -88,7 +88,8 @@ bool walk(ReaderState& s) {
             REPORT_PROBLEM(s, "Sorry, sub-headers not supported.");
             return false;
         }
-        s.entryFound = !s.fileHeader.nameTooLong && EntryNamesEqual(s.requestedName, s.fileHeader.name);
+        if (s.requestedIndex >= 0) s.entryFound = index == s.requestedIndex;
+        else s.entryFound = !s.fileHeader.nameTooLong && EntryNamesEqual(s.requestedName, s.fileHeader.name);
         if (s.entryFound) {
             const uint32_t size = s.fileHeader.unpackedSize;
             s.output = static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
@@ -106,12 +107,10 @@ bool walk(ReaderState& s) {
     }
 }
 
-}  // namespace
-
-const char* LastExtractProblem() { return lastProblem; }
-
-int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
-                 const char* password) {
+// One extraction, of the entry named `name`, or when `index` is not -1 of the
+// entry at that place in the walk (`name` then only names it in the log).
+int extract(uint8_t** out, uint32_t* size, const char* name, int64_t index, MemoryArchive* archive,
+            const char* password) {
     DebugLog& log = debugLog();
     if (log.firstUse) {
         log.firstUse = false;
@@ -125,6 +124,7 @@ int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive*
     s.outputSize = size;
     *size = 0;
     s.archive = archive;
+    s.requestedIndex = index;
 
     // Names and passwords longer than the reader's buffers are refused rather
     // than cut, so that a cut never finds another entry or key.
@@ -169,4 +169,20 @@ int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive*
     *out = s.output;
     s.output = nullptr;
     return ok ? 1 : 0;
+}
+
+}  // namespace
+
+const char* LastExtractProblem() { return lastProblem; }
+
+int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
+                 const char* password) {
+    return extract(out, size, name, -1, archive, password);
+}
+
+int ExtractEntryAt(uint8_t** out, uint32_t* size, uint32_t index, MemoryArchive* archive,
+                   const char* password) {
+    char name[32];
+    std::snprintf(name, sizeof name, "entry %u", index);
+    return extract(out, size, name, index, archive, password);
 }

@@ -17,6 +17,13 @@ struct MemoryArchive {
 int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
                  const char* password);
 
-// Why the last ExtractEntry failed: the first problem it logged, or a short
-// reason of its own ("entry not found"); null after a success.
+// The same for the entry at `index` in the archive's order (0: the first file
+// entry), whatever its name: for tools that check every entry, names that
+// match an earlier entry's included.
+int ExtractEntryAt(uint8_t** out, uint32_t* size, uint32_t index, MemoryArchive* archive,
+                   const char* password);
+
+// Why the last ExtractEntry or ExtractEntryAt failed: the first failure it
+// logged, or a short reason of its own ("entry not found"); null after a
+// success.
 const char* LastExtractProblem();

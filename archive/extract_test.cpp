@@ -158,6 +158,59 @@ TEST(ExtractEntry, BrokenHeaderCrcIsOnlyLogged) {
     EXPECT_EQ(r.bytes, BytesOf("alpha"));
 }
 
+// A failed extraction reports its own entry's failure, not the broken header
+// of an entry it passed over, nor that of its own header when its data fails.
+TEST(ExtractEntry, FailureReasonIsTheFailingEntrysOwn) {
+    Bytes archive = fixture::BuildArchive({
+        {.name = "a", .data = BytesOf("alpha")},
+        {.name = "b", .data = BytesOf("beta"), .crc = 0x12345678},
+    });
+    const std::string crcError = "CRC32 error - file couldn't be decompressed correctly!";
+    archive[7 + 13] ^= 0xFF;  // the header CRC of "a"
+    EXPECT_EQ(extract(archive, "b").problem, crcError);
+    const size_t second = 7 + 13 + rar::FileHeaderSize + 1 + 5;
+    archive[second] ^= 0xFF;  // and that of "b"
+    EXPECT_EQ(extract(archive, "b").problem, crcError);
+    EXPECT_EQ(extract(archive, "c").problem, "entry not found");
+}
+
+// Extraction by place in the archive reaches entries whose names match an
+// earlier entry's, which extraction by name never does.
+TEST(ExtractEntry, ByPlaceInTheArchive) {
+    const Bytes archive = fixture::BuildArchive({
+        {.name = "a", .data = BytesOf("first")},
+        {.name = "A", .data = BytesOf("second")},
+        {.name = "dir\\a", .data = BytesOf("third"), .crc = 0x12345678},
+    });
+    struct Case {
+        uint32_t index;
+        const char* expected;  // null: fails with `problem`
+        const char* problem;
+    } cases[] = {
+        {0, "first", nullptr},
+        {1, "second", nullptr},
+        {2, nullptr, "CRC32 error - file couldn't be decompressed correctly!"},
+        {3, nullptr, "entry not found"},
+    };
+    for (const Case& c : cases) {
+        MemoryArchive memory{archive.data(), uint32_t(archive.size()), 0};
+        uint8_t* out = nullptr;
+        uint32_t size = 99;
+        const int ok = ExtractEntryAt(&out, &size, c.index, &memory, nullptr);
+        if (c.expected) {
+            EXPECT_EQ(ok, 1) << c.index;
+            if (ok) EXPECT_EQ(Bytes(out, out + size), BytesOf(c.expected)) << c.index;
+        } else {
+            EXPECT_EQ(ok, 0) << c.index;
+            EXPECT_EQ(out, nullptr);
+            EXPECT_EQ(size, 0u);
+            EXPECT_STREQ(LastExtractProblem(), c.problem) << c.index;
+        }
+        std::free(out);
+    }
+    EXPECT_EQ(extract(archive, "A").bytes, BytesOf("first"));
+}
+
 TEST(ExtractEntry, WalkEndsOnSubBlocksAndBrokenBlocks) {
     const Bytes withSub = fixture::BuildArchive({{.name = "a", .data = BytesOf("alpha")}},
                                                 {.tail = fixture::RawBlock(rar::SubBlock, Bytes(40, 0))});

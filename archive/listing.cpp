@@ -4,6 +4,43 @@
 
 #include "archive/archive_reader.h"
 
+namespace {
+
+inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The walk to the next file block stops at the archive's end, and also at a
+// block it cannot read. Looks at the blocks from `at`, where it stopped, to
+// tell the two apart: null when they end cleanly (exactly at the archive's
+// end, or at an end block), else what is damaged.
+const char* damageFrom(const MemoryArchive& archive, uint64_t at) {
+    while (at < archive.size) {
+        const uint64_t left = archive.size - at;
+        if (left < rar::BlockHeadSize) return "damaged archive: a block header is cut off";
+        const uint8_t* block = archive.data + at;
+        const uint16_t flags = get16(block + rar::FlagsOffset);
+        const uint16_t headerSize = get16(block + rar::HeaderSizeOffset);
+        if (headerSize < rar::BlockHeadSize) return "damaged archive: a block header size is below 7";
+        if (block[rar::BlockTypeOffset] == rar::EndBlock) return nullptr;
+        // The walk would have read a whole file header and its name here.
+        if (block[rar::BlockTypeOffset] == rar::FileBlock)
+            return "damaged archive: a file header or its name is cut off";
+        uint64_t next = at + headerSize;
+        if (flags & rar::LongBlock) {
+            if (left < rar::DataSizeOffset + 4) return "damaged archive: a block header is cut off";
+            next += get32(block + rar::DataSizeOffset);
+        }
+        if (next > archive.size) return "damaged archive: a block is cut off";
+        at = next;
+    }
+    if (at > archive.size) return "damaged archive: a block's data is cut off";
+    return nullptr;
+}
+
+}  // namespace
+
 ArchiveListing ListArchiveEntries(MemoryArchive* archive) {
     ArchiveListing listing;
     auto state = std::make_unique<ReaderState>();
@@ -22,7 +59,11 @@ ArchiveListing ListArchiveEntries(MemoryArchive* archive) {
     for (;;) {
         s.problem = nullptr;
         const BlockFound found = FindNextFileBlock(s);
-        if (found == BlockFound::None) break;
+        if (found == BlockFound::None) {
+            listing.problem = damageFrom(*archive, s.blockStart);
+            if (listing.problem) return listing;
+            break;
+        }
         if (found == BlockFound::SubBlock) {
             listing.problem = "Sorry, sub-headers not supported.";
             return listing;
@@ -30,7 +71,7 @@ ArchiveListing ListArchiveEntries(MemoryArchive* archive) {
         const FileHeader& h = s.fileHeader;
         listing.entries.push_back({h.nameTooLong ? std::string(h.name) + "..." : std::string(h.name),
                                    h.packedSize, h.unpackedSize, h.fileCrc, h.flags, h.versionNeeded,
-                                   h.method, s.problem != nullptr});
+                                   h.method, h.headerBroken});
         archive->position = s.nextBlockStart > UINT32_MAX ? UINT32_MAX : uint32_t(s.nextBlockStart);
     }
     listing.ok = true;

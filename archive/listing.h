@@ -22,7 +22,7 @@ struct ArchiveEntryInfo {
 struct ArchiveListing {
     bool ok = false;         // the archive start was recognised and the walk reached its end
     bool solid = false;
-    const char* problem = nullptr;  // why the listing stopped early
+    const char* problem = nullptr;  // why the listing stopped early: a refused or damaged archive
     std::vector<ArchiveEntryInfo> entries;
 };
 

@@ -32,6 +32,7 @@ struct FileHeader {
     uint32_t attributes = 0;
     char name[rar::MaxNameSize + 1] = {};
     bool nameTooLong = false;  // the stored name was longer than `name` holds
+    bool headerBroken = false;  // the header CRC did not match (logged, not a failure)
 };
 
 // Predictor state of one audio channel.
@@ -82,13 +83,14 @@ struct DecoderState {
 
 struct ReaderState {
     char requestedName[rar::MaxNameSize + 1] = {};
+    int64_t requestedIndex = -1;  // when not -1: the entry at this place in the walk, not by name
     char password[256] = {};  // empty: none; wiped after every extraction
     MemoryArchive* archive = nullptr;
 
     uint8_t* output = nullptr;      // the requested entry's block
     uint32_t* outputSize = nullptr;  // the caller's size slot, also the write offset
     bool entryFound = false;         // the entry being processed is the requested one
-    const char* problem = nullptr;   // the first problem logged in this extraction
+    const char* problem = nullptr;   // the first failure logged in this extraction
 
     MainHeader mainHeader;
     FileHeader fileHeader;

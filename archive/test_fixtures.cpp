@@ -1,5 +1,6 @@
 #include "archive/test_fixtures.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "archive/cipher.h"
@@ -138,6 +139,27 @@ void StreamWriter::lzTables(const std::vector<uint8_t>& lengths, bool keepPrevio
     if (lengths.size() != rar::LzLengthCount) throw std::logic_error("LZ tables need 374 lengths");
     bits.put(keepPrevious ? 1 : 0, 2);
     writeLengths(lengths, keepPrevious);
+    useLzLengths(lengths);
+}
+
+void StreamWriter::lzTablesFrom(const std::vector<LengthSymbol>& symbols, const std::vector<uint8_t>& lengths,
+                                bool keepPrevious) {
+    if (lengths.size() != rar::LzLengthCount) throw std::logic_error("LZ tables need 374 lengths");
+    bits.put(keepPrevious ? 1 : 0, 2);
+    const std::vector<uint8_t> codeLengths(rar::CodeLengthAlphabet, 5);
+    const std::vector<uint32_t> codes = canonical(codeLengths);
+    for (uint8_t l : codeLengths) bits.put(l, rar::CodeLengthBits);
+    for (const LengthSymbol& s : symbols) {
+        symbol(codes, codeLengths, s.symbol);
+        if (s.symbol == rar::LengthRepeatPrevious) bits.put(s.extra, rar::RepeatPreviousBits);
+        if (s.symbol == rar::LengthShortZeros) bits.put(s.extra, rar::ShortZerosBits);
+        if (s.symbol == rar::LengthLongZeros) bits.put(s.extra, rar::LongZerosBits);
+    }
+    std::copy(lengths.begin(), lengths.end(), previous_.begin());
+    useLzLengths(lengths);
+}
+
+void StreamWriter::useLzLengths(const std::vector<uint8_t>& lengths) {
     mainLengths_.assign(lengths.begin(), lengths.begin() + rar::MainAlphabet);
     distanceLengths_.assign(lengths.begin() + rar::MainAlphabet,
                             lengths.begin() + rar::MainAlphabet + rar::DistanceAlphabet);

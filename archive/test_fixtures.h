@@ -50,11 +50,22 @@ struct BitWriter {
     void put(uint32_t value, uint32_t count);
 };
 
+// A code-length symbol as a table set carries it: below 16 a length added to
+// the previous set's, 16 to 18 a run whose size is `extra` (2, 3 or 7 bits).
+struct LengthSymbol {
+    uint32_t symbol;
+    uint32_t extra = 0;
+};
+
 // Writes RAR 2.0 streams with fixed code lengths per alphabet.
 class StreamWriter {
 public:
     // A table set: LZ mode with the given lengths (374 values), or audio mode.
     void lzTables(const std::vector<uint8_t>& lengths, bool keepPrevious = false);
+    // An LZ table set written as the given code-length symbols, runs included;
+    // `lengths` are the 374 lengths they stand for, which code what follows.
+    void lzTablesFrom(const std::vector<LengthSymbol>& symbols, const std::vector<uint8_t>& lengths,
+                      bool keepPrevious = false);
     void audioTables(uint32_t channels, const std::vector<uint8_t>& lengths, bool keepPrevious = false);
     // LZ tables in which every symbol of each alphabet has a code.
     void defaultLzTables();
@@ -75,6 +86,7 @@ public:
 private:
     void symbol(const std::vector<uint32_t>& codes, const std::vector<uint8_t>& lengths, uint32_t s);
     void writeLengths(const std::vector<uint8_t>& lengths, bool keepPrevious);
+    void useLzLengths(const std::vector<uint8_t>& lengths);
     std::vector<uint8_t> previous_ = std::vector<uint8_t>(rar::MaxLengthCount, 0);
     std::vector<uint8_t> mainLengths_, distanceLengths_, repeatLengths_;
     std::vector<uint32_t> mainCodes_, distanceCodes_, repeatCodes_;

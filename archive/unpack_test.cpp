@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -195,6 +196,97 @@ TEST(Decompressor, DamagedStreamsFailAndEnd) {
     EXPECT_FALSE(extract(archive, "nothing").ok);
 }
 
+namespace {
+
+// LZ lengths that code the literals 'a' to 'g' in 8 bits and 'p' in 4, and
+// nothing else: what the code-length programs below stand for.
+std::vector<uint8_t> lettersOnly() {
+    std::vector<uint8_t> lengths(rar::LzLengthCount, 0);
+    for (uint32_t s = 'a'; s <= 'g'; s++) lengths[s] = 8;
+    lengths['p'] = 4;
+    return lengths;
+}
+
+}  // namespace
+
+// Code-length symbols 16 (repeat the length before, 3 to 6 times), 17 (3 to
+// 10 zeros) and 18 (11 to 138 zeros) write whole lengths, not differences;
+// a run that passes the last length stops there; a repeat at position 0
+// repeats a zero, not the previous set's length.
+TEST(Decompressor, CodeLengthRunsAndRepeats) {
+    using L = fixture::LengthSymbol;
+    const L zeros18{rar::LengthLongZeros, 127};  // 138 zeros
+    struct Case {
+        const char* what;
+        bool afterFirstSet;  // the program follows firstSet, keeping its lengths
+        std::vector<L> program;
+    } cases[] = {
+        {"long runs", false, {{18, 86}, {8}, {16, 3}, {17, 5}, {4}, zeros18, zeros18}},
+        {"shortest and longest counts", false,
+         {{17, 0}, {17, 7}, {18, 0}, {18, 62}, {8}, {16, 0}, {16, 0}, {17, 5}, {4}, zeros18, zeros18}},
+        // Symbols 0 to 5 had codes of 3 bits, shorter than any letter's: had
+        // they kept them, every letter's code would change.
+        {"repeat at position 0", true, {{16, 3}, {18, 80}, {8}, {16, 3}, {17, 5}, {4}, zeros18, zeros18}},
+    };
+    // A first set of eight 3-bit codes: the symbols 0 to 5, 'x' and the table switch.
+    std::vector<uint8_t> firstSet(rar::LzLengthCount, 0);
+    for (uint32_t s : {0u, 1u, 2u, 3u, 4u, 5u, uint32_t('x'), rar::TableSwitch}) firstSet[s] = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamWriter w;
+        Bytes expected;
+        if (c.afterFirstSet) {
+            w.lzTables(firstSet);
+            w.literal('x');
+            expected.push_back('x');
+            w.tableSwitch();
+        }
+        w.lzTablesFrom(c.program, lettersOnly(), c.afterFirstSet);
+        for (uint8_t b : std::string("bagpgap")) w.literal(b), expected.push_back(b);
+        const Bytes archive = fixture::BuildArchive({compressed("runs", expected, w.finish())});
+        const Result r = extract(archive, "runs");
+        EXPECT_TRUE(r.ok) << r.problem;
+        EXPECT_EQ(r.bytes, expected);
+    }
+}
+
+// A table set may follow the last symbol of an entry; the next solid entry
+// starts with it, in either direction between the LZ and audio modes.
+TEST(Decompressor, TablesAtTheEndOfAnEntryServeTheNextSolidEntry) {
+    const uint32_t deltas[] = {3, 200, 17, 90, 0, 255};
+    for (const bool fromLz : {true, false}) {
+        SCOPED_TRACE(fromLz ? "LZ, then audio" : "audio, then LZ");
+        StreamWriter first, second;
+        AudioChannel channel;
+        int32_t channelDelta = 0;
+        Bytes one, two;
+        if (fromLz) {
+            first.defaultLzTables();
+            for (uint8_t b : std::string("lz")) first.literal(b), one.push_back(b);
+            first.tableSwitch();
+            first.defaultAudioTables(1);
+            second.defaultAudioTables(1);  // for its codes; the bits are dropped
+            second.bits = fixture::BitWriter{};
+            for (uint32_t d : deltas) second.audioDelta(0, d), two.push_back(PredictAudioByte(channel, channelDelta, d));
+        } else {
+            first.defaultAudioTables(1);
+            for (uint32_t d : deltas) first.audioDelta(0, d), one.push_back(PredictAudioByte(channel, channelDelta, d));
+            first.audioDelta(0, rar::AudioTableSwitch);
+            first.lzTables(lettersOnly());
+            second.lzTables(lettersOnly());
+            second.bits = fixture::BitWriter{};
+            for (uint8_t b : std::string("bagpgap")) second.literal(b), two.push_back(b);
+        }
+        const Bytes archive = fixture::BuildArchive(
+            {compressed("one", one, first.finish()), compressed("two", two, second.finish(), rar::FileSolid)},
+            {.solid = true});
+        EXPECT_EQ(extract(archive, "one").bytes, one);
+        const Result r = extract(archive, "two");
+        EXPECT_TRUE(r.ok) << r.problem;
+        EXPECT_EQ(r.bytes, two);
+    }
+}
+
 TEST(Decompressor, AudioChannelsTakeBytesInTurn) {
     for (uint32_t channels : {1u, 2u, 4u}) {
         StreamWriter w;
@@ -231,5 +323,94 @@ TEST(AudioPredictor, WeightsMoveOneStepPer32BytesWithinRange) {
             moved += std::abs(v.k[k] - before.k[k]);
         }
         EXPECT_LE(moved, (v.byteCount % 32 == 0) ? 1 : 0) << "byte " << i;
+    }
+}
+
+// One byte of the predictor, each figure worked out by hand from the
+// predictor's formulas: the shifted deltas, the prediction (shifted right
+// arithmetically, then cut to a byte), the error sums, and the last value
+// kept whole while the deltas are cut to signed bytes.
+TEST(AudioPredictor, OneByteByHand) {
+    struct Case {
+        const char* what;
+        int32_t k[5], d[4], lastDelta, lastValue, channelDelta;
+        uint32_t delta;
+        uint8_t output;
+        int32_t d1, d2, d3, d4, newDelta, newValue;
+        uint32_t dif[11];
+    } cases[] = {
+        // P = 800 + 1*3 + (-2)(-1) + 3(-1) + 0*2 + 2(-6) = 790; 790 >> 3 = 98;
+        // value 98 - 10 = 88; D = 80.
+        {"weights at work", {1, -2, 3, 0, 2}, {4, -1, 2, 5}, 3, 100, -6, 10, 88, 3, -1, -1, 2, -12, 88,
+         {80, 77, 83, 81, 79, 81, 79, 78, 82, 86, 74}},
+        // P = -24 >> 3 = -3, cut to 253; value 253 - 200 = 53; D = (int8)200 * 8 = -448.
+        {"negative prediction, negative D", {}, {}, 0, -3, 0, 200, 53, 0, 0, 0, 0, 56, 53,
+         {448, 448, 448, 448, 448, 448, 448, 448, 448, 448, 448}},
+        // P = -1600 >> 3 = -200, cut to 56; value 50; 50 - (-200) = 250 is the delta -6.
+        {"last value kept whole", {}, {}, 0, -200, 0, 6, 50, 0, 0, 0, 0, -6, 50,
+         {48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioChannel v;
+        std::copy(c.k, c.k + 5, v.k);
+        std::copy(c.d, c.d + 4, v.d);
+        v.lastDelta = c.lastDelta;
+        v.lastValue = c.lastValue;
+        int32_t channelDelta = c.channelDelta;
+        EXPECT_EQ(PredictAudioByte(v, channelDelta, c.delta), c.output);
+        EXPECT_EQ(v.d[0], c.d1);
+        EXPECT_EQ(v.d[1], c.d2);
+        EXPECT_EQ(v.d[2], c.d3);
+        EXPECT_EQ(v.d[3], c.d4);
+        EXPECT_EQ(v.lastDelta, c.newDelta);
+        EXPECT_EQ(channelDelta, c.newDelta);
+        EXPECT_EQ(v.lastValue, c.newValue);
+        EXPECT_EQ(v.byteCount, 1u);
+        for (int i = 0; i < 11; i++) EXPECT_EQ(v.dif[i], c.dif[i]) << "Dif[" << i << "]";
+        for (int i = 0; i < 5; i++) EXPECT_EQ(v.k[i], c.k[i]) << "weights move only every 32 bytes";
+    }
+}
+
+// Every 32nd byte the smallest error sum (the lower index on a tie) picks the
+// weight to move: odd indexes lower K((i+1)/2) down to -17, even ones raise
+// it up to 16, index 0 moves none; then all sums restart from 0. A zero delta
+// from rest adds nothing to the sums, so the preset sums decide.
+TEST(AudioPredictor, TheSmallestErrorSumMovesOneWeight) {
+    struct Case {
+        const char* what;
+        int smallest, alsoSmallest;  // indexes given the sum 5 (-1: none)
+        int32_t k[5];
+        int32_t expected[5];
+    } cases[] = {
+        {"index 0 moves nothing", 0, -1, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+        {"index 1 lowers K1", 1, -1, {1, 2, 3, 4, 5}, {0, 2, 3, 4, 5}},
+        {"index 2 raises K1", 2, -1, {1, 2, 3, 4, 5}, {2, 2, 3, 4, 5}},
+        {"index 5 lowers K3", 5, -1, {1, 2, 3, 4, 5}, {1, 2, 2, 4, 5}},
+        {"index 8 raises K4", 8, -1, {1, 2, 3, 4, 5}, {1, 2, 3, 5, 5}},
+        {"index 9 lowers K5", 9, -1, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 4}},
+        {"index 10 raises K5", 10, -1, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 6}},
+        {"a tie goes to the lower index", 4, 3, {1, 2, 3, 4, 5}, {1, 1, 3, 4, 5}},
+        {"lowered from -16 to -17", 1, -1, {-16, 0, 0, 0, 0}, {-17, 0, 0, 0, 0}},
+        {"not below -17", 1, -1, {-17, 0, 0, 0, 0}, {-17, 0, 0, 0, 0}},
+        {"raised from 15 to 16", 2, -1, {15, 0, 0, 0, 0}, {16, 0, 0, 0, 0}},
+        {"not above 16", 2, -1, {16, 0, 0, 0, 0}, {16, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const uint32_t before : {31u, 30u}) {  // the 32nd byte, and one before it
+            AudioChannel v;
+            std::copy(c.k, c.k + 5, v.k);
+            v.byteCount = before;
+            for (uint32_t& sum : v.dif) sum = 9;
+            v.dif[c.smallest] = 5;
+            if (c.alsoSmallest >= 0) v.dif[c.alsoSmallest] = 5;
+            int32_t channelDelta = 0;
+            EXPECT_EQ(PredictAudioByte(v, channelDelta, 0), 0);
+            const bool adapts = before == 31;
+            for (int i = 0; i < 5; i++) EXPECT_EQ(v.k[i], adapts ? c.expected[i] : c.k[i]) << "K" << i + 1;
+            for (int i = 0; i < 11; i++)
+                EXPECT_EQ(v.dif[i], adapts ? 0u : (i == c.smallest || i == c.alsoSmallest ? 5u : 9u));
+        }
     }
 }

@@ -8,8 +8,9 @@
 // are called once, after the mixing lock is released.
 //
 // Locking: `mutex` guards the channels and settings against the callback.
-// `syncMutex` (recursive, so a sync procedure may call back into the library)
-// is held while sync procedures run, so that once BASS_ChannelRemoveSync or a
+// `syncMutex` (recursive, so that a sync procedure may call the channel
+// operations, which take it too; never BASS_Init or BASS_Free, which waits for
+// the audio thread the procedure runs on) is held while sync procedures run, so that once BASS_ChannelRemoveSync or a
 // free returns, the removed procedure is never called again. The order is
 // always syncMutex before mutex. SDL calls that take the device's own lock
 // (pause, close) are made with neither of ours held, since the callback runs

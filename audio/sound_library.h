@@ -30,6 +30,11 @@ int BASS_MusicFree(SoundHandle music);
 int BASS_ChannelPause(SoundHandle channel);
 int BASS_ChannelStop(SoundHandle channel);
 int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position);
+// The procedure runs on the library's audio thread. It may call the channel,
+// load, free and volume operations, but never BASS_Init or BASS_Free:
+// BASS_Free waits for the audio thread to end, and that thread is the one
+// running the procedure, so it would wait for itself. The player's procedure
+// only posts a command.
 SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t parameter,
                                 SyncProc procedure, uint32_t user);
 int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync);

@@ -404,6 +404,25 @@ TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
     EXPECT_NEAR(peakOf(out), 16384, 2);
 }
 
+// Loading starts the output again, but the music stays silent until played.
+TEST_F(SoundLibraryTest, LoadedMusicIsSilentUntilPlayed) {
+    MusicPlayer player;
+    player.init();
+    ASSERT_NE(player.load(xm.data(), MusicPlayer::Module, static_cast<uint32_t>(xm.size())), 0u);
+    // A fifth of a second of output, written while the music is loaded.
+    const uintmax_t written = Rate / 5 * 4;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::error_code ignored;
+            const uintmax_t size = fs::file_size(capture, ignored);
+            return !ignored && size >= written;
+        },
+        5000ms));
+    const auto out = finishCapture();
+    EXPECT_GE(out.size() * 2, written);
+    EXPECT_EQ(peakOf(out), 0);
+}
+
 // The music player over the real library, as the application drives it.
 TEST_F(SoundLibraryTest, MusicPlayerPlaysTunesFromTheirBlocks) {
     useShortTone();

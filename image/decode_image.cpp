@@ -65,19 +65,13 @@ Image* decodeImageData(const uint8_t* data, uint32_t size) {
     }
     if (!raw) return nullptr;
 
-    // The decoders' records never leave here: copy into a fresh picture, then
-    // bring it to the system's pixel form.
-    Image* copy = createImage(raw->width, raw->height, raw->bitsPerPixel);
-    if (copy)
-        std::memcpy(copy->bytes, raw->bytes,
-                    size_t(raw->width) * size_t(raw->height) * bytesPerPixel(raw->bitsPerPixel));
+    // The conversions work in place on the decoder's picture; only a picture
+    // of fewer than 32 bits is copied once, into its 32-bit form.
+    if (format == ImageFormat::Png) premultiplyAlpha(raw);
+    if (format == ImageFormat::Tga) flipVertical(raw);
+    swapRedBlue(raw);
+    if (raw->bitsPerPixel == 32) return raw;
+    Image* result = expandTo32(raw);
     freeImage(raw);
-    if (!copy) return nullptr;
-
-    if (format == ImageFormat::Png) premultiplyAlpha(copy);
-    if (format == ImageFormat::Tga) flipVertical(copy);
-    swapRedBlue(copy);
-    Image* result = expandTo32(copy);
-    freeImage(copy);
     return result;
 }

@@ -39,8 +39,11 @@ Surface* createSurface(int32_t width, int32_t height, int32_t bitsPerPixel, void
 
 // Releases the pixel memory and the record; null does nothing. Not for a
 // Surface, whose buffer belongs to its creator: freeSurface releases only
-// the record.
+// the record. The deleted template takes every pointer that is not exactly
+// an Image*, so freeImage on a Surface does not compile.
 void freeImage(Image* image);
+template <typename Picture>
+void freeImage(Picture* picture) = delete;
 void freeSurface(Surface* surface);
 
 // In place: exchanges byte 0 and byte 2 of every pixel (24 and 32 bits).

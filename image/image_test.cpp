@@ -74,6 +74,12 @@ TEST(ImageRecords, SurfaceViewsTheCallersBuffer) {
     EXPECT_EQ(buffer[0], 3u);  // the buffer survives the record
 }
 
+// freeImage on a Surface would free its creator's buffer: it must not compile.
+template <typename Picture>
+concept FreeableAsImage = requires(Picture* picture) { freeImage(picture); };
+static_assert(FreeableAsImage<Image>);
+static_assert(!FreeableAsImage<Surface>);
+
 TEST(ImageConversions, SwapRedBlueExchangesBytesZeroAndTwo) {
     Image* rgb = imageOf(2, 1, 24, {1, 2, 3, 4, 5, 6});
     swapRedBlue(rgb);

@@ -22,6 +22,19 @@ bool requestEightBitColour(png_structp png, png_infop info) {
     return true;
 }
 
+// Deflate turns one byte of its stream into at most 1032 (a 258-byte match in
+// two bits), and the stream is part of the data.
+constexpr uint64_t MaxDeflateExpansion = 1032;
+
+// Whether the picture's pixel bytes, as stored before any conversion, could
+// come out of `size` bytes of PNG data. Checked before the picture is
+// reserved, so that a few header bytes cannot claim gigabytes.
+bool pixelsFitTheData(png_uint_32 width, png_uint_32 height, int channels, int bitDepth, uint32_t size) {
+    const uint64_t rowBytes = (uint64_t(width) * uint64_t(channels) * uint64_t(bitDepth) + 7) / 8;
+    const uint64_t limit = uint64_t(size) * MaxDeflateExpansion;
+    return rowBytes == 0 || height <= limit / rowBytes;
+}
+
 }  // namespace
 
 void readPngFromMemory(png_structp png, png_bytep destination, png_size_t length) {
@@ -54,6 +67,8 @@ Image* decodePng(const uint8_t* data, uint32_t size) {
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    if (!pixelsFitTheData(width, height, png_get_channels(png, info), png_get_bit_depth(png, info), size))
+        png_error(png, "PNG picture larger than its data can hold");
     int passes = 1;
     if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
         passes = png_set_interlace_handling(png);

@@ -158,4 +158,60 @@ TEST(PngDecoder, RefusesPicturesTooLargeToCount) {
     EXPECT_EQ(decode(png), nullptr);
 }
 
+PngLayout layoutOf(int colorType, int bitDepth) {
+    PngLayout layout;
+    layout.colorType = colorType;
+    layout.bitDepth = bitDepth;
+    return layout;
+}
+
+// The same picture with the width and height its header declares replaced.
+std::vector<uint8_t> withDeclaredSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    const size_t ihdr = chunkOffset(png, "IHDR");
+    const uint8_t size[8] = {uint8_t(width >> 24),  uint8_t(width >> 16),  uint8_t(width >> 8),  uint8_t(width),
+                             uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height)};
+    std::copy(size, size + 8, png.begin() + long(ihdr) + 8);
+    const uLong crc = crc32(0, png.data() + ihdr + 4, 17);
+    for (int i = 0; i < 4; ++i) png[ihdr + 21 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+// Deflate expands its input at most about 1032 times: a header declaring more
+// pixel bytes than the data at hand can hold is refused before the picture is
+// reserved, while a real picture packed that tightly still decodes. The bound
+// counts the bytes as stored, not as expanded to 8-bit colour.
+TEST(PngDecoder, RefusesPicturesTheDataCannotHold) {
+    const std::vector<uint8_t> rgbPixel = {1, 2, 3};
+    const std::vector<uint8_t> rgb = encodePng(1, 1, rgbPixel.data(), layoutOf(2, 8));
+    const std::vector<uint8_t> greyBit = {0x80};
+    const std::vector<uint8_t> grey = encodePng(1, 1, greyBit.data(), layoutOf(0, 1));
+    const std::vector<uint8_t> blackRgb(size_t(2000) * 2000 * 3, 0);
+    const std::vector<uint8_t> blackGreyBits(size_t(4000) / 8 * 4000, 0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        int32_t width, height;  // 0: refused
+    };
+    const Case cases[] = {
+        {"RGB header of 4000 x 4000 over one pixel's data", withDeclaredSize(rgb, 4000, 4000), 0, 0},
+        {"1-bit grey header of 20000 x 4000 over one pixel's data", withDeclaredSize(grey, 20000, 4000), 0, 0},
+        {"black RGB 2000 x 2000", encodePng(2000, 2000, blackRgb.data(), layoutOf(2, 8)), 2000, 2000},
+        {"black 1-bit grey 4000 x 4000",
+         encodePng(4000, 4000, blackGreyBits.data(), layoutOf(0, 1)), 4000, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.png.empty());
+        Image* image = decode(c.png);
+        if (c.width == 0) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        freeImage(image);
+    }
+}
+
 }  // namespace

@@ -134,6 +134,21 @@ TEST(BlitTextMasked, RowsBeyondTheSourceAndKeyPixelsStayUntouched) {
     freeImage(src);
 }
 
+// Only a source pixel equal to the key in all 32 bits is left out: the key's
+// colour with another alpha is ink.
+TEST(BlitTextMasked, KeyComparesAllThirtyTwoBits) {
+    for (auto [source, inked] : {std::pair{black, false}, std::pair{0x00000000u, true},
+                                 std::pair{0xFE000000u, true}, std::pair{0x7F000000u, true}}) {
+        Image* src = stripOf("x");
+        src->pixels[0] = source;
+        Image* dst = createImage(1, 1, 32);
+        blitTextMasked(src, dst, 0, 0, 1, 1, 0, false, black, 0x80);
+        EXPECT_EQ(rowText(dst, 0), inked ? "#" : ".") << std::hex << source;
+        freeImage(dst);
+        freeImage(src);
+    }
+}
+
 TEST(BlitTextMasked, InkIsOpaqueGrey) {
     Image* src = stripOf("x");
     for (auto [grey, ink] : {std::pair{0, 0xFF000000u}, std::pair{255, 0xFFFFFFFFu},

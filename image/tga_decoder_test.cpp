@@ -173,4 +173,38 @@ TEST_F(TgaDecoder, PictureAboveTheByteLimitCannotBeReserved) {
     EXPECT_EQ(messages(), std::vector<std::string>{"ERROR: TGALoader: Could not allocate memory for image"});
 }
 
+// Run-length data too short for the fewest packets the picture needs (one
+// per 128 pixels, each a header byte and a pixel) is refused before the
+// picture is reserved: with the byte limit below the picture's size, the
+// refusal names the short data, not the memory.
+TEST_F(TgaDecoder, ShortRunLengthDataIsRefusedBeforeReserving) {
+    const uint32_t pictureBytes = 129 * 3;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint32_t byteLimit;
+        std::string message;  // empty: decodes
+    };
+    // 129 pixels: at least two packets of a header byte and a pixel, 8 bytes.
+    const std::vector<uint8_t> fewest = {0xFF, 1, 2, 3, 0x80, 4, 5, 6};
+    const std::vector<uint8_t> oneShort(fewest.begin(), fewest.end() - 1);
+    const Case cases[] = {
+        {"fewest packets", makeTga(10, 129, 1, 24, fewest), UINT32_MAX, ""},
+        {"fewest packets, above the limit", makeTga(10, 129, 1, 24, fewest), pictureBytes - 1,
+         "ERROR: TGALoader: Could not allocate memory for image"},
+        {"one byte short, above the limit", makeTga(10, 129, 1, 24, oneShort), pictureBytes - 1, tooShort},
+        {"huge picture, one packet", makeTga(10, 65535, 65535, 32, {0xFF, 1, 2, 3, 4}), UINT32_MAX, tooShort},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        const uint32_t previous = setImageByteLimit(c.byteLimit);
+        Image* image = decode(c.file);
+        setImageByteLimit(previous);
+        EXPECT_EQ(image != nullptr, c.message.empty()) << c.name;
+        EXPECT_EQ(messages(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << c.name;
+        if (image) freeImage(image);
+    }
+}
+
 }  // namespace

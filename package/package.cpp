@@ -70,16 +70,18 @@ bool Package::open(int32_t openMode, const char* path, const char* passwordText)
     if (archiveBytes != nullptr) close();
 
     if (openMode == PackageDirectory) {
+        // Whatever was open before is closed, and stays so when the prefix is
+        // refused: longer prefixes would be cut and name another folder.
+        failOpen();
+        if (path != nullptr && std::strlen(path) >= sizeof file.prefix) return false;
+        if (path != nullptr) std::strcpy(file.prefix, path);
         file.mode = PackageDirectory;
-        file.prefix[0] = '\0';
-        if (path != nullptr) {
-            // Longer prefixes would be cut and name another folder.
-            if (std::strlen(path) >= sizeof file.prefix) return false;
-            std::strcpy(file.prefix, path);
-        }
         return true;
     }
-    if (openMode != PackageArchive) return false;
+    if (openMode != PackageArchive) {
+        failOpen();
+        return false;
+    }
 
     // Values below 1024 are resource numbers, not texts. The whole pointer is
     // compared, so that no text's address is taken for a number.
@@ -100,7 +102,7 @@ bool Package::open(int32_t openMode, const char* path, const char* passwordText)
             return false;
         }
         archiveBytes = bytes;
-        archiveSize = int32_t(length);
+        archiveSize = int64_t(length);
         archive = MemoryArchive{archiveBytes, length, 0};
     }
 
@@ -115,13 +117,10 @@ bool Package::open(int32_t openMode, const char* path, const char* passwordText)
 }
 
 void Package::failOpen() {
-    std::free(archiveBytes);
-    archiveBytes = nullptr;
-    std::free(password);
-    password = nullptr;
-    file.password = nullptr;
-    mode = PackageClosed;
-    archiveSize = -1;
+    close();
+    archive = MemoryArchive{};
+    file.archive = nullptr;
+    file.prefix[0] = '\0';
 }
 
 void Package::close() {

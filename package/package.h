@@ -49,13 +49,15 @@ public:
 
     int32_t mode = PackageClosed;
     uint8_t* archiveBytes = nullptr;  // owned
-    int32_t archiveSize = -1;
+    int64_t archiveSize = -1;         // every length up to the largest file read, 4 GiB - 1
     char* password = nullptr;         // owned copy
     MemoryArchive archive;
     PackageFile file;
 
 private:
-    void failOpen();  // leaves the package not open after a failed archive open
+    // Leaves the package not open, with no archive, prefix or password left
+    // behind for the file slot: after a failed open nothing loads.
+    void failOpen();
 };
 
 // The path argument of Package::open for an embedded resource.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 
 #include "archive/test_fixtures.h"
@@ -90,9 +92,15 @@ TEST_F(PackageTest, DirectoryPrefixIsJoinedWithoutASeparator) {
 }
 
 TEST_F(PackageTest, OverlongDirectoryPathsAreRefused) {
+    // A file of that name lies in the working folder, so a refused prefix
+    // that still left the package open there would load it.
+    write("base.png", BytesOf("working folder"));
     Package p;
     const std::string longPrefix(300, 'x');
     EXPECT_FALSE(p.open(PackageDirectory, longPrefix.c_str()));
+    EXPECT_FALSE(p.file.load("base.png"));
+    EXPECT_EQ(p.file.getData(), nullptr);
+
     ASSERT_TRUE(p.open(PackageDirectory, std::string(250, 'y').c_str()));
     EXPECT_FALSE(p.file.load(std::string(300, 'z').c_str()));
 }
@@ -105,7 +113,7 @@ TEST_F(PackageTest, ArchiveFromAFile) {
     password.assign(password.size(), '*');  // the caller may discard its text
     EXPECT_EQ(p->mode, PackageArchive);
     EXPECT_EQ(p->file.mode, PackageArchive);
-    EXPECT_EQ(p->archiveSize, int32_t(sampleArchive().size()));
+    EXPECT_EQ(p->archiveSize, int64_t(sampleArchive().size()));
 
     ASSERT_TRUE(p->file.load("base.png"));
     EXPECT_EQ(loaded(p->file), BytesOf("base picture"));
@@ -129,6 +137,11 @@ TEST_F(PackageTest, ArchiveFromAFile) {
     delete p;
 }
 
+// archiveSize holds the length of every archive file the package reads (up to
+// one byte short of 4 GiB), not only those below 2 GiB.
+static_assert(std::numeric_limits<decltype(Package::archiveSize)>::max() >= int64_t(UINT32_MAX) - 1);
+static_assert(std::numeric_limits<decltype(Package::archiveSize)>::min() < 0);
+
 TEST_F(PackageTest, ArchiveWithoutPasswordFailsEncipheredEntries) {
     write("tunes.rar", sampleArchive());
     Package p;
@@ -150,6 +163,48 @@ TEST_F(PackageTest, FailedOpens) {
     // A missing resource fails the same way.
     EXPECT_FALSE(p.open(PackageArchive, resourcePath(101)));
     EXPECT_EQ(p.mode, PackageClosed);
+}
+
+// A failed open leaves the package not open whatever was open before it: no
+// load succeeds, although the earlier source still holds the files.
+TEST_F(PackageTest, AFailedOpenClosesWhatWasOpenBefore) {
+    write("art/base.png", BytesOf("in the folder"));
+    write("tunes.rar", sampleArchive());
+    fake::state().dataResources[101] = sampleArchive();
+    struct Opening {
+        const char* what;
+        int32_t mode;
+        const char* path;  // failures: null for an overlong prefix
+    };
+    const Opening befores[] = {
+        {"directory", PackageDirectory, "art/"},
+        {"archive file", PackageArchive, "tunes.rar"},
+        {"resource archive", PackageArchive, resourcePath(101)},
+    };
+    const Opening failures[] = {
+        {"missing archive file", PackageArchive, "missing.dat"},
+        {"missing resource", PackageArchive, resourcePath(102)},
+        {"unknown mode", 1, "tunes.rar"},
+        {"overlong prefix", PackageDirectory, nullptr},
+    };
+    const std::string overlong(300, 'x');
+    for (const Opening& before : befores) {
+        for (const Opening& failure : failures) {
+            SCOPED_TRACE(std::string(before.what) + ", then " + failure.what);
+            Package p;
+            ASSERT_TRUE(p.open(before.mode, before.path, "Tr4ck3r#Nite"));
+            ASSERT_TRUE(p.file.load("base.png"));
+            EXPECT_FALSE(p.open(failure.mode, failure.path ? failure.path : overlong.c_str()));
+            EXPECT_EQ(p.mode, PackageClosed);
+            EXPECT_EQ(p.archiveSize, -1);
+            EXPECT_EQ(p.password, nullptr);
+            EXPECT_EQ(p.file.password, nullptr);
+            EXPECT_FALSE(p.file.load("base.png"));
+            EXPECT_FALSE(p.file.load("secret.txt"));
+            // As after a close, the block loaded before stays.
+            EXPECT_NE(p.file.getData(), nullptr);
+        }
+    }
 }
 
 TEST_F(PackageTest, ArchiveFromTheProgramResource) {

@@ -11,6 +11,10 @@
 
 #include "archive/archive_writer.h"
 #include "testing/scratch_folder.h"
+#include "archive/test_fixtures.h"
+
+// Fixtures name only the fields they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +123,61 @@ TEST_F(ArchiveCommandsTest, UnreadableArchivesFail) {
     }
     EXPECT_EQ(run(runArchiveExtract, {"extract", missing, "a.txt"}, &out), 1);
     EXPECT_EQ(run(runArchiveExtract, {"extract", dir.string(), "a.txt"}, &out), 1) << "a folder is no archive";
+}
+
+// What list and test make of archives with damaged entries or blocks: every
+// entry is tested by its own data, each failure with its own reason, and an
+// archive whose walk stops at damage fails both commands.
+TEST_F(ArchiveCommandsTest, DamagedArchivesFailWithTheirOwnReasons) {
+    using fixture::BytesOf;
+    const std::string crcError = "CRC32 error - file couldn't be decompressed correctly!";
+    const fixture::Bytes sameNames = fixture::BuildArchive({
+        {.name = "a", .data = BytesOf("intact")},
+        {.name = "A", .data = BytesOf("damaged"), .crc = 0x12345678},
+    });
+    fixture::Bytes brokenHeaderFirst = fixture::BuildArchive({
+        {.name = "a", .data = BytesOf("alpha")},
+        {.name = "b", .data = BytesOf("beta"), .crc = 0x12345678},
+    });
+    brokenHeaderFirst[rar::MarkerSize + rar::MainHeaderSize + rar::HeaderCrcOffset] ^= 0xFF;
+    fixture::Bytes cutName = fixture::BuildArchive({
+        {.name = "a", .data = BytesOf("alpha")},
+        {.name = "bbbb", .data = BytesOf("beta")},
+    });
+    cutName.resize(rar::MarkerSize + rar::MainHeaderSize + 2 * rar::FileHeaderSize + 1 + 5 + 2);
+    fixture::Bytes tinyHeader = fixture::BuildArchive({
+        {.name = "a", .data = BytesOf("alpha")},
+        {.name = "b", .data = BytesOf("beta")},
+    });
+    tinyHeader[rar::MarkerSize + rar::MainHeaderSize + rar::FileHeaderSize + 1 + 5 + rar::HeaderSizeOffset] = 6;
+
+    struct Case {
+        const char* what;
+        fixture::Bytes archive;
+        int listStatus, testStatus;
+        std::vector<std::string> testLines;  // lines the test output holds
+    } cases[] = {
+        {"same name, second damaged", sameNames, 0, 1, {"a: OK", "A: " + crcError}},
+        {"broken header before a damaged entry", brokenHeaderFirst, 0, 1, {"a: OK", "b: " + crcError}},
+        {"second name cut off", cutName, 1, 1, {"a: OK", "damaged archive: "}},
+        {"second header size below 7", tinyHeader, 1, 1, {"a: OK", "damaged archive: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir / "damaged.rar").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.archive.data()), std::streamsize(c.archive.size()));
+        std::string out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(runArchiveList, {"list", path}, &out), c.listStatus);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.rfind("a\t", 0), 0u) << out;
+        if (c.listStatus != 0) {
+            EXPECT_NE(errors.find("damaged archive: "), std::string::npos) << errors;
+        }
+        EXPECT_EQ(run(runArchiveTest, {"test", path}, &out), c.testStatus);
+        for (const std::string& line : c.testLines) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
 }
 
 }  // namespace

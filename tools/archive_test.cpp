@@ -1,4 +1,5 @@
-// quorrel-tool test ARCHIVE: extracts every entry in memory and reports each.
+// quorrel-tool test ARCHIVE: extracts every entry in memory and reports each;
+// a damaged archive fails even when every entry listed before the damage is intact.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,10 +22,13 @@ int runArchiveTest(int argc, char** argv) {
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     int failed = 0;
-    for (const ArchiveEntryInfo& e : listing.entries) {
+    // Each entry is extracted by its place in the archive, not by its name,
+    // so that an entry whose name matches an earlier one is tested itself.
+    for (uint32_t index = 0; index < listing.entries.size(); index++) {
+        const ArchiveEntryInfo& e = listing.entries[index];
         uint8_t* data = nullptr;
         uint32_t size = 0;
-        if (ExtractEntry(&data, &size, e.name.c_str(), &archive, password.empty() ? nullptr : password.c_str())) {
+        if (ExtractEntryAt(&data, &size, index, &archive, password.empty() ? nullptr : password.c_str())) {
             std::printf("%s: OK\n", e.name.c_str());
             std::free(data);
         } else {

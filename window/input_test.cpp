@@ -149,6 +149,36 @@ TEST_F(InputTest, ReleaseOutsideTheWindowLeavesThePressForTheNextMove) {
     expectFlags(VolumeWidget, 0, 0, 0);
 }
 
+// X11 delivers the release of a press that began in the window even when the
+// pointer is outside it, at coordinates beyond its edges: the press ends there
+// without a command, unless the widget was still armed (no move in between),
+// since the release is not hit-tested again.
+TEST_F(InputTest, ReleaseOutsideTheWindowAsX11DeliversIt) {
+    struct Case {
+        const char* what;
+        int32_t widget, downX, downY;
+        bool moveFirst;
+        int32_t upX, upY;
+        std::vector<Call> calls;  // after the press
+    } cases[] = {
+        {"button, dragged out left", PauseWidget, 185, 85, true, -20, 85, {}},
+        {"button, dragged out below", PauseWidget, 185, 85, true, 185, 400, {}},
+        {"slider, dragged out below", VolumeWidget, 40, 72, true, 40, 200, {}},
+        {"button, released outside at once", PauseWidget, 185, 85, false, 300, -5, {{PauseWidget, 300 - 179, -5 - 82}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Widget& w : widgetTable) w.pressed = w.armed = w.hover = 0;
+        down(c.downX, c.downY);
+        if (c.moveFirst) drag(c.upX, c.upY);
+        calls.clear();
+        up(c.upX, c.upY);
+        EXPECT_EQ(calls, c.calls);
+        expectAllClear();
+        EXPECT_EQ(cursor(), c.calls.empty() ? kArrow : kPoint);
+    }
+}
+
 TEST_F(InputTest, CursorFollowsTheLastPointerMessage) {
     hoverAt(213, 84);
     EXPECT_EQ(cursor(), kPoint);

@@ -214,6 +214,33 @@ TEST_F(SkinWindowTest, InvertAlphaFlipsTheCallersAlphaBytesOnTheLayeredPath) {
     EXPECT_EQ(fake::lastWindow()->lastFrame[2], 0xCF778899u);
 }
 
+TEST_F(SkinWindowTest, InvertAlphaLeavesTheFrameAloneOnTheRegionPath) {
+    window.invertAlpha = 1;
+    window.create("t", 3, 1, 255, nullptr, key, nullptr);
+    ASSERT_FALSE(window.layeredInUse());
+    uint32_t frame[3] = {0x00112233, 0xFF445566, 0x30778899};
+    window.present(frame);
+    EXPECT_EQ(frame[0], 0x00112233u);
+    EXPECT_EQ(frame[1], 0xFF445566u);
+    EXPECT_EQ(frame[2], 0x30778899u);
+    EXPECT_EQ(fake::lastWindow()->lastFrame, (std::vector<uint32_t>{0x00112233, 0xFF445566, 0x30778899}));
+}
+
+// The window procedure serves the window that presented last, so that the
+// messages pumped by a present reach that window's handler.
+TEST_F(SkinWindowTest, PresentMakesItsWindowTheCurrentOne) {
+    SkinWindow other;
+    uint32_t frame[4] = {};
+    window.create("t", 2, 2, 255, nullptr, key, nullptr);
+    other.create("u", 2, 2, 255, nullptr, key, nullptr);
+    EXPECT_EQ(currentSkinWindow, &other);
+    window.present(frame);
+    EXPECT_EQ(currentSkinWindow, &window);
+    other.present(frame);
+    EXPECT_EQ(currentSkinWindow, &other);
+    other.destroy();
+}
+
 TEST_F(SkinWindowTest, EscapeAndCloseEndTheProcessWithStatus0) {
     struct Case {
         const char* name;

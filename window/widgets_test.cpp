@@ -59,7 +59,12 @@ protected:
         close.height = 10;
         mask.fill(197, 10, 12, 10, 0xFFFFFFFF);
         mask.at(200, 12) = 0xFF808080;  // a grey pixel inside the rectangle
+        mask.at(205, 17) = 0x00FFFFFF;  // white without its alpha
+        mask.at(206, 17) = 0xFEFFFFFF;  // white, nearly opaque
         mask.at(196, 10) = 0xFFFFFFFF;  // white just outside it
+        // White where a point right of the mask's edge would land if its row
+        // were not checked: (250, 12) read as the 10th pixel of row 13.
+        mask.at(10, 13) = 0xFFFFFFFF;
         skinMask = &mask.image;
     }
     MaskPicture mask{240, 40, 0xFF000000};
@@ -74,6 +79,7 @@ TEST_F(HitTest, RectangleAndMaskColourDecide) {
         {209, 15, 0}, {203, 20, 0},                // right and bottom edges are exclusive
         {196, 10, 0}, {203, 9, 0},                 // left of and above the rectangle
         {200, 12, 0},                              // inside, but not the hit colour
+        {205, 17, 0}, {206, 17, 0},                // the hit colour with another alpha
     };
     for (const Case& c : cases)
         EXPECT_EQ(hitTestWidget(c.x, c.y, CloseWidget), c.hit) << c.x << "," << c.y;
