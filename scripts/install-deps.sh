@@ -8,7 +8,7 @@ PACKAGES="
   libsdl2-dev libopenmpt-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
+  xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox openmpt123 python3 openbox wmctrl
   librsvg2-bin console-setup-linux
 "
 
