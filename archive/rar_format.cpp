@@ -12,6 +12,10 @@ uint32_t rawIndex(const DecodeTable& table, uint32_t v, uint32_t length) {
 
 }  // namespace
 
+uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength) {
+    return DecodeSymbolBySearch(table, bits, codeLength);
+}
+
 void BuildDecodeTable(const uint8_t* lengths, DecodeTable* table, uint32_t count) {
     if (count > MaxAlphabet) count = MaxAlphabet;
     uint32_t lengthCount[16] = {};

@@ -235,14 +235,19 @@ inline uint32_t DecodeSymbolBySearch(const DecodeTable& table, uint32_t bits, ui
     return table.symbols[index];
 }
 
+// DecodeSymbolBySearch as a call, for the rare codes the quick table leaves
+// open: the decoding loops stay small.
+uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength);
+
 // The same decoding, through the quick table where the first bits decide it.
-inline uint32_t DecodeSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength) {
+[[gnu::always_inline]] inline uint32_t DecodeSymbol(const DecodeTable& table, uint32_t bits,
+                                                    uint32_t* codeLength) {
     const uint32_t quick = table.quick[(bits & 0xFFFF) >> (16 - DecodeTable::QuickBits)];
-    if (quick != 0) {
+    if (quick != 0) [[likely]] {
         *codeLength = quick & 0x0F;
         return quick >> 4;
     }
-    return DecodeSymbolBySearch(table, bits, codeLength);
+    return DecodeLongSymbol(table, bits, codeLength);
 }
 
 }  // namespace rar

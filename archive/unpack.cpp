@@ -15,7 +15,7 @@ using rar::WindowSize;
 // The next 16 bits at a byte and bit position, most significant bit of each
 // byte first. Bytes beyond the valid input are zero, and the padding keeps the
 // four-byte look-ahead inside the buffer.
-inline uint32_t peekAt(const uint8_t* input, uint32_t position, uint32_t bit) {
+[[gnu::always_inline]] inline uint32_t peekAt(const uint8_t* input, uint32_t position, uint32_t bit) {
     const uint8_t* p = input + position;
     const uint32_t word = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
     return (word << bit) >> 16;
@@ -34,19 +34,19 @@ struct BitCursor {
         d.inputPosition = position;
         d.inputBit = bit;
     }
-    uint32_t peek() const { return peekAt(input, position, bit); }
-    void skip(uint32_t count) {
+    [[gnu::always_inline]] uint32_t peek() const { return peekAt(input, position, bit); }
+    [[gnu::always_inline]] void skip(uint32_t count) {
         bit += count;
         position += bit >> 3;
         bit &= 7;
     }
     // Takes `count` (1..16) bits as a number.
-    uint32_t take(uint32_t count) {
+    [[gnu::always_inline]] uint32_t take(uint32_t count) {
         const uint32_t value = peek() >> (16 - count);
         skip(count);
         return value;
     }
-    uint32_t decode(const rar::DecodeTable& table) {
+    [[gnu::always_inline]] uint32_t decode(const rar::DecodeTable& table) {
         uint32_t length;
         const uint32_t symbol = rar::DecodeSymbol(table, peek(), &length);
         skip(length);
@@ -54,7 +54,7 @@ struct BitCursor {
     }
     // True when the bits consumed run beyond `top` valid bytes: the packed
     // data ended before the entry did.
-    bool beyond(uint32_t top) const { return position > top || (position == top && bit > 0); }
+    [[gnu::always_inline]] bool beyond(uint32_t top) const { return position > top || (position == top && bit > 0); }
 };
 
 inline uint32_t peekBits(const DecoderState& d) { return peekAt(d.input, d.inputPosition, d.inputBit); }
