@@ -10,6 +10,8 @@ PACKAGES="
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox openmpt123 python3 openbox wmctrl
   librsvg2-bin console-setup-linux
+  libdbus-1-dev dbus-daemon playerctl
+  debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
 
 missing=""
