@@ -2,10 +2,56 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "archive/reader_state.h"
 
 // Turns a coded delta (0..255) into the next output byte of `channel`, and
 // adapts the channel's weights every 32 bytes. `channelDelta` is the last delta
-// of any channel; it is read and then replaced.
-uint8_t PredictAudioByte(AudioChannel& channel, int32_t& channelDelta, uint32_t delta);
+// of any channel; it is read and then replaced. Inline: the decoder runs it
+// for every byte of an audio entry.
+inline uint8_t PredictAudioByte(AudioChannel& v, int32_t& channelDelta, uint32_t delta) {
+    v.byteCount++;
+    v.d[3] = v.d[2];
+    v.d[2] = v.d[1];
+    v.d[1] = v.lastDelta - v.d[0];
+    v.d[0] = v.lastDelta;
+
+    int32_t p = 8 * v.lastValue + v.k[0] * v.d[0] + v.k[1] * v.d[1] + v.k[2] * v.d[2] +
+                v.k[3] * v.d[3] + v.k[4] * channelDelta;
+    p = (p >> 3) & 0xFF;
+    const int32_t value = p - int32_t(delta);
+
+    const int32_t d = int32_t(int8_t(uint8_t(delta))) * 8;
+    const int32_t against[5] = {v.d[0], v.d[1], v.d[2], v.d[3], channelDelta};
+    v.dif[0] += uint32_t(std::abs(d));
+    for (int i = 0; i < 5; i++) {
+        v.dif[1 + 2 * i] += uint32_t(std::abs(d - against[i]));
+        v.dif[2 + 2 * i] += uint32_t(std::abs(d + against[i]));
+    }
+
+    v.lastDelta = channelDelta = int8_t(uint8_t(value - v.lastValue));
+    v.lastValue = value;
+
+    if ((v.byteCount & 0x1F) == 0) {
+        uint32_t smallest = v.dif[0];
+        int index = 0;
+        for (int i = 1; i < 11; i++) {
+            if (v.dif[i] < smallest) {
+                smallest = v.dif[i];
+                index = i;
+            }
+        }
+        for (uint32_t& sum : v.dif) sum = 0;
+        if (index > 0) {
+            int32_t& k = v.k[(index - 1) / 2];
+            if (index & 1) {
+                if (k >= -16) k--;
+            } else {
+                if (k < 16) k++;
+            }
+        }
+    }
+    return uint8_t(value);
+}
+

@@ -43,9 +43,8 @@ inline void storeWord(uint8_t* p, uint32_t v) {
 }
 
 inline uint32_t substitute(const CipherState& s, uint32_t t) {
-    return uint32_t(s.substitution[t & 0xFF]) | uint32_t(s.substitution[(t >> 8) & 0xFF]) << 8 |
-           uint32_t(s.substitution[(t >> 16) & 0xFF]) << 16 |
-           uint32_t(s.substitution[t >> 24]) << 24;
+    return s.substitutionWords[0][t & 0xFF] | s.substitutionWords[1][(t >> 8) & 0xFF] |
+           s.substitutionWords[2][(t >> 16) & 0xFF] | s.substitutionWords[3][t >> 24];
 }
 
 inline void round(const CipherState& s, uint32_t key, uint32_t& a, uint32_t& b, uint32_t& c,
@@ -122,6 +121,8 @@ void PrepareKeys(CipherState* state, const char* password) {
             }
         }
     }
+    for (uint32_t b = 0; b < 256; b++)
+        for (uint32_t at = 0; at < 4; at++) state->substitutionWords[at][b] = uint32_t(state->substitution[b]) << (8 * at);
     for (size_t i = 0; i < n; i += 16) EncipherBlock(state, work + i);
     explicit_bzero(work, sizeof work);
 }

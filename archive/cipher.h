@@ -8,6 +8,9 @@
 struct CipherState {
     uint32_t keys[4] = {};
     uint8_t substitution[256] = {};
+    // substitution[b] << 8 * n for each byte position n of a word, made by
+    // PrepareKeys: a word is substituted with four look-ups and no shifts.
+    uint32_t substitutionWords[4][256] = {};
 };
 
 // Builds the cipher state from a password of at most 254 bytes.

@@ -1,5 +1,7 @@
 #include "archive/crc32.h"
 
+#include <zlib.h>
+
 #include <array>
 
 namespace {
@@ -21,6 +23,7 @@ constexpr std::array<uint32_t, 256> crcTable = makeCrcTable();
 const uint32_t* Crc32Table() { return crcTable.data(); }
 
 uint32_t Crc32Update(uint32_t crc, const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; i++) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
+    // zlib computes the same CRC several bytes per step; it takes and returns
+    // the complemented register.
+    return ~uint32_t(crc32_z(~crc, bytes, count));
 }

@@ -8,7 +8,8 @@
 // the result to get the CRC of a whole block.
 uint32_t Crc32Update(uint32_t crc, const uint8_t* bytes, size_t count);
 
-// The 256 entries of the CRC-32 table (also used by the archive cipher).
+// The 256 entries of the CRC-32 table, one byte per step (the archive cipher
+// mixes its keys with them).
 const uint32_t* Crc32Table();
 
 // The CRC-32 of a whole block.

@@ -27,3 +27,17 @@ TEST(Crc32, UpdateInPiecesEqualsWhole) {
     crc = Crc32Update(crc, p + 4, 5);
     EXPECT_EQ(~crc, 0xCBF43926u);
 }
+
+TEST(Crc32, TableIsTheBytewiseStepOfTheUpdate) {
+    // The cipher takes the table; the update must agree with it byte by byte,
+    // over lengths that cross any word or block boundary of the update.
+    std::string text;
+    for (int i = 0; i < 300; i++) text.push_back(char(i * 7 + 3));
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const uint32_t* table = Crc32Table();
+    uint32_t stepped = 0xFFFFFFFFu;
+    for (size_t n = 0; n < text.size(); n++) {
+        EXPECT_EQ(Crc32Update(0xFFFFFFFFu, p, n), stepped) << n;
+        stepped = table[(stepped ^ p[n]) & 0xFF] ^ (stepped >> 8);
+    }
+}

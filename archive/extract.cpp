@@ -33,7 +33,6 @@ bool processEntry(ReaderState& s) {
         s.cipherVersion = 0;
     }
     s.packedRemaining = h.packedSize;
-    s.unpackedRemaining = h.unpackedSize;
 
     if (h.method == rar::MethodStored) {
         if (s.entryFound && !CopyStoredEntry(s)) return false;
@@ -52,6 +51,19 @@ bool processEntry(ReaderState& s) {
     return true;
 }
 
+// Whether the current entry's packed data, as far as the archive holds it, can
+// produce its declared unpacked size: a stored entry needs every byte, a
+// compressed one at most the format's largest expansion. Checked before the
+// output block is reserved, so that a size field alone reserves nothing.
+bool sizeCanBeProduced(const ReaderState& s) {
+    const FileHeader& h = s.fileHeader;
+    const MemoryArchive& a = *s.archive;
+    const uint32_t held = a.position <= a.size ? a.size - a.position : 0;
+    const uint32_t present = h.packedSize < held ? h.packedSize : held;
+    if (h.method == rar::MethodStored) return h.unpackedSize <= present;
+    return h.unpackedSize <= rar::LargestExpansion(present);
+}
+
 bool walk(ReaderState& s) {
     s.entryFound = false;
     s.archive->position = 0;
@@ -59,18 +71,16 @@ bool walk(ReaderState& s) {
         REPORT_PROBLEM(s, "Not a RAR file");
         return false;
     }
-    // Zeroed, so that a solid entry met first reads a defined window.
-    s.decoder.window = static_cast<uint8_t*>(std::calloc(rar::WindowSize, 1));
+    // Reserved zeroed at the first extraction and kept, all zeros between
+    // extractions: reserving and clearing a megabyte on every call would cost
+    // more than most extractions. A solid entry met first reads zeros.
+    if (s.decoder.window == nullptr)
+        s.decoder.window = static_cast<uint8_t*>(std::calloc(rar::WindowSize, 1));
     if (s.decoder.window == nullptr) {
         REPORT_PROBLEM(s, "Can't allocate memory for decompression!");
         return false;
     }
-    ClearDecoderState(s.decoder);
-    s.decoder.audioMode = false;
-    s.decoder.channelCount = 1;
-    s.decoder.lengthTable = s.decoder.mainTable = s.decoder.distanceTable =
-        s.decoder.repeatLengthTable = rar::DecodeTable{};
-    for (rar::DecodeTable& t : s.decoder.audioTables) t = rar::DecodeTable{};
+    StartDecoder(s.decoder);
 
     if (s.mainHeader.headerSize > rar::MainHeaderSize) {
         const uint64_t next = uint64_t(s.archive->position) + s.mainHeader.headerSize - rar::MainHeaderSize;
@@ -91,6 +101,10 @@ bool walk(ReaderState& s) {
         if (s.requestedIndex >= 0) s.entryFound = index == s.requestedIndex;
         else s.entryFound = !s.fileHeader.nameTooLong && EntryNamesEqual(s.requestedName, s.fileHeader.name);
         if (s.entryFound) {
+            if (!sizeCanBeProduced(s)) {
+                REPORT_PROBLEM(s, "unpacked size can't come from the packed data!");
+                return false;
+            }
             const uint32_t size = s.fileHeader.unpackedSize;
             s.output = static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
             *s.outputSize = 0;
@@ -151,8 +165,7 @@ int extract(uint8_t** out, uint32_t* size, const char* name, int64_t index, Memo
 
     explicit_bzero(s.password, sizeof s.password);
     explicit_bzero(&s.cipher, sizeof s.cipher);
-    std::free(s.decoder.window);
-    s.decoder.window = nullptr;
+    ClearWindow(s.decoder);
 
     if (!ok) {
         std::free(s.output);

@@ -133,10 +133,73 @@ TEST(ExtractEntry, StoredEntries) {
     EXPECT_TRUE(extract(archive, "empty").bytes.empty());
     EXPECT_EQ(extract(archive, "big").bytes, big);
     EXPECT_EQ(extract(archive, "badcrc").problem, "CRC32 error - file couldn't be decompressed correctly!");
-    EXPECT_EQ(extract(archive, "toolong").problem, "Read error of stored file!");
+    EXPECT_EQ(extract(archive, "toolong").problem, "unpacked size can't come from the packed data!");
     EXPECT_EQ(extract(archive, "v12").problem, "unknown compression method");
     EXPECT_EQ(extract(archive, "v21").problem, "unknown compression method");
     EXPECT_EQ(extract(archive, "v13").bytes, BytesOf("x"));
+}
+
+// An unpacked size that the packed data present cannot produce fails before
+// the output block is reserved: a few bytes must not reserve gigabytes.
+TEST(ExtractEntry, SizesThePackedDataCannotProduceFailAtOnce) {
+    const char* const refused = "unpacked size can't come from the packed data!";
+    // Each step of a stream reads at least one bit and writes at most 260
+    // bytes: a literal, one match of 258 bytes, then repeats of 1 bit each.
+    std::vector<uint8_t> lengths(rar::LzLengthCount, 0);
+    lengths['a'] = 2;
+    lengths[rar::RepeatLastMatch] = 1;
+    lengths[rar::FirstNewMatch + 27] = 2;
+    lengths[rar::MainAlphabet] = 1;
+    lengths[rar::MainAlphabet + 1] = 1;
+    lengths[rar::MainAlphabet + rar::DistanceAlphabet] = 1;
+    fixture::StreamWriter dense;
+    dense.lzTables(lengths);
+    dense.literal('a');
+    dense.newMatch(258, 1);
+    for (int i = 0; i < 40000; i++) dense.repeatLastMatch();
+    const Bytes denseStream = dense.finish();
+    const Bytes denseData(1 + 258 * 40001, 'a');
+    ASSERT_GT(denseData.size(), denseStream.size() * 8 * 240) << "within 8 % of the largest expansion";
+
+    struct Case {
+        const char* what;
+        Entry entry;
+        int cutArchiveBy;          // bytes taken off the archive's end
+        uint32_t packedSizeField;  // written over the header's packed size when not 0
+        const char* problem;       // null: extracts intact
+    } cases[] = {
+        {"stored, packed smaller than unpacked", {.name = "x", .data = BytesOf("short"), .unpackedSize = 9}, 0, 0, refused},
+        {"stored, archive shorter than the data", {.name = "x", .data = pattern(5000)}, 1, 0, refused},
+        {"compressed, gigabytes from a few bytes",
+         {.name = "x", .data = BytesOf("a"), .packed = Bytes(4, 0), .method = rar::MethodFastest,
+          .unpackedSize = 0xFFFFFFF0u},
+         0, 0, refused},
+        {"compressed, packed size beyond the archive",
+         {.name = "x", .data = BytesOf("a"), .packed = Bytes(4, 0), .method = rar::MethodFastest,
+          .unpackedSize = 1u << 30},
+         0, 0xFFFFFFFFu, refused},
+        {"compressed, the densest stream", {.name = "x", .data = denseData, .packed = denseStream, .method = rar::MethodFastest},
+         0, 0, nullptr},
+    };
+    for (Case& c : cases) {
+        Bytes archive = fixture::BuildArchive({c.entry});
+        const size_t header = rar::MarkerSize + rar::MainHeaderSize;
+        if (c.packedSizeField != 0) {
+            for (size_t i = 0; i < 4; i++)
+                archive[header + rar::FilePackedSizeOffset + i] = uint8_t(c.packedSizeField >> (8 * i));
+            // The header stays whole: its CRC covers the size.
+            const uint32_t crc = ~Crc32Update(0xFFFFFFFFu, archive.data() + header + rar::HeaderCrcStart,
+                                              rar::FileHeaderSize + 1 - rar::HeaderCrcStart);
+            archive[header] = uint8_t(crc), archive[header + 1] = uint8_t(crc >> 8);
+        }
+        archive.resize(archive.size() - c.cutArchiveBy);
+        const Extracted r = extract(archive, "x");
+        EXPECT_EQ(r.ok, c.problem == nullptr) << c.what;
+        EXPECT_EQ(r.problem, c.problem ? c.problem : "") << c.what;
+        if (!c.problem) {
+            EXPECT_EQ(r.bytes, c.entry.data) << c.what;
+        }
+    }
 }
 
 TEST(ExtractEntry, DataStartsAtTheEndOfALongerHeader) {

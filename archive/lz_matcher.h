@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 struct LzMatch {
@@ -43,9 +44,19 @@ struct LzCandidates {
 // they cannot be coded at all.
 LzCandidates FindMatches(LzMatcher& matcher, size_t position, uint32_t maxLength);
 
-// Number of bytes at `a` and `b` that agree, at most `limit`.
+// Number of bytes at `a` and `b` that agree, at most `limit`. Compares eight
+// bytes at a time: the lowest differing bit of two little-endian words lies in
+// the first differing byte.
 inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
     uint32_t n = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; n + 8 <= limit; n += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + uint32_t(__builtin_ctzll(x ^ y) >> 3);
+    }
+#endif
     while (n < limit && a[n] == b[n]) n++;
     return n;
 }

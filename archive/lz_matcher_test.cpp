@@ -96,3 +96,22 @@ TEST(LzMatcher, FindsPlantedFarMatchButNotBeyondTheWindow) {
         }
     }
 }
+
+TEST(LzMatcher, MatchLengthStopsAtTheFirstDifferenceOrTheLimit) {
+    // Differences on either side of the eight-byte steps, and limits that end
+    // inside a step.
+    struct Case {
+        uint32_t differsAt;  // 40: no difference
+        uint32_t limit;
+        uint32_t expected;
+    } cases[] = {
+        {0, 40, 0}, {1, 40, 1}, {7, 40, 7}, {8, 40, 8}, {9, 40, 9}, {15, 40, 15}, {16, 40, 16},
+        {33, 40, 33}, {40, 40, 40}, {40, 13, 13}, {12, 13, 12}, {13, 13, 13}, {5, 0, 0}, {40, 7, 7},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> a(48), b(48);
+        for (size_t i = 0; i < a.size(); i++) a[i] = b[i] = uint8_t(i * 29 + 1);
+        if (c.differsAt < 40) b[c.differsAt] ^= 0x80;
+        EXPECT_EQ(MatchLength(a.data(), b.data(), c.limit), c.expected) << c.differsAt << " " << c.limit;
+    }
+}

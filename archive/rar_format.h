@@ -95,9 +95,16 @@ constexpr uint8_t CipherVersion = 20;  // the RAR 2.0 cipher: versions from here
 
 constexpr uint32_t WindowSize = 1u << 20;
 constexpr uint32_t WindowMask = WindowSize - 1;
-// A flush happens when fewer than this many window bytes are free: the longest
-// single step writes 257 + 3 bytes.
+// The most bytes one decoding step writes: a match of 257 + 3.
+constexpr uint32_t LongestStep = 260;
+// A flush happens when fewer than this many window bytes are free, so that the
+// longest step fits.
 constexpr uint32_t WindowFlushMargin = 270;
+
+// The most bytes that `packed` bytes of compressed data can decode to. Every
+// step reads at least one bit and writes at most LongestStep bytes; one step
+// may still begin at the very end of the data.
+constexpr uint64_t LargestExpansion(uint64_t packed) { return (packed * 8 + 1) * LongestStep; }
 
 constexpr uint32_t InputBufferSize = 8192;
 constexpr uint32_t InputCarry = 32;  // bytes kept at the start of the buffer on a refill
@@ -187,6 +194,10 @@ struct DecodeTable {
     uint32_t starts[16] = {};
     // Symbols ordered by code length, then by value.
     uint32_t symbols[MaxAlphabet] = {};
+    // The decoding of every value of the first QuickBits bits that alone decide
+    // it: symbol << 4 | code length, or 0 where more bits are needed.
+    static constexpr uint32_t QuickBits = 10;
+    uint16_t quick[1u << QuickBits] = {};
 };
 
 // Builds `table` from the code lengths of `count` symbols (lengths taken modulo
@@ -194,9 +205,10 @@ struct DecodeTable {
 void BuildDecodeTable(const uint8_t* lengths, DecodeTable* table, uint32_t count);
 
 // Decodes one symbol from the next 16 bits of input (`bits`, most significant
-// bit first). Stores the code length to consume in *codeLength and returns the
-// symbol; an index beyond the alphabet yields the table's first symbol.
-inline uint32_t DecodeSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength) {
+// bit first) by a search of the limits. Stores the code length to consume in
+// *codeLength and returns the symbol; an index beyond the alphabet yields the
+// table's first symbol.
+inline uint32_t DecodeSymbolBySearch(const DecodeTable& table, uint32_t bits, uint32_t* codeLength) {
     const uint32_t v = bits & 0xFFFE;
     const uint32_t* limits = table.limits;
     uint32_t length;
@@ -221,6 +233,21 @@ inline uint32_t DecodeSymbol(const DecodeTable& table, uint32_t bits, uint32_t* 
     uint32_t index = table.starts[length] + ((v - limits[length - 1]) >> (16 - length));
     if (index >= table.symbolCount) index = 0;
     return table.symbols[index];
+}
+
+// DecodeSymbolBySearch as a call, for the rare codes the quick table leaves
+// open: the decoding loops stay small.
+uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength);
+
+// The same decoding, through the quick table where the first bits decide it.
+[[gnu::always_inline]] inline uint32_t DecodeSymbol(const DecodeTable& table, uint32_t bits,
+                                                    uint32_t* codeLength) {
+    const uint32_t quick = table.quick[(bits & 0xFFFF) >> (16 - DecodeTable::QuickBits)];
+    if (quick != 0) [[likely]] {
+        *codeLength = quick & 0x0F;
+        return quick >> 4;
+    }
+    return DecodeLongSymbol(table, bits, codeLength);
 }
 
 }  // namespace rar

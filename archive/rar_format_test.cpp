@@ -108,3 +108,37 @@ TEST(RarFormat, SlotTablesAreConsistent) {
     // The last distance slot reaches the end of the window.
     EXPECT_EQ(rar::DistanceBases.back() + (1u << rar::DistanceBits.back()), rar::WindowSize);
 }
+
+TEST(RarDecodeTable, QuickLookupDecodesLikeTheSearch) {
+    // Every 16-bit input, on sound codes and on the overfull and incomplete
+    // ones that damaged data builds.
+    std::vector<std::vector<uint8_t>> sets = {
+        lengthsOf({{256, 9}, {42, 9}}),
+        lengthsOf({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9},
+                   {1, 10}, {1, 11}, {1, 12}, {1, 13}, {1, 14}, {2, 15}}),
+        lengthsOf({{rar::MainAlphabet, 1}}),  // overfull
+        {0, 0, 1},                             // incomplete
+        lengthsOf({{3, 11}, {5, 10}}),         // codes longer than the quick bits only
+    };
+    std::vector<uint8_t> noisy(rar::MainAlphabet);
+    uint32_t seed = 99;
+    for (uint8_t& l : noisy) {
+        seed = seed * 1103515245u + 12345u;
+        l = uint8_t(seed >> 16);  // any value, taken modulo 16
+    }
+    sets.push_back(noisy);
+    for (size_t i = 0; i < sets.size(); i++) {
+        rar::DecodeTable table;
+        rar::BuildDecodeTable(sets[i].data(), &table, sets[i].size());
+        for (uint32_t bits = 0; bits <= 0xFFFF; bits++) {
+            uint32_t quickLength = 0, searchLength = 0;
+            const uint32_t quick = rar::DecodeSymbol(table, bits, &quickLength);
+            const uint32_t search = rar::DecodeSymbolBySearch(table, bits, &searchLength);
+            if (quick != search || quickLength != searchLength) {
+                ADD_FAILURE() << "set " << i << " bits " << bits << ": " << quick << "/" << quickLength
+                              << " against " << search << "/" << searchLength;
+                break;
+            }
+        }
+    }
+}

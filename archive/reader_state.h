@@ -50,16 +50,17 @@ struct AudioChannel {
 constexpr uint32_t InputPadding = 64;
 
 struct DecoderState {
-    uint8_t* window = nullptr;  // rar::WindowSize bytes, owned by the extraction
+    uint8_t* window = nullptr;  // rar::WindowSize bytes, reserved once and kept
     uint32_t writePosition = 0;
-    uint32_t flushedPosition = 0;
-    int64_t remaining = 0;  // output still owed minus one
+    // Window bytes from position 0 written since the window was last cleared:
+    // only these can be other than zero.
+    uint32_t windowFill = 0;
 
     uint8_t input[rar::InputBufferSize + InputPadding] = {};
     uint32_t inputPosition = 0;  // byte position
     uint32_t inputBit = 0;       // 0..7
     uint32_t inputTop = 0;       // valid bytes in `input`
-    bool inputExhausted = false;  // a step read beyond the packed data
+    bool inputExhausted = false;  // a step read beyond the packed data: the entry ends short
 
     uint8_t previousLengths[rar::MaxLengthCount] = {};
     uint8_t lengths[rar::MaxLengthCount] = {};  // the working array of a table set
@@ -99,7 +100,6 @@ struct ReaderState {
     uint64_t nextBlockStart = 0;
 
     uint32_t packedRemaining = 0;
-    uint32_t unpackedRemaining = 0;
 
     uint8_t cipherVersion = 0;  // 0: the entry is not deciphered
     CipherState cipher;

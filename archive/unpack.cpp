@@ -8,16 +8,56 @@
 namespace {
 
 using rar::WindowMask;
+using rar::WindowSize;
 
 // --- Bit reader ----------------------------------------------------------------
 
-// The next 16 bits, most significant bit of each byte first. Bytes beyond the
-// valid input are zero, and the padding keeps the look-ahead inside the buffer.
-inline uint32_t peekBits(const DecoderState& d) {
-    const uint8_t* p = d.input + d.inputPosition;
-    return ((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2])) >> (8 - d.inputBit)) &
-           0xFFFF;
+// The next 16 bits at a byte and bit position, most significant bit of each
+// byte first. Bytes beyond the valid input are zero, and the padding keeps the
+// four-byte look-ahead inside the buffer.
+[[gnu::always_inline]] inline uint32_t peekAt(const uint8_t* input, uint32_t position, uint32_t bit) {
+    const uint8_t* p = input + position;
+    const uint32_t word = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    return (word << bit) >> 16;
 }
+
+// The bit reader's place, held apart from the decoder state while a loop runs
+// so that it can stay in registers: output bytes written through a pointer
+// could otherwise be any field.
+struct BitCursor {
+    const uint8_t* input;
+    uint32_t position;  // byte position
+    uint32_t bit;       // 0..7
+
+    static BitCursor of(const DecoderState& d) { return {d.input, d.inputPosition, d.inputBit}; }
+    void storeTo(DecoderState& d) const {
+        d.inputPosition = position;
+        d.inputBit = bit;
+    }
+    [[gnu::always_inline]] uint32_t peek() const { return peekAt(input, position, bit); }
+    [[gnu::always_inline]] void skip(uint32_t count) {
+        bit += count;
+        position += bit >> 3;
+        bit &= 7;
+    }
+    // Takes `count` (1..16) bits as a number.
+    [[gnu::always_inline]] uint32_t take(uint32_t count) {
+        const uint32_t value = peek() >> (16 - count);
+        skip(count);
+        return value;
+    }
+    [[gnu::always_inline]] uint32_t decode(const rar::DecodeTable& table) {
+        uint32_t length;
+        const uint32_t symbol = rar::DecodeSymbol(table, peek(), &length);
+        skip(length);
+        return symbol;
+    }
+    // True when the bits consumed run beyond `top` valid bytes: the packed
+    // data ended before the entry did.
+    [[gnu::always_inline]] bool beyond(uint32_t top) const { return position > top || (position == top && bit > 0); }
+};
+
+inline uint32_t peekBits(const DecoderState& d) { return peekAt(d.input, d.inputPosition, d.inputBit); }
 
 inline void skipBits(DecoderState& d, uint32_t count) {
     d.inputBit += count;
@@ -25,7 +65,6 @@ inline void skipBits(DecoderState& d, uint32_t count) {
     d.inputBit &= 7;
 }
 
-// Takes `count` (1..16) bits as a number.
 inline uint32_t takeBits(DecoderState& d, uint32_t count) {
     const uint32_t value = peekBits(d) >> (16 - count);
     skipBits(d, count);
@@ -37,12 +76,6 @@ inline uint32_t decodeSymbol(DecoderState& d, const rar::DecodeTable& table) {
     const uint32_t symbol = rar::DecodeSymbol(table, peekBits(d), &length);
     skipBits(d, length);
     return symbol;
-}
-
-// True when the bits consumed run beyond the valid input: the packed data
-// ended before the entry did.
-inline bool inputOverrun(const DecoderState& d) {
-    return uint64_t(d.inputPosition) * 8 + d.inputBit > uint64_t(d.inputTop) * 8;
 }
 
 void zeroBeyondTop(DecoderState& d) {
@@ -67,120 +100,175 @@ void refillInput(ReaderState& s, bool first) {
     zeroBeyondTop(d);
 }
 
-void endOnExhaustedInput(DecoderState& d) {
-    d.inputExhausted = true;
-    d.remaining = -1;
-}
-
 // --- Output --------------------------------------------------------------------
 
-void flush(ReaderState& s) {
-    DecoderState& d = s.decoder;
-    if (s.entryFound) {
-        const uint32_t count = (d.writePosition - d.flushedPosition) & WindowMask;
-        if (uint64_t(*s.outputSize) + count > s.fileHeader.unpackedSize) {
-            REPORT_PROBLEM(s, "Fatal! Buffer overrun during decompression!");
-            d.remaining = -1;
-        } else {
-            uint8_t* out = s.output + *s.outputSize;
-            const uint32_t first = rar::WindowSize - d.flushedPosition;
-            if (count <= first) {
-                std::memcpy(out, d.window + d.flushedPosition, count);
-            } else {
-                std::memcpy(out, d.window + d.flushedPosition, first);
-                std::memcpy(out + first, d.window, count - first);
-            }
-            *s.outputSize += count;
+// Copies `length` bytes from `source` to `destination`, `distance` bytes
+// further on in the same block, one byte after the other as the format
+// defines it: a copy that overlaps its source repeats a pattern. A source that
+// lies after the destination (a window distance that wrapped) is read before
+// it is written, and so are whole words of a source 8 or more bytes back.
+inline void copyBytes(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t distance) {
+    if (distance == 1) {
+        std::memset(destination, *source, length);
+        return;
+    }
+    if (distance >= 8) {
+        for (; length >= 8; length -= 8, source += 8, destination += 8) {
+            uint64_t word;
+            std::memcpy(&word, source, 8);
+            std::memcpy(destination, &word, 8);
         }
     }
-    d.flushedPosition = d.writePosition;
+    for (uint32_t k = 0; k < length; k++) destination[k] = source[k];
 }
+
+// The requested entry, decoded straight into its output block. A match that
+// reaches before the entry's first byte reads the window, which holds what the
+// entries before it left there (zeros after a clearing); the window itself is
+// not written, since the walk ends with this entry.
+struct OutputSink {
+    uint8_t* out;
+    uint32_t size;  // the entry's unpacked size: the block's size
+    const uint8_t* window;
+    uint32_t windowStart;  // the window position of the entry's first byte
+    uint32_t produced = 0;
+    bool overrun = false;  // a match ran past the end of the block; it was not written
+
+    void literal(uint8_t byte) { out[produced++] = byte; }
+    void match(uint32_t length, uint32_t distance) {
+        if (length > size - produced) {
+            overrun = true;
+            return;
+        }
+        uint8_t* destination = out + produced;
+        // A distance of 0 (from an empty ring of old distances) reads the byte
+        // it writes, which the window holds.
+        if (distance != 0 && distance <= produced) {
+            copyBytes(destination, destination - distance, length, distance);
+        } else {
+            for (uint32_t k = 0; k < length; k++) {
+                const uint32_t at = produced + k;
+                destination[k] = distance != 0 && at >= distance ? out[at - distance]
+                                                                 : window[(windowStart + at - distance) & WindowMask];
+            }
+        }
+        produced += length;
+    }
+};
+
+// An entry passed over in a solid archive: decoded into the window only, for
+// the entries after it. Positions wrap at the window's end.
+struct WindowSink {
+    uint8_t* window;
+    uint32_t position;
+
+    void literal(uint8_t byte) {
+        window[position] = byte;
+        position = (position + 1) & WindowMask;
+    }
+    void match(uint32_t length, uint32_t distance) {
+        uint32_t source = (position - distance) & WindowMask;
+        if (source + length <= WindowSize && position + length <= WindowSize) {
+            copyBytes(window + position, window + source, length, distance);
+            position = (position + length) & WindowMask;
+            return;
+        }
+        for (uint32_t k = 0; k < length; k++) {
+            window[position] = window[source];
+            position = (position + 1) & WindowMask;
+            source = (source + 1) & WindowMask;
+        }
+    }
+};
+
+// --- Decoding ------------------------------------------------------------------
 
 inline void storeDistance(DecoderState& d, uint32_t distance) {
     d.oldDistances[d.oldDistanceCounter++ & 3] = distance;
 }
 
-// Copies `length` bytes from `distance` back; overlapping copies repeat a pattern.
-inline void copyMatch(DecoderState& d, uint32_t length, uint32_t distance) {
-    uint8_t* window = d.window;
-    uint32_t dst = d.writePosition;
-    uint32_t src = (dst - distance) & WindowMask;
-    if (src + length <= rar::WindowSize && dst + length <= rar::WindowSize) {
-        uint8_t* o = window + dst;
-        const uint8_t* i = window + src;
-        for (uint32_t k = 0; k < length; k++) o[k] = i[k];
-        d.writePosition = (dst + length) & WindowMask;
-        return;
-    }
-    for (uint32_t k = 0; k < length; k++) {
-        window[dst] = window[src];
-        dst = (dst + 1) & WindowMask;
-        src = (src + 1) & WindowMask;
-    }
-    d.writePosition = dst;
-}
-
-inline uint32_t lengthWithExtraBits(DecoderState& d, uint32_t slot, uint32_t minimum) {
+inline uint32_t lengthWithExtraBits(BitCursor& in, uint32_t slot, uint32_t minimum) {
     uint32_t length = rar::LengthBases[slot] + minimum;
-    if (rar::LengthBits[slot] > 0) length += takeBits(d, rar::LengthBits[slot]);
+    if (rar::LengthBits[slot] > 0) length += in.take(rar::LengthBits[slot]);
     return length;
 }
 
-void decodeLzStep(ReaderState& s) {
+// Decodes steps into `sink` while the entry owes bytes (`owed`) and the input
+// lasts; returns what is still owed, below 0 when the last match ran past the
+// entry's end. Sets inputExhausted when a step would read beyond the packed
+// data.
+template <class Sink>
+int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
     DecoderState& d = s.decoder;
-    const uint32_t symbol = decodeSymbol(d, d.mainTable);
-    if (symbol < 256) {
-        d.window[d.writePosition] = uint8_t(symbol);
-        d.writePosition = (d.writePosition + 1) & WindowMask;
-        d.remaining--;
-        return;
-    }
-    uint32_t length, distance;
-    if (symbol >= rar::FirstNewMatch) {
-        length = lengthWithExtraBits(d, symbol - rar::FirstNewMatch, rar::NewMatchMinLength);
-        const uint32_t slot = decodeSymbol(d, d.distanceTable);
-        distance = rar::DistanceBases[slot] + 1;
-        if (rar::DistanceBits[slot] > 0) distance += takeBits(d, rar::DistanceBits[slot]);
-        if (distance >= rar::LongDistance1) length++;
-        if (distance >= rar::LongDistance2) length++;
-    } else if (symbol == rar::TableSwitch) {
+    BitCursor in = BitCursor::of(d);
+    while (owed > 0) {
+        if (in.position > rar::RefillBeforeSymbol) {
+            in.storeTo(d);
+            refillInput(s, false);
+            in = BitCursor::of(d);
+        }
+        if (in.beyond(d.inputTop)) {
+            d.inputExhausted = true;
+            break;
+        }
+        if (d.audioMode) {
+            const uint32_t symbol = in.decode(d.audioTables[d.currentChannel]);
+            if (symbol != rar::AudioTableSwitch) {
+                sink.literal(PredictAudioByte(d.channels[d.currentChannel], d.channelDelta, symbol));
+                if (++d.currentChannel == d.channelCount) d.currentChannel = 0;
+                owed--;
+                continue;
+            }
+        } else {
+            const uint32_t symbol = in.decode(d.mainTable);
+            if (symbol < 256) {
+                sink.literal(uint8_t(symbol));
+                owed--;
+                continue;
+            }
+            if (symbol != rar::TableSwitch) {
+                uint32_t length, distance;
+                if (symbol >= rar::FirstNewMatch) {
+                    length = lengthWithExtraBits(in, symbol - rar::FirstNewMatch, rar::NewMatchMinLength);
+                    const uint32_t slot = in.decode(d.distanceTable);
+                    distance = rar::DistanceBases[slot] + 1;
+                    if (rar::DistanceBits[slot] > 0) distance += in.take(rar::DistanceBits[slot]);
+                    if (distance >= rar::LongDistance1) length++;
+                    if (distance >= rar::LongDistance2) length++;
+                } else if (symbol == rar::RepeatLastMatch) {
+                    // The last match again; it stays the last match.
+                    storeDistance(d, d.lastDistance);
+                    owed -= d.lastLength;
+                    sink.match(d.lastLength, d.lastDistance);
+                    continue;
+                } else if (symbol < rar::FirstShortMatch) {
+                    distance = d.oldDistances[(d.oldDistanceCounter - (symbol - rar::RepeatLastMatch)) & 3];
+                    const uint32_t slot = in.decode(d.repeatLengthTable);
+                    length = lengthWithExtraBits(in, slot, rar::OldMatchMinLength);
+                    if (distance >= rar::OldDistanceExtra) length++;
+                    if (distance >= rar::LongDistance1) length++;
+                    if (distance >= rar::LongDistance2) length++;
+                } else {
+                    const uint32_t slot = symbol - rar::FirstShortMatch;
+                    distance = rar::ShortDistanceBases[slot] + 1 + in.take(rar::ShortDistanceBits[slot]);
+                    length = rar::ShortMatchLength;
+                }
+                storeDistance(d, distance);
+                d.lastDistance = distance;
+                d.lastLength = length;
+                owed -= length;
+                sink.match(length, distance);
+                continue;
+            }
+        }
+        // A table switch: a new table set follows, and nothing is output.
+        in.storeTo(d);
         ReadCodeTables(s);
-        return;
-    } else if (symbol == rar::RepeatLastMatch) {
-        storeDistance(d, d.lastDistance);
-        d.remaining -= d.lastLength;
-        copyMatch(d, d.lastLength, d.lastDistance);
-        return;
-    } else if (symbol < rar::FirstShortMatch) {
-        distance = d.oldDistances[(d.oldDistanceCounter - (symbol - rar::RepeatLastMatch)) & 3];
-        const uint32_t slot = decodeSymbol(d, d.repeatLengthTable);
-        length = lengthWithExtraBits(d, slot, rar::OldMatchMinLength);
-        if (distance >= rar::OldDistanceExtra) length++;
-        if (distance >= rar::LongDistance1) length++;
-        if (distance >= rar::LongDistance2) length++;
-    } else {
-        const uint32_t slot = symbol - rar::FirstShortMatch;
-        distance = rar::ShortDistanceBases[slot] + 1 + takeBits(d, rar::ShortDistanceBits[slot]);
-        length = rar::ShortMatchLength;
+        in = BitCursor::of(d);
+        if (d.inputExhausted) break;
     }
-    storeDistance(d, distance);
-    d.remaining -= length;
-    d.lastDistance = distance;
-    d.lastLength = length;
-    copyMatch(d, length, distance);
-}
-
-void decodeAudioStep(ReaderState& s) {
-    DecoderState& d = s.decoder;
-    const uint32_t symbol = decodeSymbol(d, d.audioTables[d.currentChannel]);
-    if (symbol == rar::AudioTableSwitch) {
-        ReadCodeTables(s);
-        return;
-    }
-    d.window[d.writePosition] = PredictAudioByte(d.channels[d.currentChannel], d.channelDelta, symbol);
-    d.writePosition = (d.writePosition + 1) & WindowMask;
-    if (++d.currentChannel == d.channelCount) d.currentChannel = 0;
-    d.remaining--;
+    in.storeTo(d);
+    return owed;
 }
 
 // After the last byte of an entry a table set may follow for the next solid entry.
@@ -194,16 +282,11 @@ void checkTrailingTables(ReaderState& s) {
     }
 }
 
-void resetForEntry(ReaderState& s) {
-    DecoderState& d = s.decoder;
-    d.inputPosition = 0;
-    d.inputBit = 0;
-    d.inputExhausted = false;
-    if (!(s.fileHeader.flags & rar::FileSolid)) ClearDecoderState(d);
-}
-
-}  // namespace
-
+// Clears what a non-solid entry starts without: the window (only the part
+// written since its last clearing), the write position, the old distances and
+// the last match, the previous code lengths and the audio predictors. The code
+// tables, the mode and the channel count stay: a non-solid entry reads a table
+// set before its first symbol.
 void ClearDecoderState(DecoderState& d) {
     d.currentChannel = 0;
     d.channelDelta = 0;
@@ -215,8 +298,29 @@ void ClearDecoderState(DecoderState& d) {
     d.lastDistance = 0;
     d.lastLength = 0;
     d.writePosition = 0;
-    d.flushedPosition = 0;
-    if (d.window) std::memset(d.window, 0, rar::WindowSize);
+    ClearWindow(d);
+}
+
+void resetForEntry(ReaderState& s) {
+    DecoderState& d = s.decoder;
+    d.inputPosition = 0;
+    d.inputBit = 0;
+    d.inputExhausted = false;
+    if (!(s.fileHeader.flags & rar::FileSolid)) ClearDecoderState(d);
+}
+
+}  // namespace
+
+void ClearWindow(DecoderState& d) {
+    // Only the bytes written since the last clearing can be other than zero.
+    if (d.window) std::memset(d.window, 0, d.windowFill);
+    d.windowFill = 0;
+}
+
+void StartDecoder(DecoderState& d) {
+    uint8_t* const window = d.window;
+    d = DecoderState{};
+    d.window = window;
 }
 
 void ReadCodeTables(ReaderState& s) {
@@ -245,8 +349,8 @@ void ReadCodeTables(ReaderState& s) {
     uint8_t* lengths = d.lengths;
     for (uint32_t i = 0; i < count;) {
         if (d.inputPosition > rar::RefillBeforeLength) refillInput(s, false);
-        if (inputOverrun(d)) {
-            endOnExhaustedInput(d);
+        if (BitCursor::of(d).beyond(d.inputTop)) {
+            d.inputExhausted = true;
             return;
         }
         const uint32_t symbol = decodeSymbol(d, d.lengthTable);
@@ -268,8 +372,8 @@ void ReadCodeTables(ReaderState& s) {
         }
         for (; run > 0 && i < count; run--) lengths[i++] = value;
     }
-    if (inputOverrun(d)) {
-        endOnExhaustedInput(d);
+    if (BitCursor::of(d).beyond(d.inputTop)) {
+        d.inputExhausted = true;
         return;
     }
 
@@ -286,27 +390,35 @@ void ReadCodeTables(ReaderState& s) {
     std::memcpy(d.previousLengths, lengths, rar::MaxLengthCount);
 }
 
+// An entry ends in one of two ways:
+// - It has produced its unpacked size (the bytes it owes reach 0 or, after a
+//   final match longer than what was owed, below 0). A table set may then
+//   follow in the packed data for the next solid entry, and is read. A final
+//   match that runs past the end of the output block is not written, and is
+//   logged as an overrun; the entry then fails its CRC check.
+// - A step would read beyond the packed data (inputExhausted, also set when a
+//   table set is cut short): the entry ends short, nothing more is read, and
+//   the entry fails its CRC check.
 void DecompressEntry(ReaderState& s) {
     DecoderState& d = s.decoder;
     resetForEntry(s);
     refillInput(s, true);
     if (!(s.fileHeader.flags & rar::FileSolid)) ReadCodeTables(s);
 
-    if (!d.inputExhausted) d.remaining = int64_t(s.fileHeader.unpackedSize) - 1;
-    while (d.remaining >= 0) {
-        if (d.inputPosition > rar::RefillBeforeSymbol) refillInput(s, false);
-        if (inputOverrun(d)) {
-            endOnExhaustedInput(d);
-            break;
-        }
-        if (((d.flushedPosition - d.writePosition) & WindowMask) < rar::WindowFlushMargin &&
-            d.flushedPosition != d.writePosition) {
-            flush(s);
-            if (d.remaining < 0) break;
-        }
-        if (d.audioMode) decodeAudioStep(s);
-        else decodeLzStep(s);
+    const uint32_t size = s.fileHeader.unpackedSize;
+    if (s.entryFound) {
+        OutputSink sink{s.output, size, d.window, d.writePosition};
+        if (!d.inputExhausted) decodeSteps(s, sink, size);
+        if (!d.inputExhausted) checkTrailingTables(s);
+        if (sink.overrun) REPORT_PROBLEM(s, "Fatal! Buffer overrun during decompression!");
+        *s.outputSize = sink.produced;
+        return;
     }
+    WindowSink sink{d.window, d.writePosition};
+    int64_t owed = size;
+    if (!d.inputExhausted) owed = decodeSteps(s, sink, size);
     if (!d.inputExhausted) checkTrailingTables(s);
-    flush(s);
+    d.writePosition = sink.position;
+    const uint64_t written = uint64_t(int64_t(size) - owed) + d.windowFill;
+    d.windowFill = written < WindowSize ? uint32_t(written) : WindowSize;
 }

@@ -5,15 +5,20 @@
 
 #include "archive/reader_state.h"
 
-// Clears the whole decoder state (window included) as at the start of an
-// extraction.
-void ClearDecoderState(DecoderState& d);
+// Sets the whole decoder state as at the start of an extraction: no code
+// tables, LZ mode, nothing decoded. Keeps `window`, which must be all zeros.
+void StartDecoder(DecoderState& d);
 
-// Decodes the current entry of `s` through its decoder's window. Input comes
-// from ReadPackedData; output goes to the output block only while the entry is
-// the requested one, and the caller's size slot counts what was delivered. A
-// corrupt or short stream delivers fewer or wrong bytes, never more than the
-// entry's unpacked size.
+// Zeroes the part of the window written since it was last cleared, so that
+// no decoded byte stays behind once an extraction ends.
+void ClearWindow(DecoderState& d);
+
+// Decodes the current entry of `s`. Input comes from ReadPackedData. The
+// requested entry is decoded straight into the output block, whose size slot
+// then counts the bytes delivered; an entry only passed over in a solid archive
+// is decoded into the window, for the entries after it. A corrupt or short
+// stream delivers fewer or wrong bytes, never more than the entry's unpacked
+// size.
 void DecompressEntry(ReaderState& s);
 
 // Reads a table set from the current input (exposed for tests).

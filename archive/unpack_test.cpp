@@ -18,14 +18,14 @@ using fixture::StreamWriter;
 namespace {
 
 // The output model: literals append, matches copy from `distance` back, with
-// zeros before the first byte.
+// zeros before the first byte. A distance of 0 reads the cleared window.
 struct Model {
     Bytes out;
     void literal(uint8_t b) { out.push_back(b); }
     void copy(uint32_t length, uint32_t distance) {
         for (uint32_t i = 0; i < length; i++) {
             const size_t at = out.size();
-            out.push_back(at >= distance ? out[at - distance] : 0);
+            out.push_back(distance != 0 && at >= distance ? out[at - distance] : 0);
         }
     }
 };
@@ -67,6 +67,9 @@ TEST(Decompressor, LzMatchesFollowTheModel) {
         {{Step::Literal, 'a'}, {Step::Literal, 'b'}, {Step::Literal, 'c'}, {Step::Literal, 'd'},
          {Step::NewMatch, 3, 4}, {Step::NewMatch, 4, 3}, {Step::NewMatch, 5, 2}, {Step::NewMatch, 3, 1},
          {Step::Old, 1, 4}, {Step::Old, 4, 3}, {Step::Repeat}, {Step::Short, 5}},
+        // an old distance not yet stored is 0: the match reads the bytes it
+        // writes, zeros from the cleared window
+        {{Step::Literal, 'x'}, {Step::Old, 2, 3}, {Step::Literal, 'y'}},
         // long distances lengthen matches: 8192 by one, 262144 by two
         {{Step::Literal, 'q'}, {Step::NewMatch, 258, 1}, {Step::NewMatch, 200, 1}, {Step::NewMatch, 7, 8192},
          {Step::NewMatch, 9, 262144}, {Step::Short, 256}, {Step::Old, 2, 2}},
@@ -94,7 +97,7 @@ TEST(Decompressor, LzMatchesFollowTheModel) {
                 ring.push_back(s.b), lastLength = s.a, lastDistance = s.b;
                 break;
             case Step::Old: {
-                const uint32_t distance = ring[ring.size() - s.a];
+                const uint32_t distance = ring.size() >= s.a ? ring[ring.size() - s.a] : 0;
                 uint32_t length = s.b + (distance >= 0x101) + (distance >= 0x2000) + (distance >= 0x40000);
                 w.oldDistance(s.a, s.b);
                 m.copy(length, distance);
@@ -169,6 +172,32 @@ TEST(Decompressor, SolidEntriesDecodeTheSameWhetherRequestedOrPassedOver) {
     EXPECT_EQ(extract(archive, "one").bytes, one);
     EXPECT_EQ(extract(archive, "two").bytes, two);
     EXPECT_EQ(extract(archive, "one").bytes, one);
+}
+
+TEST(Decompressor, AnEntryWithoutTheSolidFlagStartsFromAClearedWindow) {
+    // The first entry, passed over, writes the window's first bytes; the
+    // second starts afresh, and a match of distance 0 (its ring of old
+    // distances is empty) reads the window where it writes: zeros again.
+    StreamWriter first;
+    first.defaultLzTables();
+    for (uint8_t c : std::string("written")) first.literal(c);
+    StreamWriter second;
+    second.defaultLzTables();
+    second.oldDistance(1, 4);
+    second.literal('!');
+    const Bytes two = {0, 0, 0, 0, '!'};
+    const Bytes archive = fixture::BuildArchive(
+        {compressed("one", fixture::BytesOf("written"), first.finish()), compressed("two", two, second.finish())},
+        {.solid = true});
+    const Result r = extract(archive, "two");
+    EXPECT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.bytes, two);
+    // The next extraction starts from zeros too, even where the last one
+    // wrote.
+    const Bytes alone = fixture::BuildArchive({compressed("two", two, second.finish())});
+    const Result next = extract(alone, "two");
+    EXPECT_TRUE(next.ok) << next.problem;
+    EXPECT_EQ(next.bytes, two);
 }
 
 TEST(Decompressor, DamagedStreamsFailAndEnd) {

@@ -83,6 +83,64 @@ TEST_F(ArchiveCommandsTest, ExtractWritesTheEntryToAFile) {
     EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "missing.txt", "-o", target}, &out), 1);
 }
 
+TEST_F(ArchiveCommandsTest, ExtractWithoutANameWritesEveryEntryIntoTheFolder) {
+    const std::string archive = writeArchive("plain.rar", "");
+    const fs::path folder = dir / "out";
+    std::string out;
+    ASSERT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out), 0) << out;
+    EXPECT_EQ(readFile(folder / "a.txt"), text);
+    EXPECT_EQ(readFile(folder / "docs" / "big.txt"), big);
+    EXPECT_NE(out.find("docs/big.txt"), std::string::npos) << out;
+}
+
+TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFailures) {
+    using fixture::BytesOf;
+    const fixture::Entry folderEntry{.name = "docs\\empty", .data = {}, .flags = rar::FileDirectory};
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = "a.txt", .data = BytesOf("alpha")},
+        {.name = "docs\\sub\\b.txt", .data = BytesOf("beta")},
+        {.name = "..\\evil.txt", .data = BytesOf("up")},
+        {.name = "\\rooted.txt", .data = BytesOf("root")},
+        {.name = "C:\\drive.txt", .data = BytesOf("drive")},
+        {.name = "docs/../../evil2.txt", .data = BytesOf("up")},
+        {.name = "bad.txt", .data = BytesOf("damaged"), .crc = 0x12345678u},
+        folderEntry,
+        {.name = "z.txt", .data = BytesOf("last")},
+    });
+    const std::string archive = (dir / "mixed.rar").string();
+    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const fs::path folder = dir / "deep" / "out";
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "a.txt"), "alpha");
+    EXPECT_EQ(readFile(folder / "docs" / "sub" / "b.txt"), "beta");
+    EXPECT_EQ(readFile(folder / "z.txt"), "last");
+    EXPECT_TRUE(fs::is_directory(folder / "docs" / "empty"));
+    EXPECT_FALSE(fs::exists(folder / "bad.txt")) << "nothing is written for a damaged entry";
+    for (const char* name : {"..\\evil.txt", "\\rooted.txt", "C:\\drive.txt", "docs/../../evil2.txt"})
+        EXPECT_NE(errors.find(std::string(name) + ": refused"), std::string::npos) << name << "\n" << errors;
+    EXPECT_NE(errors.find("bad.txt: CRC32 error"), std::string::npos) << errors;
+    // Only what the good entries made: nothing landed beside or above the folder.
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 4u) << "the archive and the three good entries";
+
+    // An existing file stays unless --force is given; the others still come out.
+    std::ofstream(folder / "a.txt") << "changed";
+    fs::remove(folder / "z.txt");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("exists"), std::string::npos);
+    EXPECT_EQ(readFile(folder / "a.txt"), "changed");
+    EXPECT_EQ(readFile(folder / "z.txt"), "last");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string(), "--force"}, &out), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "a.txt"), "alpha");
+}
+
 TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
     const std::string archive = writeArchive("secret.rar", "open sesame");
     const std::string passwordFile = (dir / "password").string();

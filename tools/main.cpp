@@ -17,7 +17,7 @@ struct Command {
 
 const Command commands[] = {
     {"list", "list ARCHIVE", runArchiveList},
-    {"extract", "extract ARCHIVE NAME [-o FILE]", runArchiveExtract},
+    {"extract", "extract ARCHIVE [NAME] [-o FILE|FOLDER] [--force]", runArchiveExtract},
     {"test", "test ARCHIVE", runArchiveTest},
     {"pack", "pack ARCHIVE FILE... [--base DIR] [--method store|fast|normal|best] [--solid] [--password-file FILE] [--audio auto|on|off] [--mtime TIME]", RunPack},
     {"decode", "decode PICTURE OUT.png", runDecode},

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Runs a fuzz target once over its committed corpus (fuzz/corpus/TARGET) in a
+# build with clang's source-based coverage, and lists the lines of the files
+# given that no input reaches.
+# usage: fuzz/coverage.sh TARGET SOURCE_FILE...
+#   e.g. fuzz/coverage.sh archive_fuzz archive/archive_reader.cpp archive/unpack.cpp archive/extract.cpp
+set -eu
+target=${1:?usage: fuzz/coverage.sh TARGET SOURCE_FILE...}
+shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-coverage"
+flags="-fprofile-instr-generate -fcoverage-mapping"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DQUORREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build" -j2 --target "$target"
+
+export TMPDIR="$build/tmp"
+mkdir -p "$TMPDIR"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0}"
+export LLVM_PROFILE_FILE="$build/$target.profraw"
+"$build/fuzz/$target" -runs=0 -rss_limit_mb=2560 -malloc_limit_mb=4200 "$root/fuzz/corpus/$target" >"$build/$target-coverage.log" 2>&1
+llvm-profdata merge -sparse "$build/$target.profraw" -o "$build/$target.profdata"
+files=""
+for f in "$@"; do files="$files $root/$f"; done
+llvm-cov report "$build/fuzz/$target" -instr-profile="$build/$target.profdata" $files
+# Lines with an execution count of 0, as FILE:LINE: source.
+for f in $files; do
+    llvm-cov show "$build/fuzz/$target" -instr-profile="$build/$target.profdata" "$f" |
+        awk -v file="${f#$root/}" -F'|' '$2 ~ /^ *0$/ { sub(/^ */, "", $1); print file ":" $1 ":" $3 }'
+done
