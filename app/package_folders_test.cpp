@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testing/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -12,9 +14,6 @@ namespace fs = std::filesystem;
 class PackageFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("quorrel-package-folders-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(root);
         for (const char* folder : {"first", "second", "empty"}) fs::create_directories(root / folder);
         // A folder that carries a package's name must not count as the package.
         fs::create_directories(root / "first" / "tunes.rar");
@@ -22,9 +21,9 @@ protected:
         std::ofstream(root / "second" / "artwork.dat") << "b";
         std::ofstream(root / "second" / "tunes.rar") << "t";
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string folder(const char* name) const { return (root / name).string() + "/"; }
-    fs::path root;
+    ScratchFolder scratch{"quorrel-package-folders"};
+    fs::path root = scratch.path;
 };
 
 TEST_F(PackageFoldersTest, TheProgramFolderComesFirst) {

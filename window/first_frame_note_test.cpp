@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "testing/scratch_folder.h"
+
 namespace {
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
@@ -21,23 +23,16 @@ double steadySeconds() {
 
 class FirstFrameNoteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path = (std::filesystem::temp_directory_path() /
-                ("quorrel-first-frame-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                   .string();
-        std::filesystem::remove(path);
-    }
     void TearDown() override {
         unsetenv(firstFrameFileVariable);
-        std::filesystem::remove(path);
     }
     std::string read() {
         std::ifstream in(path);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return all;
     }
-    std::string path;
+    ScratchFolder scratch{"quorrel-first-frame"};
+    std::string path = scratch.file("first-frame");
 };
 
 TEST_F(FirstFrameNoteTest, TheFirstFrameWritesTheClockOnceAndLaterFramesLeaveIt) {
