@@ -8,8 +8,8 @@ PACKAGES="
   libsdl2-dev libopenmpt-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox openmpt123 python3 openbox wmctrl
-  librsvg2-bin console-setup-linux
+  xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
+  librsvg2-bin console-setup-linux openmpt123
   libdbus-1-dev dbus-daemon playerctl
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
