@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "window/input.h"
+#include "app/player_keys.h"
 #include "window/widgets.h"
 
 namespace {
@@ -63,6 +63,11 @@ int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
     return 1;
 }
 
+void requestPlayPause() {
+    if (commandMailbox.playState == Playing) onPauseClicked(PauseWidget, 0, 0);
+    else onPlayClicked(PlayWidget, 0, 0);
+}
+
 void setWidgetHandlers() {
     static constexpr WidgetHandler handlers[widgetCount] = {
         onPlayClicked,  onPauseClicked,    onPreviousClicked, onNextClicked,
@@ -79,7 +84,7 @@ void registerEndSync(Player& player) {
 
 void createSkinWindow(Player& player, int32_t constantAlpha) {
     player.window.create(WindowTitle, player.base->width, player.base->height, constantAlpha,
-                         skinMask, WindowKeyColor, inputWindowProc);
+                         skinMask, WindowKeyColor, playerWindowProc);
 }
 
 void switchTune(Player& player, int32_t step) {
@@ -150,6 +155,10 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
         // The library takes a percentage; a release just off the bar's ends
         // can give a value outside it.
         player.volumePercent = std::clamp(volumeArgument, 0, MaxVolume);
+        BASS_SetVolume(static_cast<uint32_t>(player.volumePercent));
+        break;
+    case StepVolume:
+        player.volumePercent = std::clamp(player.volumePercent + volumeArgument, 0, MaxVolume);
         BASS_SetVolume(static_cast<uint32_t>(player.volumePercent));
         break;
     case NoCommand:
