@@ -9,7 +9,7 @@ PACKAGES="
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
-  librsvg2-bin console-setup-linux
+  librsvg2-bin console-setup-linux openmpt123
   libdbus-1-dev dbus-daemon playerctl
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
