@@ -2,12 +2,18 @@
 
 CommandMailbox commandMailbox;
 
+namespace {
+
+bool carriesVolume(Command code) { return code == SetVolume || code == StepVolume; }
+
+}  // namespace
+
 // All accesses are sequentially consistent: the audio thread's post and the
 // frame loop's take then interleave only in ways the comments below allow.
 
 void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument) {
     // Argument and code first, `pending` last: a post is seen only when complete.
-    if (code == SetVolume) mailbox.volumeArgument.store(volumeArgument);
+    if (carriesVolume(code)) mailbox.volumeArgument.store(volumeArgument);
     mailbox.command.store(code);
     mailbox.pending.store(1);
 }
@@ -20,6 +26,6 @@ Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument) {
     // belongs to a code already taken and yields nothing.
     if (mailbox.pending.exchange(0) == 0) return NoCommand;
     const int32_t code = mailbox.command.exchange(NoCommand);
-    if (code == SetVolume && volumeArgument) *volumeArgument = mailbox.volumeArgument.load();
+    if (carriesVolume(static_cast<Command>(code)) && volumeArgument) *volumeArgument = mailbox.volumeArgument.load();
     return static_cast<Command>(code);
 }

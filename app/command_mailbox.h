@@ -17,6 +17,7 @@ enum Command : int32_t {
     RecreateWindow = 9,
     ShowCredits = 12,
     SetVolume = 13,
+    StepVolume = 14,  // the argument is a change of the volume, + or -
 };
 
 enum PlayState : int32_t {
@@ -44,5 +45,6 @@ void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument =
 // Takes the posted command for the frame loop, or NoCommand when none is
 // pending. Every posted code is taken at most once: a post that lands while
 // the loop is taking is either the one taken now or stays pending for the
-// next call, never both. A taken SetVolume's percentage is in *volumeArgument.
+// next call, never both. A taken SetVolume's percentage, or StepVolume's
+// change, is in *volumeArgument.
 Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument = nullptr);

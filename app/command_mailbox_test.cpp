@@ -32,16 +32,18 @@ TEST(CommandMailbox, LaterPostReplacesUntakenOne) {
     EXPECT_EQ(takeCommand(mailbox), NoCommand);
 }
 
-TEST(CommandMailbox, SetVolumeCarriesItsArgument) {
-    CommandMailbox mailbox;
-    postCommand(mailbox, SetVolume, 42);
-    int32_t volume = -1;
-    EXPECT_EQ(takeCommand(mailbox, &volume), SetVolume);
-    EXPECT_EQ(volume, 42);
-    // Other commands leave the caller's argument alone.
-    postCommand(mailbox, Play, 7);
-    EXPECT_EQ(takeCommand(mailbox, &volume), Play);
-    EXPECT_EQ(volume, 42);
+TEST(CommandMailbox, VolumeCommandsCarryTheirArgument) {
+    for (const auto& [code, argument] : {std::pair{SetVolume, 42}, {StepVolume, -5}}) {
+        CommandMailbox mailbox;
+        postCommand(mailbox, code, argument);
+        int32_t volume = -1;
+        EXPECT_EQ(takeCommand(mailbox, &volume), code);
+        EXPECT_EQ(volume, argument);
+        // Other commands leave the caller's argument alone.
+        postCommand(mailbox, Play, 7);
+        EXPECT_EQ(takeCommand(mailbox, &volume), Play);
+        EXPECT_EQ(volume, argument);
+    }
 }
 
 TEST(CommandMailbox, PendingWithoutCodeYieldsNothing) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "window/input.h"
+#include "app/player_keys.h"
 #include "window/widgets.h"
 
 namespace {
@@ -64,6 +64,11 @@ int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
     return 1;
 }
 
+void requestPlayPause() {
+    if (commandMailbox.playState == Playing) onPauseClicked(PauseWidget, 0, 0);
+    else onPlayClicked(PlayWidget, 0, 0);
+}
+
 void setWidgetHandlers() {
     static constexpr WidgetHandler handlers[widgetCount] = {
         onPlayClicked,  onPauseClicked,    onPreviousClicked, onNextClicked,
@@ -80,7 +85,7 @@ void registerEndSync(Player& player) {
 
 void createSkinWindow(Player& player, int32_t constantAlpha) {
     player.window.create(WindowTitle, player.base->width, player.base->height, constantAlpha,
-                         skinMask, WindowKeyColor, inputWindowProc);
+                         skinMask, WindowKeyColor, playerWindowProc);
     // A player nobody can see or stop is no use: without its window it ends.
     if (!player.window.windowHandle) endWithoutWindow("the window cannot be created");
 }
@@ -159,6 +164,10 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
         // The library takes a percentage; a release just off the bar's ends
         // can give a value outside it.
         player.volumePercent = std::clamp(volumeArgument, 0, MaxVolume);
+        BASS_SetVolume(static_cast<uint32_t>(player.volumePercent));
+        break;
+    case StepVolume:
+        player.volumePercent = std::clamp(player.volumePercent + volumeArgument, 0, MaxVolume);
         BASS_SetVolume(static_cast<uint32_t>(player.volumePercent));
         break;
     case NoCommand:

@@ -35,6 +35,11 @@ int32_t onMinimizeClicked(int32_t index, int32_t x, int32_t y);
 int32_t onCloseClicked(int32_t index, int32_t x, int32_t y);
 int32_t onVolumeChanged(int32_t index, int32_t x, int32_t y);
 
+// Play or pause, whichever the pause and play buttons would do now: pause
+// while playing, play while paused or stopped (for the keys and the media
+// controls, which have one request for both).
+void requestPlayPause();
+
 // Sets every widget's onPointer to its handler.
 void setWidgetHandlers();
 

@@ -98,6 +98,36 @@ TEST_F(Commands, SetVolumeShowsAndSetsTheVolume) {
     }
 }
 
+TEST_F(Commands, StepVolumeChangesTheVolumeWithinItsRange) {
+    struct Case {
+        int32_t from, step, to;
+    };
+    const Case cases[] = {{75, 5, 80}, {75, -5, 70}, {98, 5, 100}, {100, 5, 100}, {3, -5, 0}, {0, -5, 0}};
+    for (const Case& c : cases) {
+        player.volumePercent = c.from;
+        postCommand(commandMailbox, StepVolume, c.step);
+        perform();
+        EXPECT_EQ(player.volumePercent, c.to) << c.from << " " << c.step;
+        EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_SetVolume(" + std::to_string(c.to) + ")"});
+    }
+}
+
+TEST_F(Commands, PlayPauseRequestPausesWhilePlayingAndPlaysOtherwise) {
+    struct Case {
+        PlayState state;
+        Command posted;
+        int32_t playLatched, pauseLatched;
+    };
+    const Case cases[] = {{Playing, Pause, 0, 1}, {Paused, Play, 1, 0}, {Stopped, Play, 1, 0}};
+    for (const Case& c : cases) {
+        commandMailbox.playState = c.state;
+        requestPlayPause();
+        EXPECT_EQ(takeCommand(commandMailbox), c.posted) << c.state;
+        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched) << c.state;
+        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched) << c.state;
+    }
+}
+
 TEST_F(Commands, PlayPauseAndStopDriveTheMusicAndTheState) {
     const std::string music = std::to_string(FirstMusic);
     postCommand(commandMailbox, Pause);

@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "app/commands.h"
+#include "app/media_controls.h"
 #include "app/pixel_copy.h"
 #include "app/time_display.h"
 #include "window/input.h"
@@ -32,6 +33,9 @@ bool runFrame(Player& player) {
     performPendingCommand(player);
     stepWindowFade(player.fade, windowActive != 0);
     composeFrame(player);
+    // The desktop's media controls learn of what changed; the pump inside
+    // present sends it.
+    publishPlayerState(player);
     player.window.present(player.frameBuffer);
     return commandMailbox.quitRequested == 0;
 }

@@ -4,7 +4,11 @@
 #include <system_error>
 
 std::vector<std::string> packageFolders(const std::string& programFolder) {
-    return {programFolder};
+    // An installed player keeps its packages in PREFIX/share/quorrel beside
+    // PREFIX/bin. Without a known program folder only the working folder is
+    // looked in.
+    if (programFolder.empty()) return {programFolder};
+    return {programFolder, programFolder + "../share/quorrel/"};
 }
 
 std::string locatePackage(const char* name, const std::vector<std::string>& folders) {

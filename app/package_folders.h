@@ -7,7 +7,7 @@
 
 // The folders, each ending in '/', for a program whose file lies in
 // `programFolder` (ending in '/'; empty when unknown, which leaves the
-// working folder).
+// working folder): that folder, then ../share/quorrel relative to it.
 std::vector<std::string> packageFolders(const std::string& programFolder);
 
 // The path of the package `name` in the first folder that holds a file of

@@ -26,8 +26,21 @@ protected:
     fs::path root = scratch.path;
 };
 
-TEST_F(PackageFoldersTest, TheProgramFolderComesFirst) {
-    EXPECT_EQ(packageFolders("/opt/quorrel/bin/"), std::vector<std::string>{"/opt/quorrel/bin/"});
+TEST_F(PackageFoldersTest, TheProgramFolderComesFirstThenTheInstalledDataFolder) {
+    EXPECT_EQ(packageFolders("/opt/quorrel/bin/"),
+              (std::vector<std::string>{"/opt/quorrel/bin/", "/opt/quorrel/bin/../share/quorrel/"}));
+    // An unknown program folder leaves the working folder alone: a data
+    // folder relative to wherever the player was started means nothing.
+    EXPECT_EQ(packageFolders(""), std::vector<std::string>{""});
+}
+
+// An installed layout: the program in bin/, its packages in share/quorrel/.
+TEST_F(PackageFoldersTest, AnInstalledPlayerFindsItsPackagesInShare) {
+    fs::create_directories(root / "prefix" / "bin");
+    fs::create_directories(root / "prefix" / "share" / "quorrel");
+    std::ofstream(root / "prefix" / "share" / "quorrel" / "tunes.rar") << "t";
+    const std::vector<std::string> folders = packageFolders((root / "prefix" / "bin").string() + "/");
+    EXPECT_EQ(locatePackage("tunes.rar", folders), (root / "prefix" / "bin").string() + "/../share/quorrel/tunes.rar");
 }
 
 TEST_F(PackageFoldersTest, APackageIsTakenFromTheFirstFolderThatHoldsIt) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/banner.h"
+#include "app/media_tune.h"
 #include "app/meters.h"
 #include "app/playback_clock.h"
 #include "app/playlist.h"
@@ -54,6 +55,7 @@ struct Player {
     PlaybackClock clock;
     BannerState banner;
     MeterState meters;
+    MediaTune mediaTune;  // the tune as the desktop's media controls were told
 
     TimeSource currentTime = systemTime;  // the calendar clock; tests drive their own
 };

@@ -5,6 +5,7 @@
 #include "app/asset_check.h"
 #include "app/commands.h"
 #include "app/frame.h"
+#include "app/media_controls.h"
 #include "image/decode_image.h"
 #include "window/cursors.h"
 #include "window/input.h"
@@ -34,6 +35,7 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
 
     player.tuneIndex = 0;
     player.meters = MeterState{};
+    player.mediaTune = MediaTune{};
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
 
     loadCursors();
@@ -84,6 +86,7 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     registerEndSync(player);
     resetClock(player.clock, player.currentTime());
     player.music.play();
+    offerMediaControls(player);
 }
 
 int shutdownPlayer(Player& player) {
@@ -93,6 +96,7 @@ int shutdownPlayer(Player& player) {
     player.frameSurface = nullptr;
     freePlaylist(player.playlist);
     player.playlist = nullptr;
+    platform::stopMediaControls();
     player.music.stop();
     player.music.release();
     // The music player leaves the library running when the last tune failed

@@ -129,7 +129,8 @@ TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     start();
     EXPECT_EQ(fake::soundCallNames(),
               (std::vector<std::string>{"BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
-                                        "BASS_GetVolume", "BASS_ChannelSetSync", "BASS_MusicPlay"}));
+                                        "BASS_GetVolume", "BASS_ChannelSetSync", "BASS_MusicPlay",
+                                        "BASS_ChannelGetLengthSeconds"}));
     const fake::SoundCall& load = fake::sound().calls[1];
     EXPECT_EQ(load.args[3], 101);  // length: the first tune's size
     EXPECT_EQ(fake::sound().calls[3].args[0], 75);
@@ -159,6 +160,48 @@ TEST_F(StartUp, EachFrameReadsTheLevelPresentsAndSleeps) {
     EXPECT_EQ(window().presentLayeredCount + window().paintCount, 3);
     EXPECT_EQ(fake::state().sleptMilliseconds, 90u);
     EXPECT_EQ(window().lastFrame.size(), 240u * 140u);
+}
+
+TEST_F(StartUp, MediaControlsAreOfferedAndToldOfEveryPerformedChange) {
+    fake::sound().lengthSeconds = 61.5;
+    start();
+    EXPECT_TRUE(fake::state().mediaStarted);
+    EXPECT_EQ(fake::state().mediaBusName, "quorrel");
+    const auto& published = fake::state().mediaStatuses;
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published.back().playback, platform::MediaPlayback::Playing);
+    EXPECT_EQ(published.back().title, "One");
+    EXPECT_EQ(published.back().artist, "A");
+    EXPECT_EQ(published.back().lengthMicroseconds, 61500000);
+    EXPECT_DOUBLE_EQ(published.back().volume, 0.75);
+
+    // A request from the desktop is performed by the next frame, which then
+    // publishes the result.
+    auto request = [&](platform::MediaRequest r, double volume = 0) {
+        ASSERT_NE(fake::state().mediaHandler, nullptr);
+        fake::state().mediaHandler(r, volume);
+        runFrame(player);
+    };
+    request(platform::MediaRequest::Next);
+    EXPECT_EQ(published.back().track, 1);
+    EXPECT_EQ(published.back().title, "Two");
+    EXPECT_EQ(published.back().artist, "B");
+    request(platform::MediaRequest::Pause);
+    EXPECT_EQ(published.back().playback, platform::MediaPlayback::Paused);
+    request(platform::MediaRequest::SetVolume, 0.25);
+    EXPECT_DOUBLE_EQ(published.back().volume, 0.25);
+    EXPECT_EQ(player.volumePercent, 25);
+
+    EXPECT_EQ(shutdownPlayer(player), 1);
+    EXPECT_FALSE(fake::state().mediaStarted);
+}
+
+TEST_F(StartUp, WithoutMediaControlsThePlayerRunsAsBefore) {
+    fake::state().mediaAvailable = false;
+    start();
+    EXPECT_FALSE(fake::state().mediaStarted);
+    EXPECT_TRUE(runFrame(player));
+    EXPECT_TRUE(fake::state().messageBoxes.empty());
 }
 
 TEST_F(StartUp, QuitFinishesTheFrameThenShutsDown) {

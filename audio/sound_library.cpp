@@ -363,6 +363,15 @@ int32_t BASS_ChannelGetLevel(SoundHandle channel) {
     return levelWord(c->peak);
 }
 
+double BASS_ChannelGetLengthSeconds(SoundHandle channel) {
+    std::lock_guard<std::mutex> lock(sys().mutex);
+    Channel* c = findChannel(sys(), channel);
+    if (!c) return 0;
+    if (c->kind == ChannelKind::Music) return openmpt_module_get_duration_seconds(c->module);
+    const uint32_t bytesPerSecond = c->wav.frequency * wavFrameBytes(c->wav);
+    return bytesPerSecond ? static_cast<double>(c->wav.dataBytes) / bytesPerSecond : 0;
+}
+
 int BASS_SetVolume(uint32_t percent) {
     if (percent > 100) return 0;
     std::lock_guard<std::mutex> lock(sys().mutex);

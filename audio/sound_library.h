@@ -41,6 +41,10 @@ int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync);
 // Low 16 bits left level, high 16 bits right; full scale is about 64. -1 when nothing plays.
 int32_t BASS_ChannelGetLevel(SoundHandle channel);
 
+// Playing time of a channel from its beginning to its end in seconds (a
+// music as loaded, without repeats); 0 when there is no such channel.
+double BASS_ChannelGetLengthSeconds(SoundHandle channel);
+
 int BASS_SetVolume(uint32_t percent);
 int32_t BASS_GetVolume();
 

@@ -382,6 +382,27 @@ TEST_F(SoundLibraryTest, WavStreamsReportTheirFormat) {
     EXPECT_EQ(BASS_StreamCreateFile(1, notWav.data(), 0, 100, SoundStreamFlags), 0u);
 }
 
+TEST_F(SoundLibraryTest, LengthInSecondsOfMusicAndStreams) {
+    init();
+    // rows × speed ticks of 20 ms.
+    for (const auto& [rows, speed] : {std::pair<uint16_t, uint16_t>{10, 3}, {16, 6}}) {
+        tone.rows = rows;
+        tone.speed = speed;
+        xm = writeTestXm(tone);
+        const SoundHandle music = loadTone();
+        ASSERT_NE(music, 0u);
+        EXPECT_NEAR(BASS_ChannelGetLengthSeconds(music), rows * speed * 0.02, 0.001) << rows << " rows";
+        EXPECT_EQ(BASS_MusicFree(music), 1);
+        EXPECT_EQ(BASS_ChannelGetLengthSeconds(music), 0.0);
+    }
+    const auto wav = writeTestWav({22050, 2, 16, 11025, 0.5});
+    const SoundHandle stream =
+        BASS_StreamCreateFile(1, wav.data(), 0, static_cast<uint32_t>(wav.size()), SoundStreamFlags);
+    ASSERT_NE(stream, 0u);
+    EXPECT_DOUBLE_EQ(BASS_ChannelGetLengthSeconds(stream), 0.5);
+    EXPECT_EQ(BASS_ChannelGetLengthSeconds(0), 0.0);
+}
+
 TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
     init();
     // 0.2 s at half the output rate, kept only until the stream is created.

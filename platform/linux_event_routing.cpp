@@ -1,9 +1,11 @@
 // Event routing: SDL events of the window become window messages delivered to
-// its procedure; events of other windows wait in the queue for them.
+// its procedure; events of other windows wait in the queue for them. The
+// pump also serves the media controls' requests.
 #include <SDL.h>
 
 #include <vector>
 
+#include "platform/linux_media_controls.h"
 #include "platform/linux_window.h"
 #include "platform/sdl_messages.h"
 
@@ -85,6 +87,9 @@ void pumpMessages(WindowHandle handle) {
         else if (SDL_GetWindowFromID(id)) others.push_back(event);
     }
     for (SDL_Event& e : others) SDL_PushEvent(&e);
+    // Requests from the desktop's media controls are handled here too, on
+    // the frame loop's thread, like window messages.
+    serveMediaControls();
 }
 
 }  // namespace platform

@@ -28,6 +28,11 @@ enum WindowMessage : uint32_t {
 
 constexpr uintptr_t MK_LBUTTON = 0x0001;
 constexpr uintptr_t VK_ESCAPE = 0x1B;
+constexpr uintptr_t VK_SPACE = 0x20;
+constexpr uintptr_t VK_LEFT = 0x25;
+constexpr uintptr_t VK_UP = 0x26;
+constexpr uintptr_t VK_RIGHT = 0x27;
+constexpr uintptr_t VK_DOWN = 0x28;
 constexpr uintptr_t SC_DRAGMOVE = 0xF012;
 
 // Pointer messages carry x in the low and y in the high 16 bits of lParam,
@@ -134,6 +139,40 @@ enum class MessageBoxKind { Ok, Error };
 void showMessageBox(const char* text, const char* caption, MessageBoxKind kind);
 
 void setScreenSaverEnabled(bool enabled);
+
+// --- Media controls ------------------------------------------------------------------
+// The desktop's media player interface: on Linux MPRIS 2 on the session bus,
+// served by pumpMessages without blocking; where there is none (no session
+// bus, or Windows) startMediaControls answers false and the rest do nothing.
+
+enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit };
+// Called from inside pumpMessages; `volume` (0 to 1) only for SetVolume.
+using MediaRequestHandler = void (*)(MediaRequest request, double volume);
+
+enum class MediaPlayback { Stopped, Playing, Paused };
+
+// What the player shows the desktop. The strings are copied.
+struct MediaStatus {
+    MediaPlayback playback = MediaPlayback::Stopped;
+    int32_t track = 0;                 // index of the tune in the playlist
+    const char* title = "";
+    const char* artist = "";
+    int64_t lengthMicroseconds = 0;    // of the current tune; 0 unknown
+    int64_t positionMicroseconds = 0;
+    double volume = 0;                 // 0 to 1
+};
+
+struct MediaIdentity {
+    const char* busName;       // the last part of the bus name, "quorrel"
+    const char* identity;      // the player's name for people
+    const char* desktopEntry;  // the desktop entry's name without ".desktop"
+};
+
+// Offers the interface when the desktop has one; says nothing when not.
+bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler);
+// Makes `status` the state the desktop sees, announcing what changed.
+void publishMediaStatus(const MediaStatus& status);
+void stopMediaControls();
 
 // --- Time and process --------------------------------------------------------------
 

@@ -21,8 +21,8 @@ struct NamedKey {
 
 constexpr NamedKey namedKeys[] = {
     {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},   {SDLK_RETURN, 0x0D}, {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_SPACE, 0x20},     {SDLK_LEFT, 0x25},  {SDLK_UP, 0x26},     {SDLK_RIGHT, 0x27},
-    {SDLK_DOWN, 0x28},      {SDLK_DELETE, 0x2E},
+    {SDLK_SPACE, VK_SPACE}, {SDLK_LEFT, VK_LEFT}, {SDLK_UP, VK_UP}, {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},   {SDLK_DELETE, 0x2E},
 };
 
 constexpr uintptr_t MK_RBUTTON = 0x0002;

@@ -163,6 +163,26 @@ void setScreenSaverEnabled(bool enabled) {
     state().screenSaverEnabled = enabled;
 }
 
+bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler) {
+    state().calls.push_back("startMediaControls");
+    if (!state().mediaAvailable) return false;
+    state().mediaStarted = true;
+    state().mediaBusName = identity.busName ? identity.busName : "";
+    state().mediaHandler = handler;
+    return true;
+}
+
+void publishMediaStatus(const MediaStatus& s) {
+    state().mediaStatuses.push_back({s.playback, s.track, s.title ? s.title : "", s.artist ? s.artist : "",
+                                     s.lengthMicroseconds, s.positionMicroseconds, s.volume});
+}
+
+void stopMediaControls() {
+    state().calls.push_back("stopMediaControls");
+    state().mediaStarted = false;
+    state().mediaHandler = nullptr;
+}
+
 void sleepMilliseconds(uint32_t milliseconds) {
     state().sleptMilliseconds += milliseconds;
     state().ticks += milliseconds;

@@ -45,6 +45,17 @@ struct MessageBoxRecord {
     platform::MessageBoxKind kind;
 };
 
+// A published media status, with its strings copied.
+struct MediaRecord {
+    platform::MediaPlayback playback;
+    int32_t track;
+    std::string title;
+    std::string artist;
+    int64_t lengthMicroseconds;
+    int64_t positionMicroseconds;
+    double volume;
+};
+
 struct ProcessExit {
     int status;
 };
@@ -69,6 +80,12 @@ struct PlatformState {
     std::vector<int> missingCursors;                // resource ids loadCursor fails for
     std::function<void(WindowHandle)> onDragMove;   // runs inside the window move
     std::function<void(uint32_t)> onSleep;          // runs inside sleepMilliseconds
+
+    bool mediaAvailable = true;                     // startMediaControls succeeds
+    bool mediaStarted = false;                      // started and not stopped
+    std::string mediaBusName;                       // of the last start
+    platform::MediaRequestHandler mediaHandler = nullptr;
+    std::vector<MediaRecord> mediaStatuses;         // every publishMediaStatus, in order
 };
 
 PlatformState& state();

@@ -151,6 +151,11 @@ int32_t BASS_ChannelGetLevel(SoundHandle channel) {
     return sound().level;
 }
 
+double BASS_ChannelGetLengthSeconds(SoundHandle channel) {
+    record("BASS_ChannelGetLengthSeconds", {channel});
+    return sound().lengthSeconds;
+}
+
 int BASS_SetVolume(uint32_t percent) {
     record("BASS_SetVolume", {percent});
     if (percent > 100) return 0;

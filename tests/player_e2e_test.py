@@ -245,6 +245,8 @@ class XServer:
                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
             self.env = dict(os.environ, DISPLAY=f":{number}")
             self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
+            # Players meet a session bus only when a run gives them one.
+            self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
             # A server already on that number answers while ours, refused
             # by the lock, is ending: ours must still run after answering.
             if self.answers():
@@ -383,6 +385,24 @@ def expect_exit(process, want, what):
     if status != want:
         raise Failed(f"{what} ended the player with status {status}, not {want}: {read_log(process)}")
     return f"{what}: status {status}"
+
+
+# --- A private session bus -------------------------------------------------------------
+
+class SessionBus:
+    """A session bus of our own (dbus-daemon), so that the player's media
+    controls meet only this test's clients."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.address = self.process.stdout.readline().decode().strip()
+        if not self.address:
+            stop_process(self.process)
+            raise Failed(f"dbus-daemon did not start: {self.process.stderr.read().decode(errors='replace')}")
+
+    def stop(self):
+        stop_process(self.process)
 
 
 # --- Captured sound ---------------------------------------------------------------------
@@ -1147,6 +1167,160 @@ class Suite:
             return done, (pixels if done else "the message box is not drawn")
         return wait_for(5, settled, interval=0.2)
 
+    def media_run(self):
+        """The desktop's media controls, driven with playerctl over a private
+        session bus, and the keys, which do the same from the window."""
+        bus = SessionBus()
+        x = XServer(self.workdir)
+        try:
+            env = dict(x.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+            player, _ = self.start_player(x, self.player_folder("media"), "media",
+                                          {"DBUS_SESSION_BUS_ADDRESS": bus.address})
+
+            def ctl(*args):
+                return run(["playerctl", "-p", "quorrel", *args], env=env).decode(errors="replace").strip()
+
+            def parts(index):
+                m = re.fullmatch(r"(.*?) *\[([^\]]*)\]", self.skin.titles[index])
+                return (m.group(1), m.group(2)) if m else (self.skin.titles[index], "")
+
+            def wait_ctl(what, want, *args):
+                got = {}
+
+                def probe():
+                    try:
+                        got["value"] = ctl(*args)
+                    except Failed as e:
+                        return False, str(e)
+                    return got["value"] == want, f"playerctl {' '.join(args)} says \"{got['value']}\", not \"{want}\""
+                wait_for(5, probe)
+                return f"{what} \"{want}\""
+
+            state = {}
+
+            def offered():
+                w = x.wait_window("Quorrel #1", player)
+                state["id"] = w[0]
+                state["win"] = x.geometry(w[0])[:2]
+                self.wait_title(x, state["win"], 0)
+                names = wait_for(5, lambda: ("quorrel" in run(["playerctl", "-l"], env=env).decode().split(),
+                                             "playerctl -l does not list quorrel"))
+                title, artist = parts(0)
+                notes = [wait_ctl("title", title, "metadata", "title"),
+                         wait_ctl("artist", artist, "metadata", "artist"),
+                         wait_ctl("status", "Playing", "status")]
+                length = int(ctl("metadata", "mpris:length"))
+                if not 10_000_000 < length < 3_600_000_000:
+                    raise Failed(f"mpris:length is {length} microseconds")
+                track = ctl("metadata", "mpris:trackid").strip("'")
+                if not track.startswith("/"):
+                    raise Failed(f"mpris:trackid is \"{track}\"")
+                return "; ".join(notes) + f"; length {length / 1e6:.1f} s; track {track}"
+            if not self.check("the player offers the media controls on the session bus", offered):
+                return
+            win = state["win"]
+
+            def next_tune():
+                ctl("next")
+                self.wait_title(x, win, 1)
+                return "the skin shows the next title; " + wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
+            self.check("playerctl next changes the title on the skin and in the metadata", next_tune)
+
+            def hold_and_continue(pause, play, how):
+                pause()
+                wait_ctl("status", "Paused", "status")
+                wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
+                held = self.wait_time(x, win, lambda t: True, "no time")
+                time.sleep(2.3)
+                still = self.time_shown(x, win)
+                if still != held:
+                    raise Failed(f"while paused by {how} the time went from {fmt_time(held)} to {fmt_time(still)}")
+                position = float(ctl("position"))
+                if abs(position - held) > 1:
+                    raise Failed(f"while paused the position is {position:.1f} s and the time {fmt_time(held)}")
+                play()
+                wait_ctl("status", "Playing", "status")
+                later = self.wait_time(x, win, lambda t: t > held, f"the time stays at {fmt_time(held)}", timeout=4)
+                if later - held > 2:
+                    raise Failed(f"after play the time jumped from {fmt_time(held)} to {fmt_time(later)}")
+                return f"held at {fmt_time(held)} for 2.3 s, then {fmt_time(later)}"
+            self.check("playerctl pause and play hold and continue the time",
+                       hold_and_continue, lambda: ctl("pause"), lambda: ctl("play"), "playerctl")
+
+            def volume_quarter():
+                ctl("volume", "0.25")
+                self.wait_volume_bar(x, win, 25)
+                said = float(ctl("volume"))
+                if abs(said - 0.25) > 1e-6:
+                    raise Failed(f"playerctl volume says {said}")
+                return "a quarter of the volume bar lit; playerctl volume says 0.25"
+            self.check("playerctl volume 0.25 lights a quarter of the volume bar", volume_quarter)
+
+            def key(name):
+                x.x("xdotool", "key", "--window", state["id"], name)
+
+            self.check("Space holds and continues the time as pause and play do",
+                       hold_and_continue, lambda: key("space"), lambda: key("space"), "Space")
+
+            def arrows_step_tunes():
+                key("Right")
+                self.wait_title(x, win, 2)
+                wait_ctl("title", parts(2)[0], "metadata", "title")
+                key("Left")
+                self.wait_title(x, win, 1)
+                return "Right showed the third title, Left the second again; " + \
+                    wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
+            self.check("Right and Left step to the next and previous tune", arrows_step_tunes)
+
+            def arrows_change_volume():
+                key("Up")
+                self.wait_volume_bar(x, win, 30)
+                wait_ctl("volume", "0.300000", "volume")
+                key("Down")
+                key("Down")
+                self.wait_volume_bar(x, win, 20)
+                return "Up lit 30 %, Down twice 20 %; " + wait_ctl("playerctl says", "0.200000", "volume")
+            self.check("Up and Down change the volume by 5", arrows_change_volume)
+
+            def stop_and_quit():
+                ctl("stop")
+                wait_ctl("status", "Stopped", "status")
+                self.wait_time(x, win, lambda t: t == 0, "the time is not 0:00 after stop")
+                key("Escape")
+                return expect_exit(player, 0, "Escape")
+            self.check("playerctl stop rewinds; Escape still ends the player", stop_and_quit)
+        finally:
+            x.stop()
+            bus.stop()
+
+    def no_bus_run(self):
+        """Without a session bus the player runs as before and says nothing."""
+        x = XServer(self.workdir)
+        try:
+            runtime = os.path.join(self.workdir, "no-bus-runtime")
+            os.makedirs(runtime, mode=0o700)
+            env = {k: v for k, v in x.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+            # The dummy output: the disk driver announces itself on stderr.
+            env.update(XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
+            folder = self.player_folder("no-bus")
+            player = x.spawn([os.path.join(folder, os.path.basename(self.args.player))], env=env,
+                             cwd=folder, name="no-bus")
+
+            def silent():
+                w = x.wait_window("Quorrel #1", player)
+                win = x.geometry(w[0])[:2]
+                self.wait_title(x, win, 0)
+                self.wait_time(x, win, lambda t: t >= 1, "the time does not count")
+                x.x("xdotool", "key", "--window", w[0], "Escape")
+                ended = expect_exit(player, 0, "Escape")
+                said = read_log(player)
+                if said:
+                    raise Failed(f"the player said: {said}")
+                return f"it played and said nothing; {ended}"
+            self.check("without a session bus the player runs and says nothing", silent)
+        finally:
+            x.stop()
+
     def tune_end_run(self):
         """The end of a tune starts the next: the first entry of a test package
         is a module of under two seconds."""
@@ -1219,10 +1393,11 @@ def main():
     parser.add_argument("--packages", required=True, help="folder holding artwork.dat and tunes.rar")
     parser.add_argument("--source", required=True, help="the source tree")
     parser.add_argument("--only", help="run only the runs whose names contain this")
+    parser.add_argument("--skip", help="leave out the runs whose names contain this")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify", "display",
-                 "sox", "openbox", "wmctrl"):
+                 "sox", "openbox", "wmctrl", "playerctl", "dbus-daemon"):
         if not shutil.which(tool):
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
             return 1
@@ -1264,9 +1439,13 @@ def main():
                 ["- Artwork.Dat::" + n for n in SPRITE_NAMES], True,
                 {"QUORREL_ARTWORK_PASSWORD": wrong})),
             ("tune-end", suite.tune_end_run),
+            ("media", suite.media_run),
+            ("media-no-bus", suite.no_bus_run),
         ]
         for name, body in runs:
             if args.only and args.only not in name:
+                continue
+            if args.skip and args.skip in name:
                 continue
             try:
                 body()

@@ -1,0 +1,73 @@
+#include "app/media_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/command_mailbox.h"
+#include "app/commands.h"
+#include "window/widgets.h"
+
+TitleParts splitTitle(const char* text) {
+    if (!text) return {};
+    std::string whole = text;
+    const size_t open = whole.rfind('[');
+    if (whole.empty() || whole.back() != ']' || open == std::string::npos) return {whole, {}};
+    std::string title = whole.substr(0, open);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    return {title, whole.substr(open + 1, whole.size() - open - 2)};
+}
+
+void followTune(const Player& player, MediaTune& tune) {
+    if (tune.track == player.tuneIndex && tune.music == player.music.music) return;
+    tune.track = player.tuneIndex;
+    tune.music = player.music.music;
+    const bool listed = player.playlist && player.tuneIndex >= 0 && player.tuneIndex < tuneCount;
+    tune.parts = listed ? splitTitle(player.playlist[player.tuneIndex].title) : TitleParts{};
+    const double seconds = tune.music ? BASS_ChannelGetLengthSeconds(tune.music) : 0;
+    tune.lengthMicroseconds = seconds > 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : 0;
+}
+
+platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune) {
+    platform::MediaStatus status;
+    switch (commandMailbox.playState) {
+    case Playing: status.playback = platform::MediaPlayback::Playing; break;
+    case Paused: status.playback = platform::MediaPlayback::Paused; break;
+    default: status.playback = platform::MediaPlayback::Stopped; break;
+    }
+    status.track = tune.track;
+    status.title = tune.parts.title.c_str();
+    status.artist = tune.parts.artist.c_str();
+    status.lengthMicroseconds = tune.lengthMicroseconds;
+    status.positionMicroseconds = static_cast<int64_t>(elapsedSeconds(player.clock)) * 1000000;
+    status.volume = player.volumePercent / 100.0;
+    return status;
+}
+
+void onMediaRequest(platform::MediaRequest request, double volume) {
+    using platform::MediaRequest;
+    switch (request) {
+    case MediaRequest::Play: onPlayClicked(PlayWidget, 0, 0); break;
+    case MediaRequest::Pause: onPauseClicked(PauseWidget, 0, 0); break;
+    case MediaRequest::PlayPause: requestPlayPause(); break;
+    case MediaRequest::Stop: onStopClicked(StopWidget, 0, 0); break;
+    case MediaRequest::Next: onNextClicked(NextWidget, 0, 0); break;
+    case MediaRequest::Previous: onPreviousClicked(PreviousWidget, 0, 0); break;
+    case MediaRequest::Quit: onCloseClicked(CloseWidget, 0, 0); break;
+    case MediaRequest::SetVolume:
+        // Not a number, or out of 0 to 1, is clamped like a release off the bar.
+        if (std::isnan(volume)) break;
+        postCommand(commandMailbox, SetVolume,
+                    static_cast<int32_t>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+        break;
+    }
+}
+
+void offerMediaControls(Player& player) {
+    platform::startMediaControls(PlayerMediaIdentity, onMediaRequest);
+    publishPlayerState(player);
+}
+
+void publishPlayerState(Player& player) {
+    followTune(player, player.mediaTune);
+    platform::publishMediaStatus(mediaStatusOf(player, player.mediaTune));
+}

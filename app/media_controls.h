@@ -1,0 +1,28 @@
+// The player's side of the desktop's media controls: it offers them at
+// start-up, turns their requests into the commands the buttons post (the
+// frame loop performs them, as every command), and publishes the player's
+// state once a frame so the desktop sees each change.
+#pragma once
+
+#include "app/media_tune.h"
+#include "app/player.h"
+#include "platform/platform.h"
+
+// The names the player goes by on the desktop.
+constexpr platform::MediaIdentity PlayerMediaIdentity = {"quorrel", WindowTitle, "org.quorrel.quorrel"};
+
+// Reads the current tune's title parts and length into `tune` when the
+// player has moved to another tune or music since.
+void followTune(const Player& player, MediaTune& tune);
+
+// The state the desktop is shown; its strings point into `tune`.
+platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune);
+
+// Posts the command a request stands for, as the matching button would.
+void onMediaRequest(platform::MediaRequest request, double volume);
+
+// Offers the media controls, when the desktop has them, and publishes the
+// state the player starts in.
+void offerMediaControls(Player& player);
+// Publishes the player's state (once a frame, after the command is performed).
+void publishPlayerState(Player& player);

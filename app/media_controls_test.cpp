@@ -1,0 +1,155 @@
+#include "app/media_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/commands.h"
+#include "app/test_player.h"
+
+namespace {
+
+TEST(SplitTitle, TakesTheBracketedArtistAtTheEnd) {
+    struct Case {
+        const char* text;
+        const char* title;
+        const char* artist;
+    };
+    const Case cases[] = {
+        {"Menu Theme [Toscano]", "Menu Theme", "Toscano"},
+        {"The Big March in Space [Sucupira]", "The Big March in Space", "Sucupira"},
+        {"Spaced  [Two Words]", "Spaced", "Two Words"},
+        {"[Only]", "", "Only"},
+        {"No Artist", "No Artist", ""},
+        {"Bracket [inside] here", "Bracket [inside] here", ""},
+        {"Unclosed [Artist", "Unclosed [Artist", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const TitleParts parts = splitTitle(c.text);
+        EXPECT_EQ(parts.title, c.title) << c.text;
+        EXPECT_EQ(parts.artist, c.artist) << c.text;
+    }
+    EXPECT_EQ(splitTitle(nullptr).title, "");
+}
+
+class MediaControls : public ::testing::Test {
+protected:
+    Player player;
+    TuneText rows[3] = {{"First [A]", "one.it"}, {"Second [B]", "two.xm"}, {"Third", "three.it"}};
+
+    void SetUp() override {
+        resetPlayerGlobals();
+        player.playlist = buildPlaylistFrom(rows, 3);
+        player.currentTime = testTime;
+        player.music.music = 0x1001;
+        resetClock(player.clock, testNow);
+    }
+    void TearDown() override {
+        freePlaylist(player.playlist);
+        resetPlayerGlobals();
+    }
+};
+
+TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
+    fake::sound().lengthSeconds = 123.4567;
+    player.tuneIndex = 1;
+    player.volumePercent = 25;
+    commandMailbox.playState = Paused;
+    testNow += 42;
+    clockTick(player.clock, Playing, testNow);
+
+    MediaTune tune;
+    followTune(player, tune);
+    const platform::MediaStatus status = mediaStatusOf(player, tune);
+    EXPECT_EQ(status.playback, platform::MediaPlayback::Paused);
+    EXPECT_EQ(status.track, 1);
+    EXPECT_STREQ(status.title, "Second");
+    EXPECT_STREQ(status.artist, "B");
+    EXPECT_EQ(status.lengthMicroseconds, 123456700);
+    EXPECT_EQ(status.positionMicroseconds, 42000000);
+    EXPECT_DOUBLE_EQ(status.volume, 0.25);
+
+    for (const auto& [state, playback] : {std::pair{Playing, platform::MediaPlayback::Playing},
+                                          {Stopped, platform::MediaPlayback::Stopped}}) {
+        commandMailbox.playState = state;
+        EXPECT_EQ(mediaStatusOf(player, tune).playback, playback) << state;
+    }
+}
+
+TEST_F(MediaControls, TheTuneIsReadAgainOnlyWhenItChanges) {
+    fake::sound().lengthSeconds = 10;
+    MediaTune tune;
+    followTune(player, tune);
+    EXPECT_EQ(tune.lengthMicroseconds, 10000000);
+    fake::sound().calls.clear();
+    followTune(player, tune);
+    EXPECT_TRUE(fake::sound().calls.empty());
+
+    // Another tune, or the same tune loaded again as a new music.
+    fake::sound().lengthSeconds = 20;
+    player.tuneIndex = 2;
+    followTune(player, tune);
+    EXPECT_EQ(tune.parts.title, "Third");
+    EXPECT_EQ(tune.parts.artist, "");
+    EXPECT_EQ(tune.lengthMicroseconds, 20000000);
+    fake::sound().lengthSeconds = 30;
+    player.music.music = 0x1002;
+    followTune(player, tune);
+    EXPECT_EQ(tune.lengthMicroseconds, 30000000);
+
+    // No music (a tune that could not be loaded): no length, and the library
+    // is not asked.
+    fake::sound().calls.clear();
+    player.music.music = 0;
+    followTune(player, tune);
+    EXPECT_EQ(tune.lengthMicroseconds, 0);
+    EXPECT_TRUE(fake::sound().calls.empty());
+}
+
+TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
+    setWidgetHandlers();
+    struct Case {
+        platform::MediaRequest request;
+        double volume;
+        PlayState state;
+        Command posted;
+        int32_t argument;
+    };
+    using R = platform::MediaRequest;
+    const Case cases[] = {
+        {R::Play, 0, Paused, Play, 0},
+        {R::Pause, 0, Playing, Pause, 0},
+        {R::PlayPause, 0, Playing, Pause, 0},
+        {R::PlayPause, 0, Paused, Play, 0},
+        {R::PlayPause, 0, Stopped, Play, 0},
+        {R::Stop, 0, Playing, Stop, 0},
+        {R::Next, 0, Playing, Next, 0},
+        {R::Previous, 0, Playing, Previous, 0},
+        {R::Quit, 0, Playing, Quit, 0},
+        {R::SetVolume, 0.25, Playing, SetVolume, 25},
+        {R::SetVolume, 1.0, Playing, SetVolume, 100},
+        {R::SetVolume, 0.996, Playing, SetVolume, 100},
+        {R::SetVolume, 2.5, Playing, SetVolume, 100},
+        {R::SetVolume, -1.0, Playing, SetVolume, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "request " << int(c.request) << " volume " << c.volume);
+        commandMailbox.playState = c.state;
+        onMediaRequest(c.request, c.volume);
+        int32_t argument = 0;
+        EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
+        EXPECT_EQ(argument, c.argument);
+    }
+    // Play and pause light their buttons as a click does.
+    onMediaRequest(R::Pause, 0);
+    EXPECT_EQ(widgetTable[PauseWidget].latched, 1);
+    EXPECT_EQ(widgetTable[PlayWidget].latched, 0);
+    // A volume that is not a number sets nothing.
+    takeCommand(commandMailbox);
+    onMediaRequest(R::SetVolume, std::nan(""));
+    EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
+}
+
+}  // namespace
