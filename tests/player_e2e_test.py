@@ -280,6 +280,16 @@ class XServer:
     def x(self, *cmd):
         return run(list(cmd), env=self.env).decode(errors="replace")
 
+    def key_ending(self, window, name):
+        """Sends a key that ends the program. The window can be gone before
+        xdotool's own follow-up requests, and xdotool then reports BadWindow
+        although the key arrived; the caller checks how the program ended."""
+        try:
+            self.x("xdotool", "key", "--window", window, name)
+        except Failed as e:
+            if "BadWindow" not in str(e):
+                raise
+
     def query(self, *cmd):
         """Runs an X query (xwininfo, xprop). Windows that come and go while
         a program starts can make one fail; it is asked again."""
@@ -923,7 +933,7 @@ class Suite:
             def escape():
                 w = x.wait_window("Quorrel #1", player)
                 self.wait_title(x, x.geometry(w[0])[:2], 0)  # the frame loop runs
-                x.x("xdotool", "key", "--window", w[0], "Escape")
+                x.key_ending(w[0], "Escape")
                 return expect_exit(player, 0, "Escape")
             self.check("Escape ends the player with status 0", escape)
         finally:
@@ -945,7 +955,7 @@ class Suite:
                 level = capture.rms(first, BYTES_PER_SECOND)
                 if level < MUSIC_RMS:
                     raise Failed(f"the first second of output has RMS {level:.4f}")
-                x.x("xdotool", "key", "--window", w[0], "Escape")
+                x.key_ending(w[0], "Escape")
                 expect_exit(player, 0, "Escape")
                 return f"\"{self.skin.titles[0]}\" shown and music at RMS {level:.3f}"
             self.check("started from another folder, the player finds its packages and plays", plays)
@@ -1286,7 +1296,7 @@ class Suite:
                 ctl("stop")
                 wait_ctl("status", "Stopped", "status")
                 self.wait_time(x, win, lambda t: t == 0, "the time is not 0:00 after stop")
-                key("Escape")
+                x.key_ending(state["id"], "Escape")
                 return expect_exit(player, 0, "Escape")
             self.check("playerctl stop rewinds; Escape still ends the player", stop_and_quit)
         finally:
@@ -1311,7 +1321,7 @@ class Suite:
                 win = x.geometry(w[0])[:2]
                 self.wait_title(x, win, 0)
                 self.wait_time(x, win, lambda t: t >= 1, "the time does not count")
-                x.x("xdotool", "key", "--window", w[0], "Escape")
+                x.key_ending(w[0], "Escape")
                 ended = expect_exit(player, 0, "Escape")
                 said = read_log(player)
                 if said:
