@@ -280,6 +280,18 @@ class XServer:
     def x(self, *cmd):
         return run(list(cmd), env=self.env).decode(errors="replace")
 
+    def drag_30_15(self, sx, sy):
+        """Presses the left button at the screen point and moves the pointer
+        30 right and 15 down in three steps, then releases it."""
+        self.x("xdotool", "mousemove", str(sx), str(sy))
+        time.sleep(0.2)
+        self.x("xdotool", "mousedown", "1")
+        time.sleep(0.2)
+        for _ in range(3):
+            self.x("xdotool", "mousemove_relative", "--", "10", "5")
+            time.sleep(0.2)
+        self.x("xdotool", "mouseup", "1")
+
     def key_ending(self, window, name):
         """Sends a key that ends the program. The window can be gone before
         xdotool's own follow-up requests, and xdotool then reports BadWindow
@@ -857,14 +869,7 @@ class Suite:
 
             def drag_moves():
                 ex, ey = self.skin.empty_point()
-                x.x("xdotool", "mousemove", str(win[0] + ex), str(win[1] + ey))
-                time.sleep(0.2)
-                x.x("xdotool", "mousedown", "1")
-                time.sleep(0.2)
-                for _ in range(3):
-                    x.x("xdotool", "mousemove_relative", "--", "10", "5")
-                    time.sleep(0.2)
-                x.x("xdotool", "mouseup", "1")
+                x.drag_30_15(win[0] + ex, win[1] + ey)
                 want = (win[0] + 30, win[1] + 15)
 
                 def moved():
@@ -1025,15 +1030,7 @@ class Suite:
 
             def drag_and_close():
                 ex, ey = self.skin.empty_point()
-                sx, sy = win[0] + ex * scale, win[1] + ey * scale
-                x.x("xdotool", "mousemove", str(sx), str(sy))
-                time.sleep(0.2)
-                x.x("xdotool", "mousedown", "1")
-                time.sleep(0.2)
-                for _ in range(3):
-                    x.x("xdotool", "mousemove_relative", "--", "10", "5")
-                    time.sleep(0.2)
-                x.x("xdotool", "mouseup", "1")
+                x.drag_30_15(win[0] + ex * scale, win[1] + ey * scale)
                 want = (win[0] + 30, win[1] + 15)
                 wait_for(3, lambda: (x.geometry(state["id"])[:2] == want,
                                      f"after the drag the window is at {x.geometry(state['id'])[:2]}, expected {want}"))
