@@ -10,17 +10,21 @@
 // adapts the channel's weights every 32 bytes. `channelDelta` is the last delta
 // of any channel; it is read and then replaced. Inline: the decoder runs it
 // for every byte of an audio entry.
+// The byte a delta of 0 would give on `channel`: the prediction from the
+// deltas as the next byte shifts them in. Changes nothing.
+inline int32_t AudioPrediction(const AudioChannel& v, int32_t channelDelta) {
+    const int32_t p = 8 * v.lastValue + v.k[0] * v.lastDelta + v.k[1] * (v.lastDelta - v.d[0]) +
+                      v.k[2] * v.d[1] + v.k[3] * v.d[2] + v.k[4] * channelDelta;
+    return (p >> 3) & 0xFF;
+}
+
 inline uint8_t PredictAudioByte(AudioChannel& v, int32_t& channelDelta, uint32_t delta) {
+    const int32_t value = AudioPrediction(v, channelDelta) - int32_t(delta);
     v.byteCount++;
     v.d[3] = v.d[2];
     v.d[2] = v.d[1];
     v.d[1] = v.lastDelta - v.d[0];
     v.d[0] = v.lastDelta;
-
-    int32_t p = 8 * v.lastValue + v.k[0] * v.d[0] + v.k[1] * v.d[1] + v.k[2] * v.d[2] +
-                v.k[3] * v.d[3] + v.k[4] * channelDelta;
-    p = (p >> 3) & 0xFF;
-    const int32_t value = p - int32_t(delta);
 
     const int32_t d = int32_t(int8_t(uint8_t(delta))) * 8;
     const int32_t against[5] = {v.d[0], v.d[1], v.d[2], v.d[3], channelDelta};

@@ -598,7 +598,7 @@ CompressorOptions OptionsForMethod(uint8_t method, AudioChoice audio) {
     switch (method) {
         case 0x31: o.maxChain = 4, o.niceLength = 16, o.lazy = false; break;
         case 0x32: o.maxChain = 12, o.niceLength = 32, o.lazy = true; break;
-        case 0x33: o.maxChain = 48, o.niceLength = 96, o.lazy = true; break;
+        case 0x33: o.maxChain = 24, o.goodLength = 16, o.niceLength = 96, o.lazy = true; break;
         case 0x34: o.maxChain = 128, o.niceLength = 48, o.optimal = true; break;
         default: o.maxChain = 512, o.niceLength = 128, o.optimal = true; break;
     }
@@ -610,7 +610,7 @@ void StartCompressor(Compressor& c, const uint8_t* stream, size_t size, const Co
     c.stream = stream;
     c.streamSize = size;
     c.position = 0;
-    InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength);
+    InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength, options.goodLength);
     c.state = EncoderState{};
     c.stats = CompressorStats{};
 }

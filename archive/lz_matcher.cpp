@@ -4,34 +4,59 @@
 
 namespace {
 
-constexpr uint32_t HashBits = 16;
+// Chains link positions whose first four bytes hash alike: a walk meets few
+// places that share only three bytes, which cannot extend the longest match
+// once it is three long. Three-byte matches come from the nearest place of
+// each three-byte hash, the only one worth coding (they reach back 8 KB at
+// most).
+constexpr uint32_t HashBits = 17;
+constexpr uint32_t TripleHashBits = 16;
+
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline uint32_t Hash4(const uint8_t* p) { return (Load32(p) * 2654435761u) >> (32 - HashBits); }
 
 inline uint32_t Hash3(const uint8_t* p) {
     const uint32_t v = p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
-    return (v * 2654435761u) >> (32 - HashBits);
+    return (v * 2654435761u) >> (32 - TripleHashBits);
 }
 
 inline uint32_t Pair(const uint8_t* p) { return p[0] | (uint32_t{p[1]} << 8); }
 
 void InsertOne(LzMatcher& m, size_t pos) {
-    if (pos + 1 < m.size) m.lastPair[Pair(m.data + pos)] = static_cast<uint32_t>(pos + 1);
-    if (pos + 2 < m.size) {
-        uint32_t& h = m.head[Hash3(m.data + pos)];
+    const uint8_t* p = m.data + pos;
+    const uint32_t mark = static_cast<uint32_t>(pos + 1);
+    if (pos + 1 < m.size) m.lastPair[Pair(p)] = mark;
+    if (pos + 2 < m.size) m.lastTriple[Hash3(p)] = mark;
+    if (pos + 3 < m.size) {
+        uint32_t& h = m.head[Hash4(p)];
         m.chain[pos & rar::WindowMask] = h;
-        h = static_cast<uint32_t>(pos + 1);
+        h = mark;
     }
+}
+
+inline bool Codable(uint32_t length, size_t distance) {
+    return length >= 5 || (length == 4 && distance < rar::LongDistance2) ||
+           (length == 3 && distance < rar::LongDistance1);
 }
 
 }  // namespace
 
-void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxChain, uint32_t niceLength) {
+void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxChain, uint32_t niceLength,
+                 uint32_t goodLength) {
     m.data = data;
     m.size = size;
     m.maxChain = maxChain;
+    m.goodLength = goodLength;
     m.niceLength = niceLength;
     m.maxDistance = rar::WindowSize - 1;
     m.head.assign(size_t{1} << HashBits, 0);
     m.chain.assign(rar::WindowSize, 0);
+    m.lastTriple.assign(size_t{1} << TripleHashBits, 0);
     m.lastPair.assign(65536, 0);
     m.inserted = 0;
 }
@@ -43,8 +68,9 @@ void InsertUpTo(LzMatcher& m, size_t position) {
 LzCandidates FindMatches(LzMatcher& m, size_t position, uint32_t maxLength) {
     InsertUpTo(m, position);
     LzCandidates found;
+    const uint8_t* here = m.data + position;
     if (position + 2 <= m.size) {
-        const uint32_t last = m.lastPair[Pair(m.data + position)];
+        const uint32_t last = m.lastPair[Pair(here)];
         if (last != 0) found.pairDistance = static_cast<uint32_t>(position + 1 - last);
     }
     if (position + 3 > m.size) {
@@ -52,21 +78,36 @@ LzCandidates FindMatches(LzMatcher& m, size_t position, uint32_t maxLength) {
         return found;
     }
     if (maxLength > m.size - position) maxLength = static_cast<uint32_t>(m.size - position);
-    const uint8_t* here = m.data + position;
-    uint32_t candidate = m.head[Hash3(here)];
+    const uint32_t triple = m.lastTriple[Hash3(here)];
+    uint32_t candidate = position + 4 <= m.size ? m.head[Hash4(here)] : 0;
     InsertUpTo(m, position + 1);
+
     uint32_t bestLength = 2;
-    for (uint32_t links = m.maxChain; candidate != 0 && links > 0; links--) {
+    if (triple != 0) {
+        const size_t distance = position + 1 - triple;
+        const uint8_t* there = here - distance;
+        if (distance <= m.maxDistance && there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
+            const uint32_t length = MatchLength(here, there, maxLength);
+            if (length >= 3 && Codable(length, distance)) {
+                bestLength = length;
+                found.longest.length = length;
+                found.longest.distance = static_cast<uint32_t>(distance);
+                if (length >= m.niceLength || length >= maxLength) return found;
+            }
+        }
+    }
+
+    uint32_t links = m.maxChain;
+    if (m.goodLength != 0 && bestLength >= m.goodLength) links >>= 2;
+    for (; candidate != 0 && links > 0; links--) {
         const size_t from = candidate - 1;
         const size_t distance = position - from;
         if (distance > m.maxDistance) break;
         const uint8_t* there = m.data + from;
-        if (bestLength < maxLength && there[bestLength] == here[bestLength] && there[0] == here[0] &&
-            there[1] == here[1]) {
+        if (bestLength < maxLength && there[bestLength] == here[bestLength] && Load32(there) == Load32(here)) {
             const uint32_t length = MatchLength(here, there, maxLength);
-            const bool codable = length >= 5 || (length == 4 && distance < rar::LongDistance2) ||
-                                 (length == 3 && distance < rar::LongDistance1);
-            if (length > bestLength && codable) {
+            if (length > bestLength && Codable(length, distance)) {
+                if (m.goodLength != 0 && bestLength < m.goodLength && length >= m.goodLength) links >>= 2;
                 bestLength = length;
                 found.longest.length = length;
                 found.longest.distance = static_cast<uint32_t>(distance);

@@ -1,5 +1,6 @@
-// Match finding for the compressor: hash chains over the data already seen,
-// reaching back at most one window (1 MB).
+// Match finding for the compressor: hash chains of four-byte groups over the
+// data already seen, reaching back at most one window (1 MB), and the nearest
+// earlier place of each three-byte and two-byte group for the short matches.
 #pragma once
 
 #include <cstddef>
@@ -16,17 +17,20 @@ struct LzMatcher {
     const uint8_t* data = nullptr;  // the whole stream; matches reach back into it
     size_t size = 0;
     uint32_t maxChain = 0;     // chain links followed per search
+    uint32_t goodLength = 0;   // once a match is this long, a quarter of the links left are followed
     uint32_t niceLength = 0;   // a match this long ends the search
     uint32_t maxDistance = 0;
-    std::vector<uint32_t> head;      // per hash of three bytes: last position + 1, 0 for none
-    std::vector<uint32_t> chain;     // per position modulo the window: previous position + 1
-    std::vector<uint32_t> lastPair;  // per two-byte value: last position + 1
+    std::vector<uint32_t> head;       // per hash of four bytes: last position + 1, 0 for none
+    std::vector<uint32_t> chain;      // per position modulo the window: previous position + 1
+    std::vector<uint32_t> lastTriple;  // per hash of three bytes: last position + 1
+    std::vector<uint32_t> lastPair;   // per two-byte value: last position + 1
     size_t inserted = 0;             // positions below this are in the chains
 };
 
 // Prepares a matcher over `size` bytes of `data` (the bytes stay the caller's).
+// `goodLength` 0: every search follows up to `maxChain` links.
 void InitMatcher(LzMatcher& matcher, const uint8_t* data, size_t size, uint32_t maxChain,
-                 uint32_t niceLength);
+                 uint32_t niceLength, uint32_t goodLength = 0);
 
 // Enters every position below `position` into the chains.
 void InsertUpTo(LzMatcher& matcher, size_t position);
@@ -39,7 +43,8 @@ struct LzCandidates {
 // The match candidates for the bytes at `position`, which must not have been
 // entered yet; this call enters it (and every position before it). The
 // longest match is at most `maxLength` long and among equal lengths the
-// nearest. Matches of length 3 at 8 KB or farther and of length 4 at 256 KB or
+// nearest that the search meets: the nearest three-byte group, then the
+// chain of four-byte groups from near to far. Matches of length 3 at 8 KB or farther and of length 4 at 256 KB or
 // farther are not returned: their codes make them longer by one or two, so
 // they cannot be coded at all.
 LzCandidates FindMatches(LzMatcher& matcher, size_t position, uint32_t maxLength);

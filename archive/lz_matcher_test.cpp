@@ -115,3 +115,30 @@ TEST(LzMatcher, MatchLengthStopsAtTheFirstDifferenceOrTheLimit) {
         EXPECT_EQ(MatchLength(a.data(), b.data(), c.limit), c.expected) << c.differsAt << " " << c.limit;
     }
 }
+
+TEST(LzMatcher, GoodLengthShortensTheSearch) {
+    // A 40-byte match far back behind eight nearer 16-byte ones: a search of
+    // nine links meets it, unless the first 16-byte match (good enough) cuts
+    // the links left to a quarter.
+    const std::vector<uint8_t> pattern = RandomBytes(40, 3);
+    std::vector<uint8_t> data = pattern;
+    for (int copy = 0; copy < 8; copy++) {
+        data.insert(data.end(), pattern.begin(), pattern.begin() + 16);
+        const std::vector<uint8_t> filler = RandomBytes(7, 10 + copy);
+        data.insert(data.end(), filler.begin(), filler.end());
+    }
+    const size_t at = data.size();
+    data.insert(data.end(), pattern.begin(), pattern.end());
+    struct Case {
+        uint32_t goodLength;
+        uint32_t length;
+        size_t distance;
+    } cases[] = {{0, 40, at}, {32, 40, at}, {16, 16, 23}};
+    for (const Case& c : cases) {
+        LzMatcher m;
+        InitMatcher(m, data.data(), data.size(), 9, 258, c.goodLength);
+        const LzCandidates found = FindMatches(m, at, 258);
+        EXPECT_EQ(found.longest.length, c.length) << c.goodLength;
+        EXPECT_EQ(found.longest.distance, c.distance) << c.goodLength;
+    }
+}

@@ -1,6 +1,6 @@
-// The program's compiled-in resources as the layer hands them out: raw data as
-// it stands, pictures as SDL surfaces and colour cursors (enlarged by the
-// display scale).
+// The program's compiled-in pictures as the layer hands them out: SDL
+// surfaces and colour cursors (enlarged by the display scale); raw data is
+// in data_resources.cpp.
 #include <SDL.h>
 
 #include "platform/display_scale.h"
@@ -43,14 +43,6 @@ CursorHandle loadCursor(int resourceId) {
 
 void setCursor(CursorHandle cursor) {
     if (cursor) SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(cursor));
-}
-
-bool findDataResource(int id, DataResource* out) {
-    const RawResource* r = findRawResource(id);
-    if (!r) return false;
-    out->data = r->data;
-    out->size = r->size;
-    return true;
 }
 
 }  // namespace platform
