@@ -7,7 +7,7 @@
 #include "app/frame.h"
 #include "app/media_controls.h"
 #include "image/decode_image.h"
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 #include "window/input.h"
 #include "window/widgets.h"
 

@@ -8,7 +8,7 @@
 #include "app/command_mailbox.h"
 #include "image/image.h"
 #include "testing/fake_platform.h"
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 #include "window/input.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"
