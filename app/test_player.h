@@ -12,6 +12,7 @@
 #include "testing/fake_sound_library.h"
 #include "testing/scratch_folder.h"
 #include "window/input.h"
+#include "window/layered_ops.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"
 

@@ -10,6 +10,7 @@
 #include "testing/fake_platform.h"
 #include "window/cursor_handles.h"
 #include "window/input.h"
+#include "window/layered_ops.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"
 
