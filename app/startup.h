@@ -8,8 +8,9 @@
 // after a message box.
 void startPlayer(Player& player, const PlayerSettings& settings);
 
-// Creates the skin window at the frame size with the given opacity. A window
-// that cannot be made ends the player (endWithoutWindow).
+// Creates the skin window at the frame size with the given opacity (at start
+// and again for the RecreateWindow command). A window that cannot be made ends
+// the player (endWithoutWindow).
 void createSkinWindow(Player& player, int32_t constantAlpha);
 
 // Ends the process with status 1 after one line on standard error saying
