@@ -93,6 +93,12 @@ bool openDisplay(const char** problem) {
             // and most of a start-up's time. Where no bus runs, the address
             // says so.
             if (linux_layer::sessionBusAddress().empty()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+            // SDL opens an X input method for text input, which the player
+            // takes none of; Xlib's own method first reads the locale's whole
+            // table of compose sequences, a sixth of a start-up's work. Unless
+            // the user names a table, it reads an empty one. Keys are not
+            // affected.
+            setenv("XCOMPOSEFILE", "/dev/null", 0);
             // Frames go to the window through the X server's own path (the
             // shared-memory extension where offered, else XPutImage), not
             // through an OpenGL texture: no GL driver is loaded, and the
