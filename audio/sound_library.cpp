@@ -304,9 +304,8 @@ int BASS_Free() {
 SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
                            uint32_t) {
     if (!inMemory || !block || length == 0 || !currentDevice()) return 0;
-    // libopenmpt would otherwise walk every subsong at load, at three times
-    // the cost of the load itself; the one length asked for is taken once
-    // here, as the module stands before it plays.
+    // libopenmpt would otherwise walk every subsong at load; the one length
+    // asked for is taken once here, as the module stands before it plays.
     const openmpt_module_initial_ctl initialCtls[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     openmpt_module* module = openmpt_module_create_from_memory2(
         static_cast<const uint8_t*>(block) + offset, length, openmpt_log_func_silent, nullptr,
