@@ -55,7 +55,6 @@ struct Channel {
     std::vector<Sync> endSyncs;
 
     openmpt_module* module = nullptr;   // Music
-    double lengthSeconds = 0;           // Music: from the start to the end
 
     std::vector<uint8_t> pcm;           // Stream: a copy of the sample data
     WavInfo wav;                        // Stream: format, with data pointing into pcm
@@ -304,14 +303,10 @@ int BASS_Free() {
 SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
                            uint32_t) {
     if (!inMemory || !block || length == 0 || !currentDevice()) return 0;
-    // libopenmpt would otherwise walk every subsong at load; the one length
-    // asked for is taken once here, as the module stands before it plays.
-    const openmpt_module_initial_ctl initialCtls[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     openmpt_module* module = openmpt_module_create_from_memory2(
         static_cast<const uint8_t*>(block) + offset, length, openmpt_log_func_silent, nullptr,
-        openmpt_error_func_ignore, nullptr, nullptr, nullptr, initialCtls);
+        openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
     if (!module) return 0;
-    const double seconds = openmpt_module_get_duration_seconds(module);
     openmpt_module_set_repeat_count(module, 0);
     // End exactly where the song ends, without a fade.
     openmpt_module_ctl_set_text(module, "play.at_end", "stop");
@@ -319,7 +314,6 @@ SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uin
     auto channel = std::make_unique<Channel>();
     channel->kind = ChannelKind::Music;
     channel->module = module;
-    channel->lengthSeconds = seconds;
     return addChannel(std::move(channel));
 }
 
@@ -399,7 +393,7 @@ double BASS_ChannelGetLengthSeconds(SoundHandle channel) {
     std::lock_guard<std::mutex> lock(sys().mutex);
     Channel* c = findChannel(sys(), channel);
     if (!c) return 0;
-    if (c->kind == ChannelKind::Music) return c->lengthSeconds;
+    if (c->kind == ChannelKind::Music) return openmpt_module_get_duration_seconds(c->module);
     const uint32_t bytesPerSecond = c->wav.frequency * wavFrameBytes(c->wav);
     return bytesPerSecond ? static_cast<double>(c->wav.dataBytes) / bytesPerSecond : 0;
 }
