@@ -1387,7 +1387,8 @@ class Suite:
 
     def tune_end_run(self):
         """The end of a tune starts the next: the first entry of a test package
-        is a module of under two seconds."""
+        is a module of under four seconds, so that its title stays in view
+        for some seconds on a busy machine."""
         tunes_dir = os.path.join(self.workdir, "tunes")
         os.makedirs(tunes_dir)
         env = {k: v for k, v in os.environ.items() if k != "QUORREL_PASSWORD"}
@@ -1395,7 +1396,7 @@ class Suite:
             run([self.args.tool, "extract", os.path.join(self.args.packages, "tunes.rar"), entry,
                  "-o", os.path.join(tunes_dir, entry)], env=env)
         with open(os.path.join(tunes_dir, self.skin.entries[0]), "wb") as f:
-            f.write(short_module())
+            f.write(short_module(rows=32))
         package = os.path.join(self.workdir, "short-tunes.rar")
         run([self.args.tool, "pack", package, *self.skin.entries, "--base", tunes_dir], env=env)
         folder = self.player_folder("tune-end", tunes_path=package)
@@ -1419,10 +1420,10 @@ class Suite:
                 if not self.sprite_lit(x, win, "play"):
                     raise Failed("after the switch the play button is not lit")
                 # The next music follows the short tune's end, which comes
-                # about 1.9 s of output after its start.
+                # about 3.8 s of output after its start.
                 begin = capture.onset(short)
                 gap = (begin - short) / BYTES_PER_SECOND
-                if not 1.5 < gap < 5:
+                if not 3.4 < gap < 7:
                     raise Failed(f"the next music began {gap:.2f} s after the short tune")
                 after = capture.rms(begin, BYTES_PER_SECOND)
                 if after < MUSIC_RMS:
