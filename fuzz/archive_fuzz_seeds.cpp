@@ -108,8 +108,14 @@ int main(int argc, char** argv) {
     shortBlock.resize(firstFileHeader(shortBlock));
     const uint8_t comment[rar::BlockHeadSize] = {0, 0, rar::CommentBlock, 0, 0, rar::BlockHeadSize, 0};
     shortBlock.insert(shortBlock.end(), comment, comment + sizeof comment);
+    // An enciphered stored entry of 1500 bytes (packed in 1504) in an archive
+    // that ends 1500 bytes into its data: enough for the size it declares,
+    // not for its last cipher block.
+    std::vector<uint8_t> cutStored = archiveOf(SampleData(SampleKind::Random, 1500, 4), 0x30, password);
+    const size_t dataStart = firstFileHeader(cutStored) + rar::FileNameOffset + 1;
+    cutStored.resize(dataStart + 1500);
     if (!writeFile(dir + "seed-old-cipher", 18, oldCipher) || !writeFile(dir + "seed-cut-cipher", 18, cutCipher) ||
-        !writeFile(dir + "seed-short-last-block", 0, shortBlock))
+        !writeFile(dir + "seed-short-last-block", 0, shortBlock) || !writeFile(dir + "seed-cut-stored-cipher", 18, cutStored))
         failures++;
     return failures == 0 ? 0 : 1;
 }
