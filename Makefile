@@ -26,11 +26,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The unit tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests and the replays of the fuzz corpora again, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DQUORREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L unit
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|corpus'
 
 # Installs the programs, the data packages and the desktop files under
 # $(PREFIX), below $(DESTDIR) when that is set (for packaging).

@@ -1,11 +1,17 @@
 // The sound library over libopenmpt and SDL2 audio.
 //
 // One audio device plays at the rate given to BASS_Init (44100 Hz), 16-bit
-// stereo. Its callback, on SDL's audio thread, renders every playing channel
+// stereo, in blocks of 2048 frames (some 21 wake-ups of the audio thread a
+// second). Its callback, on SDL's audio thread, renders every playing channel
 // (tracker modules through libopenmpt, PCM WAV streams from a copy of their
 // data), mixes them, applies the master volume and notes each channel's peak
 // for the level word. A channel that runs out is stopped and its end syncs
 // are called once, after the mixing lock is released.
+//
+// A channel started between two blocks begins in the next block as far from
+// its start as the start came after the last block was rendered: starts keep
+// their spacing in time whatever the block size, so a stop of the output for
+// a change of tune leaves a silence as long as it lasted.
 //
 // Locking: `mutex` guards the channels and settings against the callback.
 // `syncMutex` (recursive, so that a sync procedure may call the channel
@@ -45,6 +51,7 @@ struct Channel {
     ChannelState state = ChannelState::Stopped;
     bool ended = false;          // ran out; playing again starts from the beginning
     StereoPeak peak;             // of the last block rendered
+    size_t leadFrames = 0;       // silent frames before it sounds in the next block
     std::vector<Sync> endSyncs;
 
     openmpt_module* module = nullptr;   // Music
@@ -75,6 +82,8 @@ struct SoundSystem {
     std::vector<std::unique_ptr<Channel>> channels;
     std::vector<float> mix;      // the callback's working buffers
     std::vector<float> scratch;
+    Uint64 lastBlockAt = 0;      // performance counter when the last block was rendered
+    size_t blockFrames = 0;      // frames in a block of the device
 };
 
 SoundSystem& sys() {
@@ -107,10 +116,21 @@ void rewind(Channel& c) {
     c.ended = false;
 }
 
-void startPlaying(Channel& c) {
+// Frames of the output since the last block was rendered, at most a block;
+// none before the first block or while the output is stopped.
+size_t framesSinceLastBlock(const SoundSystem& s) {
+    if (!s.outputRunning || s.lastBlockAt == 0) return 0;
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - s.lastBlockAt) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double frames = seconds * s.outputRate;
+    return frames >= static_cast<double>(s.blockFrames) ? s.blockFrames : static_cast<size_t>(frames);
+}
+
+void startPlaying(SoundSystem& s, Channel& c) {
     if (c.ended) rewind(c);
     c.state = ChannelState::Playing;
     c.peak = StereoPeak{};
+    c.leadFrames = framesSinceLastBlock(s);
 }
 
 // Renders one channel's next `frames` frames into `out`; returns the frames
@@ -128,10 +148,13 @@ void mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
     if (s.scratch.size() < frames * 2) s.scratch.resize(frames * 2);
     for (auto& c : s.channels) {
         if (c->state != ChannelState::Playing) continue;
-        const size_t got = renderChannel(*c, s.outputRate, s.scratch.data(), frames);
-        for (size_t i = 0; i < got * 2; ++i) s.mix[i] += s.scratch[i];
+        const size_t lead = std::min(c->leadFrames, frames);
+        c->leadFrames = 0;
+        const size_t got = renderChannel(*c, s.outputRate, s.scratch.data(), frames - lead);
+        float* target = s.mix.data() + lead * 2;
+        for (size_t i = 0; i < got * 2; ++i) target[i] += s.scratch[i];
         c->peak = measurePeak(s.scratch.data(), got);
-        if (got < frames) {
+        if (got < frames - lead) {
             c->state = ChannelState::Stopped;
             c->ended = true;
             for (const Sync& sync : c->endSyncs) fired.push_back({c->handle, sync.handle});
@@ -163,6 +186,7 @@ void audioCallback(void*, Uint8* stream, int length) {
     std::vector<FiredSync> fired;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        s.lastBlockAt = SDL_GetPerformanceCounter();
         mixChannels(s, samples / 2, fired);
         writeOutput(s.mix.data(), samples, s.volume, reinterpret_cast<int16_t*>(stream));
     }
@@ -231,7 +255,7 @@ int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
     want.freq = frequency ? static_cast<int>(frequency) : 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = 2048;
     want.callback = audioCallback;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes, so the
@@ -245,6 +269,8 @@ int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.device = device;
         s.outputRate = static_cast<uint32_t>(want.freq);
+        s.blockFrames = want.samples;
+        s.lastBlockAt = 0;
     }
     return setOutputRunning(true);
 }
@@ -295,7 +321,7 @@ int BASS_MusicPlay(SoundHandle music) {
     std::lock_guard<std::mutex> lock(sys().mutex);
     Channel* c = findChannel(sys(), music, ChannelKind::Music);
     if (!c) return 0;
-    if (c->state != ChannelState::Playing) startPlaying(*c);
+    if (c->state != ChannelState::Playing) startPlaying(sys(), *c);
     return 1;
 }
 
@@ -434,7 +460,7 @@ int BASS_StreamPlay(SoundHandle stream, int flush, uint32_t) {
     Channel* c = findChannel(sys(), stream, ChannelKind::Stream);
     if (!c) return 0;
     if (flush) rewind(*c);
-    startPlaying(*c);
+    startPlaying(sys(), *c);
     return 1;
 }
 

@@ -444,6 +444,49 @@ TEST_F(SoundLibraryTest, LoadedMusicIsSilentUntilPlayed) {
     EXPECT_EQ(peakOf(out), 0);
 }
 
+// The player switches tunes as below: the output stops, the next tune loads,
+// the output starts again and the tune plays from the next frame, some 30 ms
+// later. However the output's blocks fall, the capture holds a silence
+// between the two tunes at least as long as 256 frames (some 6 ms): a tune
+// started between two blocks is placed at its moment in the next block, not
+// at the block's start.
+TEST_F(SoundLibraryTest, ATuneStartedAfterAStopBeginsAfterASilence) {
+    init();
+    SoundHandle music = loadTone();
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    constexpr int switches = 8;
+    for (int i = 0; i < switches; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetLevel(music) > 0; }, 2000ms));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 + 7 * i));
+        ASSERT_EQ(BASS_Stop(), 1);
+        ASSERT_EQ(BASS_MusicFree(music), 1);
+        music = loadTone();
+        ASSERT_NE(music, 0u);
+        ASSERT_EQ(BASS_Start(), 1);
+        std::this_thread::sleep_for(30ms);
+        ASSERT_EQ(BASS_MusicPlay(music), 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetLevel(music) > 0; }, 2000ms));
+    std::this_thread::sleep_for(100ms);
+    const auto out = finishCapture();
+
+    // The silent runs of 256 frames or more between the first and the last sound.
+    size_t first = 0, last = out.size() / 2;
+    while (first < last && out[2 * first] == 0 && out[2 * first + 1] == 0) ++first;
+    while (last > first && out[2 * last - 2] == 0 && out[2 * last - 1] == 0) --last;
+    int silences = 0;
+    size_t run = 0;
+    for (size_t frame = first; frame < last; ++frame) {
+        if (out[2 * frame] == 0 && out[2 * frame + 1] == 0) {
+            ++run;
+            continue;
+        }
+        if (run >= 256) ++silences;
+        run = 0;
+    }
+    EXPECT_EQ(silences, switches);
+}
+
 // The music player over the real library, as the application drives it.
 TEST_F(SoundLibraryTest, MusicPlayerPlaysTunesFromTheirBlocks) {
     useShortTone();

@@ -1,10 +1,18 @@
-// ExtractEntry on arbitrary bytes: a few names, with and without a password.
-// The first input byte picks the request, the rest is the archive.
+// ExtractEntry on arbitrary bytes: a few names, with and without a password,
+// and the listing of the same bytes. The first input byte picks the request
+// (below 240 a name and a password, from 240 on an entry by its place and a
+// password), the rest is the archive.
 #include <cstdlib>
 
+#include "archive/debug_log.h"
 #include "archive/extract.h"
+#include "archive/listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The diagnostic log would open, write and close a file several times per
+    // input; it is never opened here, so its entries return at once.
+    static const bool logClosed = (debugLog().firstUse = false, true);
+    (void)logClosed;
     if (size < 1) return 0;
     static const char* const names[] = {"a", "p5_solid.bin", "FILE1.TXT", "p1.bin", "test.txt", "b"};
     static const char* const passwords[] = {nullptr, "password", "", "Tr4ck3r#Nite"};
@@ -12,15 +20,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryArchive archive{data + 1, uint32_t(size - 1), 0};
     uint8_t* out = nullptr;
     uint32_t outSize = 0;
-    const int ok = ExtractEntry(&out, &outSize, names[pick % 6], &archive, passwords[(pick / 6) % 4]);
+    const int ok = pick < 240 ? ExtractEntry(&out, &outSize, names[pick % 6], &archive, passwords[(pick / 6) % 4])
+                              : ExtractEntryAt(&out, &outSize, pick & 3, &archive, passwords[(pick >> 2) & 3]);
     if (ok) {
         // Touch every byte delivered so a short block shows up.
         volatile uint8_t sink = 0;
         for (uint32_t i = 0; i < outSize; i++) sink = sink ^ out[i];
         (void)sink;
-    } else if (out != nullptr || outSize != 0) {
-        std::abort();  // a failure must hand out nothing
+    } else if (out != nullptr || outSize != 0 || LastExtractProblem() == nullptr) {
+        std::abort();  // a failure hands out nothing and says why
     }
     std::free(out);
+
+    // The listing walks the same blocks on its own; an entry found by name
+    // is an entry it lists.
+    archive.position = 0;
+    const ArchiveListing listing = ListArchiveEntries(&archive);
+    if ((ok && listing.entries.empty()) || (!listing.ok && listing.problem == nullptr)) std::abort();
     return 0;
 }

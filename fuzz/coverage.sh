@@ -21,11 +21,21 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0}
 export LLVM_PROFILE_FILE="$build/$target.profraw"
 "$build/fuzz/$target" -runs=0 -rss_limit_mb=2560 -malloc_limit_mb=4200 "$root/fuzz/corpus/$target" >"$build/$target-coverage.log" 2>&1
 llvm-profdata merge -sparse "$build/$target.profraw" -o "$build/$target.profdata"
-files=""
-for f in "$@"; do files="$files $root/$f"; done
-llvm-cov report "$build/fuzz/$target" -instr-profile="$build/$target.profdata" $files
+# The coverage mapping holds the source paths as the compiler saw them
+# (relative ones under ccache), which llvm-cov resolves from the build folder;
+# its file filter does not match them, so every file is shown and the files
+# asked for are picked out here.
+cd "$build"
+llvm-cov report "fuzz/$target" -instr-profile="$target.profdata" >"$target-report.txt"
+echo "lines of the files given (lines, missed, cover):"
+for f in "$@"; do
+    awk -v file="$f" '$1 ~ ("(^|/)" file "$") { print "  " file, $8, $9, $10 }' "$target-report.txt"
+done | awk '{ print; lines += $2; missed += $3 }
+            END { if (lines) printf "  total %d %d %.2f%%\n", lines, missed, 100 * (lines - missed) / lines }'
 # Lines with an execution count of 0, as FILE:LINE: source.
-for f in $files; do
-    llvm-cov show "$build/fuzz/$target" -instr-profile="$build/$target.profdata" "$f" |
-        awk -v file="${f#$root/}" -F'|' '$2 ~ /^ *0$/ { sub(/^ */, "", $1); print file ":" $1 ":" $3 }'
+llvm-cov show "fuzz/$target" -instr-profile="$target.profdata" >"$target-show.txt"
+for f in "$@"; do
+    awk -v file="$f" -F'|' '
+        /^[^ ].*:$/ { shown = ($0 ~ ("(^|/)" file ":$")) ; next }
+        shown && $2 ~ /^ *0$/ { sub(/^ */, "", $1); print file ":" $1 ":" $3 }' "$target-show.txt"
 done

@@ -1,14 +1,20 @@
-// The bitmap font and text drawing on arbitrary bytes. Input: one byte of
-// options (wrap, grey), one byte for the blit's source offset, the text up
-// to a zero byte, then the font file (any length).
+// The fonts and text drawing on arbitrary bytes. Input: one byte of options
+// (wrap, grey), one byte for the blit's source offset, the text up to a zero
+// byte (its first 64 characters drawn), then the font: a PC screen font
+// (PSF1) when it starts with that format's magic, which is converted into the
+// player's font as the build does, else the player's font file itself (any
+// length).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "assets/font/psf_font.h"
 #include "image/bitmap_font.h"
 #include "image/text_strip.h"
+
+constexpr size_t MaxText = 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -19,11 +25,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t restSize = size - 2;
     const void* zero = std::memchr(rest, 0, restSize);
     const size_t textLength = zero ? size_t(static_cast<const uint8_t*>(zero) - rest) : restSize;
-    const std::string text(reinterpret_cast<const char*>(rest), textLength);
     const uint8_t* font = zero ? rest + textLength + 1 : rest + restSize;
+    // Longer text only widens the pictures (and the time spent reserving and
+    // clearing them): 64 characters already overflow a banner-sized frame.
+    const std::string text(reinterpret_cast<const char*>(rest), textLength < MaxText ? textLength : MaxText);
 
+    const size_t fontSize = size_t(data + size - font);
     BitmapFont bitmapFont;
-    bitmapFont.loadBytes(font, size_t(data + size - font));
+    if (fontSize >= 2 && font[0] == 0x36 && font[1] == 0x04) {
+        PsfFont psf;
+        std::string error;
+        ItfGlyphs glyphs;
+        const bool parsed = parsePsf1(font, fontSize, psf, error);
+        if (parsed && psf.glyphs.size() != size_t(psf.glyphCount) * size_t(psf.height)) std::abort();
+        if (parsed != error.empty()) std::abort();  // a failure says why, a success says nothing
+        if (!parsed || !makeItfGlyphs(psf, glyphs, error)) return 0;
+        bitmapFont.loadBytes(glyphs.data(), glyphs.size());
+    } else {
+        bitmapFont.loadBytes(font, fontSize);
+    }
     int32_t width = 0, height = 0;
     bitmapFont.measure(text.c_str(), &width, &height);
     if (width != int32_t(8 * text.size()) || height != 8) std::abort();

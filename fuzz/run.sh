@@ -55,7 +55,19 @@ font_fuzz)
     # Options, offset, a text, then an 8-byte-per-glyph font (whole or cut short).
     { printf '\001\010Hello, world! \377\200\000'; head -c 2048 /dev/urandom; } >"$seeds/font"
     { printf '\000\370twenty-four characters!!\000'; head -c 100 /dev/urandom; } >"$seeds/short-font"
-    max_len=4096
+    # PC screen fonts (PSF1) as the build converts them: 256 glyphs 8 rows
+    # high with a Unicode table (sequences included), and 512 without one.
+    python3 - "$seeds" <<'PSF'
+import os, sys
+glyphs = lambda count, height: os.urandom(count * height)
+table = b"".join((g + 0x20).to_bytes(2, "little") + (b"\xfe\xff\x41\x00\x01\x03" if g % 7 == 0 else b"") + b"\xff\xff"
+                 for g in range(256))
+with open(os.path.join(sys.argv[1], "psf-table"), "wb") as f:
+    f.write(b"\x01\x08Latin-1 \xe9\xe8\x00" + b"\x36\x04\x02\x08" + glyphs(256, 8) + table)
+with open(os.path.join(sys.argv[1], "psf-512"), "wb") as f:
+    f.write(b"\x00\x10text\x00" + b"\x36\x04\x01\x08" + glyphs(512, 8))
+PSF
+    max_len=8192
     ;;
 wav_format_fuzz)
     # Every layout the reader takes: 8 and 16 bits, one and two channels.

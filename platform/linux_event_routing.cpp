@@ -2,6 +2,7 @@
 // its procedure; events of other windows wait in the queue for them. The
 // pump also serves the media controls' requests.
 #include <SDL.h>
+#include <poll.h>
 
 #include <vector>
 
@@ -29,11 +30,49 @@ Uint32 eventWindowId(const SDL_Event& event) {
 // second at the player's 33 frames a second.
 constexpr int32_t compositorWatchPumps = 10;
 
+// SDL's look at its X connection costs about seven system calls even when
+// nothing came, so the pump lets SDL look only when the connection has
+// something to read, and at least every this many pumps (about a second;
+// SDL keeps the screen saver away from there).
+constexpr int32_t fullPumpEvery = 30;
+// After anything arrived, SDL looks at every pump for this many pumps (about
+// half a second): it reports a change of focus only some time after the
+// server's event, from a later pump.
+constexpr int32_t busyPumpCount = 15;
+
+// Whether SDL's connection has events queued or bytes to read; true when
+// that cannot be told. Xlib's own calls for this (XPending, XEventsQueued)
+// try a read each; the queue's length and one poll of the socket do not.
+// What SDL sends, it flushes itself.
+bool xEventsWaiting(PlatformWindow* window) {
+    Display* display = window->sdlDisplay;
+    if (!display) return true;
+    if (QLength(display) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;
+}
+
+// Lets SDL read its connection when something may have come.
+void pumpSdl(PlatformWindow* window) {
+    const bool waiting = xEventsWaiting(window);
+    if (!waiting && window->busyPumps == 0 && ++window->quietPumps < fullPumpEvery) return;
+    if (waiting) window->busyPumps = busyPumpCount;
+    else if (window->busyPumps > 0) window->busyPumps--;
+    window->quietPumps = 0;
+    SDL_PumpEvents();
+}
+
 }  // namespace
 
 namespace linux_layer {
 
 void dispatch(PlatformWindow* window, const SDL_Event& event) {
+    // The server does not keep what the window showed: a window shown again
+    // gets the next frame whole.
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+         event.window.event == SDL_WINDOWEVENT_RESTORED))
+        window->presenter.shownValid = false;
     TranslatedMessage m;
     if (!translateEvent(event, &m, displayScale())) return;
     if (m.message == WM_LBUTTONDOWN) {
@@ -72,9 +111,9 @@ void pumpMessages(WindowHandle handle) {
             if (window->proc) window->proc(handle, WM_DISPLAYCHANGE, 0, 0);
         }
     }
-    // One look at the X connection, then the queue is emptied without
-    // looking again (SDL_PollEvent would look once per event).
-    SDL_PumpEvents();
+    // At most one look at the X connection, then the queue is emptied
+    // without looking again (SDL_PollEvent would look once per event).
+    pumpSdl(window);
     // Events of another existing window stay queued for it: they are taken
     // out and put back after. Events of a window destroyed meanwhile are
     // dropped; events of no window belong to this one.

@@ -375,7 +375,19 @@ void announceSeek(int64_t position) {
     send(signal);
 }
 
-// The address of the running session bus, or empty when there is none.
+void closeConnection() {
+    if (!bus.connection) return;
+    dbus_connection_close(bus.connection);
+    dbus_connection_unref(bus.connection);
+    bus.connection = nullptr;
+}
+
+}  // namespace
+
+namespace platform {
+
+namespace linux_layer {
+
 std::string sessionBusAddress() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address && *address) return address;
@@ -391,20 +403,12 @@ std::string sessionBusAddress() {
     return result;
 }
 
-void closeConnection() {
-    if (!bus.connection) return;
-    dbus_connection_close(bus.connection);
-    dbus_connection_unref(bus.connection);
-    bus.connection = nullptr;
-}
+}  // namespace linux_layer
 
-}  // namespace
-
-namespace platform {
 
 bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler) {
     if (bus.connection || !identity.busName) return false;
-    const std::string address = sessionBusAddress();
+    const std::string address = linux_layer::sessionBusAddress();
     if (address.empty()) return false;
 
     DBusError error;

@@ -1,27 +1,222 @@
 // Showing frames: each pixel converted (made opaque, or scaled by the whole
-// window's opacity), enlarged by the display scale and copied into the SDL
-// window surface.
+// window's opacity), enlarged by the display scale and put on the X window.
+//
+// The window gets only the rectangle that changed since the last frame shown,
+// and nothing when a frame repeats it: while a tune plays, little more than
+// the level meters changes from one frame to the next. A large rectangle goes
+// to the server through the X shared-memory extension where the server offers
+// it (the put's completion event tells when the image may be written again, so
+// no round trip per frame); a small one, or any without the extension, goes
+// with XPutImage, which copies it into the request. A window the server shows
+// again (an expose) is sent whole at the next frame. Where the window's visual
+// is not 32-bit true colour in the usual byte layout, SDL's window surface
+// carries the frames instead.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/display_scale.h"
+#include "platform/frame_damage.h"
 #include "platform/linux_window.h"
 
 namespace platform {
 
 namespace {
 
-// Copies a frame into the window surface, each pixel passed through `convert`
-// and enlarged to a square of scale × scale surface pixels, and shows it (SDL
-// puts the surface on the window with the X shared-memory extension, or with
-// XPutImage). The frame and the window may differ in size; the overlap is
-// copied.
+// How a frame's pixels become window pixels: made opaque, or scaled by a
+// whole-window opacity (0 to 255). A change of conversion changes every pixel.
+constexpr uint32_t opaqueConversion = 0x100;
+
+// Rectangles of up to this many bytes go in the request itself: sending them
+// costs less than waiting for a shared put's completion.
+constexpr size_t largestCopiedPut = 64 * 1024;
+
+bool attachFailed = false;
+
+int noteAttachFailure(Display*, XErrorEvent*) {
+    attachFailed = true;
+    return 0;
+}
+
+bool hostIsLittleEndian() {
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// An image in shared memory, attached on the server; null when the server
+// cannot attach it (a server on another machine, or none offered).
+XImage* createSharedImage(Display* display, const XWindowAttributes& attributes,
+                          XShmSegmentInfo& segment) {
+    if (!XShmQueryExtension(display)) return nullptr;
+    XImage* image = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                                    ZPixmap, nullptr, &segment, static_cast<unsigned>(attributes.width),
+                                    static_cast<unsigned>(attributes.height));
+    if (!image) return nullptr;
+    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        XDestroyImage(image);
+        return nullptr;
+    }
+    image->data = segment.shmaddr;
+    segment.readOnly = False;
+    // The server refuses a segment it cannot reach with an error, which the
+    // default handler would make the end of the process.
+    XSync(display, False);
+    attachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(noteAttachFailure);
+    const bool attached = XShmAttach(display, &segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    // Marked for removal now: it goes when both sides have let go of it.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached || attachFailed) {
+        shmdt(segment.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        return nullptr;
+    }
+    return image;
+}
+
+XImage* createPlainImage(Display* display, const XWindowAttributes& attributes) {
+    const size_t bytes = static_cast<size_t>(attributes.width) * static_cast<size_t>(attributes.height) * 4;
+    char* data = static_cast<char*>(std::malloc(bytes));
+    if (!data) return nullptr;
+    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                 0, data, static_cast<unsigned>(attributes.width),
+                                 static_cast<unsigned>(attributes.height), 32, 0);
+    if (!image) std::free(data);
+    return image;
+}
+
+bool usableImage(const XImage* image) {
+    return image && image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+           image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+           (image->byte_order == LSBFirst) == hostIsLittleEndian();
+}
+
+void setUpPresenter(PlatformWindow* window) {
+    FramePresenter& p = window->presenter;
+    p.tried = true;
+    Display* display = linux_layer::ownDisplay();
+    if (!display || !window->xid) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window->xid, &attributes) || attributes.width <= 0 ||
+        attributes.height <= 0 || (attributes.depth != 24 && attributes.depth != 32))
+        return;
+    p.image = createSharedImage(display, attributes, p.segment);
+    p.shared = p.image != nullptr;
+    if (!p.image) p.image = createPlainImage(display, attributes);
+    if (!usableImage(p.image)) {
+        linux_layer::releasePresenter(window);
+        return;
+    }
+    p.completionType = p.shared ? XShmGetEventBase(display) + ShmCompletion : 0;
+    p.gc = XCreateGC(display, window->xid, 0, nullptr);
+    p.ready = p.gc != nullptr;
+    if (!p.ready) linux_layer::releasePresenter(window);
+}
+
+struct CompletionOf {
+    int type;
+    ::Window window;
+};
+
+Bool isCompletion(Display*, XEvent* event, XPointer argument) {
+    const auto* wanted = reinterpret_cast<const CompletionOf*>(argument);
+    return event->type == wanted->type &&
+           reinterpret_cast<const XShmCompletionEvent*>(event)->drawable == wanted->window;
+}
+
+// Waits until the server has read the shared image of the last put. A frame
+// later the event has mostly arrived already.
+void awaitPut(PlatformWindow* window) {
+    FramePresenter& p = window->presenter;
+    if (!p.putPending) return;
+    CompletionOf wanted{p.completionType, window->xid};
+    XEvent event;
+    XIfEvent(linux_layer::ownDisplay(), &event, isCompletion, reinterpret_cast<XPointer>(&wanted));
+    p.putPending = false;
+}
+
+// Converts the changed part of the frame into the image and puts it on the
+// window. The first frame is waited for, so that it is on the screen when
+// this returns.
 template <typename Convert>
-void showFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height,
-               Convert convert) {
-    if (!window || !window->sdl || !pixels || width <= 0 || height <= 0) return;
+void putFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height,
+              uint32_t conversion, Convert convert) {
+    FramePresenter& p = window->presenter;
+    Display* display = linux_layer::ownDisplay();
+    const int32_t scale = linux_layer::displayScale();
+    const int32_t rows = std::min(height, p.image->height / scale);
+    const int32_t columns = std::min(width, p.image->width / scale);
+    if (rows <= 0 || columns <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const bool comparable = p.shownValid && p.shownConversion == conversion && p.shown.size() == count;
+    FrameDamage damage = findFrameDamage(comparable ? p.shown.data() : nullptr, pixels, width, height);
+    const bool first = !p.shownValid;
+    // Outside the damaged rows the frame repeats the one shown.
+    if (comparable) {
+        const size_t from = static_cast<size_t>(damage.top) * static_cast<size_t>(width);
+        const size_t to = static_cast<size_t>(damage.bottom) * static_cast<size_t>(width);
+        std::copy(pixels + from, pixels + to, p.shown.begin() + static_cast<std::ptrdiff_t>(from));
+    } else {
+        p.shown.assign(pixels, pixels + count);
+    }
+    p.shownValid = true;
+    p.shownConversion = conversion;
+    damage.right = std::min(damage.right, columns);
+    damage.bottom = std::min(damage.bottom, rows);
+    if (damage.empty()) return;
+
+    awaitPut(window);
+    const size_t pitch = static_cast<size_t>(p.image->bytes_per_line);
+    const int32_t spanPixels = (damage.right - damage.left) * scale;
+    const size_t spanBytes = static_cast<size_t>(spanPixels) * sizeof(uint32_t);
+    for (int32_t y = damage.top; y < damage.bottom; y++) {
+        const uint32_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) + damage.left;
+        uint8_t* target = reinterpret_cast<uint8_t*>(p.image->data) + static_cast<size_t>(y * scale) * pitch +
+                          static_cast<size_t>(damage.left * scale) * sizeof(uint32_t);
+        enlargeRow(source, damage.right - damage.left, scale, reinterpret_cast<uint32_t*>(target), convert);
+        // The other screen rows of this skin row are copies of the first.
+        for (int32_t k = 1; k < scale; k++) std::memcpy(target + static_cast<size_t>(k) * pitch, target, spanBytes);
+    }
+    const int x = damage.left * scale, y = damage.top * scale;
+    const unsigned w = static_cast<unsigned>(spanPixels);
+    const unsigned h = static_cast<unsigned>((damage.bottom - damage.top) * scale);
+    if (p.shared && static_cast<size_t>(w) * h * sizeof(uint32_t) > largestCopiedPut) {
+        XShmPutImage(display, window->xid, p.gc, p.image, x, y, x, y, w, h, True);
+        p.putPending = true;
+        XFlush(display);
+        if (first) awaitPut(window);
+    } else {
+        XPutImage(display, window->xid, p.gc, p.image, x, y, x, y, w, h);
+        if (first) XSync(display, False);
+        else XFlush(display);
+    }
+}
+
+// The frame through SDL's window surface (SDL puts it on the window with the
+// shared-memory extension, or with XPutImage, and waits for the server).
+template <typename Convert>
+void showThroughSurface(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height,
+                        Convert convert) {
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (!surface) return;
     const int32_t scale = linux_layer::displayScale();
@@ -42,7 +237,6 @@ void showFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, in
             SDL_ConvertPixels(columns * scale, 1, SDL_PIXELFORMAT_ARGB8888, window->row.data(),
                               static_cast<int>(rowBytes), surface->format->format, target, surface->pitch);
         }
-        // The other screen rows of this skin row are copies of the first.
         for (int32_t k = 1; k < scale; k++)
             std::memcpy(target + static_cast<size_t>(k) * static_cast<size_t>(surface->pitch), target, rowBytes);
         target += static_cast<size_t>(scale) * static_cast<size_t>(surface->pitch);
@@ -51,11 +245,46 @@ void showFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, in
     SDL_UpdateWindowSurface(window->sdl);
 }
 
+// The frame and the window may differ in size; the overlap is shown.
+template <typename Convert>
+void showFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height,
+               uint32_t conversion, Convert convert) {
+    if (!window || !window->sdl || !pixels || width <= 0 || height <= 0) return;
+    if (!window->presenter.tried) setUpPresenter(window);
+    if (window->presenter.ready) putFrame(window, pixels, width, height, conversion, convert);
+    else showThroughSurface(window, pixels, width, height, convert);
+}
+
 uint32_t scaleChannel(uint32_t pixel, int shift, uint32_t alpha) {
     return (((pixel >> shift) & 0xFF) * alpha / 255) << shift;
 }
 
 }  // namespace
+
+namespace linux_layer {
+
+void releasePresenter(PlatformWindow* window) {
+    FramePresenter& p = window->presenter;
+    Display* display = ownDisplay();
+    if (display) {
+        awaitPut(window);
+        if (p.gc) XFreeGC(display, p.gc);
+        if (p.shared) XShmDetach(display, &p.segment);
+        XFlush(display);
+    }
+    if (p.image) {
+        if (p.shared) {
+            shmdt(p.segment.shmaddr);
+            p.image->data = nullptr;
+        }
+        XDestroyImage(p.image);  // frees a plain image's pixels too
+    }
+    const bool tried = p.tried;
+    p = FramePresenter{};
+    p.tried = tried;
+}
+
+}  // namespace linux_layer
 
 void setWindowLayered(WindowHandle handle, bool layered) {
     PlatformWindow* window = linux_layer::windowOf(handle);
@@ -67,20 +296,20 @@ void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, 
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
     if (!window->layered) {
-        showFrame(window, pixels, width, height, [](uint32_t p) { return p | 0xFF000000u; });
+        showFrame(window, pixels, width, height, opaqueConversion, [](uint32_t p) { return p | 0xFF000000u; });
         return;
     }
     // Colour is premultiplied by alpha, so the whole-window opacity scales all
     // four channels alike.
     uint32_t a = constantAlpha;
-    showFrame(window, pixels, width, height, [a](uint32_t p) {
+    showFrame(window, pixels, width, height, a, [a](uint32_t p) {
         return scaleChannel(p, 24, a) | scaleChannel(p, 16, a) | scaleChannel(p, 8, a) |
                scaleChannel(p, 0, a);
     });
 }
 
 void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height) {
-    showFrame(linux_layer::windowOf(handle), pixels, width, height,
+    showFrame(linux_layer::windowOf(handle), pixels, width, height, opaqueConversion,
               [](uint32_t p) { return p | 0xFF000000u; });
 }
 

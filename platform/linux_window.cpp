@@ -29,17 +29,25 @@ void setIcon(SDL_Window* sdl, int iconResource) {
     }
 }
 
-// Names the window's class (WM_CLASS, instance and class) by its title, as
-// desktops group and match windows by it; SDL would take the executable's name.
-void setClassName(SDL_Window* sdl, const char* name) {
+// Notes SDL's X connection and the X window, for presenting frames and
+// pumping events.
+void noteXWindow(PlatformWindow* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    window->sdlDisplay = info.info.x11.display;
+    window->xid = info.info.x11.window;
+}
+
+// Names the window's class (WM_CLASS, instance and class) by its title, as
+// desktops group and match windows by it; SDL would take the executable's name.
+void setClassName(const PlatformWindow* window, const char* name) {
+    if (!window->sdlDisplay) return;
     std::string instance = name, className = name;
     XClassHint hint;
     hint.res_name = instance.data();
     hint.res_class = className.data();
-    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+    XSetClassHint(window->sdlDisplay, window->xid, &hint);
 }
 
 }  // namespace
@@ -63,7 +71,8 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     window->proc = proc;
     window->argbVisual = alpha.available;
     window->compositor = compositor;
-    setClassName(sdl, title ? title : "");
+    noteXWindow(window);
+    setClassName(window, title ? title : "");
     setIcon(sdl, iconResource);
     return reinterpret_cast<WindowHandle>(window);
 }
@@ -71,6 +80,7 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
 void destroyWindow(WindowHandle handle) {
     PlatformWindow* window = windowOf(handle);
     if (!window) return;
+    releasePresenter(window);
     SDL_DestroyWindow(window->sdl);
     delete window;
 }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,23 @@
 #include "platform/platform.h"
 
 struct PictureResource;
+
+// Frames go to the X window on the layer's own connection: into an image in
+// memory shared with the server where it offers that (else sent with
+// XPutImage), and only the rectangle that changed since the last frame shown.
+struct FramePresenter {
+    bool tried = false;              // set up at the first frame
+    bool ready = false;              // false: frames go through SDL's window surface
+    GC gc = nullptr;
+    XImage* image = nullptr;         // the window's size, 32 bits a pixel
+    XShmSegmentInfo segment{};
+    bool shared = false;             // the image lies in shared memory
+    int completionType = 0;          // the event that ends a shared put
+    bool putPending = false;         // the server may still be reading the image
+    std::vector<uint32_t> shown;     // the last frame shown, as the player gave it
+    bool shownValid = false;         // false: the next frame is shown whole
+    uint32_t shownConversion = 0;    // how that frame's pixels were converted
+};
 
 struct PlatformWindow {
     SDL_Window* sdl = nullptr;
@@ -28,6 +46,11 @@ struct PlatformWindow {
     bool compositor = false;     // a compositing manager ran when the window was made
     int32_t pumpsSinceWatch = 0; // pumps since the compositing manager was last looked for
     std::vector<uint32_t> row;   // a converted row of the frame, reused by every present
+    Display* sdlDisplay = nullptr;  // SDL's connection, on which the window's events come
+    ::Window xid = 0;            // the X window
+    FramePresenter presenter;
+    int32_t quietPumps = 0;      // pumps since SDL last looked at its connection
+    int32_t busyPumps = 0;       // pumps left in which SDL looks at it whatever came
 };
 
 namespace platform::linux_layer {
@@ -62,6 +85,10 @@ struct AlphaSupport {
     unsigned long visual = 0;  // the X visual id of that 32-bit visual
 };
 AlphaSupport probeAlphaSupport();
+
+// Gives the presenter's X resources back; waits for a put the server may
+// still be reading.
+void releasePresenter(PlatformWindow* window);
 
 // Puts the window's stored shape (or the full rectangle) on the X window.
 void applyShape(PlatformWindow* window);

@@ -378,6 +378,25 @@ class XServer:
         self.wait_window("ImageMagick: background.png")
 
 
+def bus_processes_on(display):
+    """The dbus-launch and dbus-daemon processes started with `display` as
+    their X display, by name and process id."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                name = f.read().strip()
+            if name not in ("dbus-launch", "dbus-daemon"):
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+        except OSError:
+            continue
+        if f"DISPLAY={display}".encode() in environment:
+            found.append(f"{name} {pid}")
+    return found
+
+
 def stop_process(process):
     """Ends a process we started, politely first so that an X server removes
     its lock and socket."""
@@ -688,6 +707,22 @@ class Suite:
         outside = sum(1 for p in self.skin.mask.pixels if p == OUTSIDE)
         return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
                 f"columns; {outside} pixels outside the mask show the background")
+
+    def unchanging_skin(self, px, py):
+        """The skin's colour at a window pixel that no playing tune changes;
+        None for the outside of the mask, the meters, the banner, the time
+        and the volume bar."""
+        if self.skin.mask.at(px, py) == OUTSIDE or self.skin.is_meter(px, py):
+            return None
+        if BANNER_LEFT <= px < BANNER_LEFT + BANNER_WIDTH and abs(py - BANNER_MIDDLE_Y) <= 5:
+            return None
+        if abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 6:
+            return None
+        bar = self.skin.sprites["volume"]
+        _, bar_left, bar_top, _ = WIDGETS["volume"]
+        if bar_left <= px < bar_left + bar.width and bar_top <= py < bar_top + bar.height:
+            return None
+        return displayed(self.skin.base.at(px, py))
 
     # --- The runs
 
@@ -1124,6 +1159,23 @@ class Suite:
                 return "WM_STATE Iconic, window unmapped, player running"
             self.check("minimise iconifies the window", minimise)
 
+            def restore():
+                if "id" not in state:
+                    raise Failed("the window was not minimised")
+                x.x("wmctrl", "-i", "-a", state["id"])
+                wait_for(5, lambda: ("IsViewable" in x.query("xwininfo", "-id", state["id"]),
+                                     "the window is not shown again"))
+                # The server keeps nothing of an unmapped window: all of the
+                # skin must come back, not only what changed since.
+                win = x.geometry(state["id"])[:2]
+
+                def skin_back():
+                    wrong, notes = self.window_pixels_ok(x.screenshot(), *win, self.unchanging_skin)
+                    return wrong == 0, f"{wrong} pixels differ from the skin: {'; '.join(notes)}"
+                wait_for(5, skin_back)
+                return "the whole skin is shown again"
+            self.check("a window shown again after minimising shows all of the skin", restore)
+
             def close_request():
                 if "id" not in state:
                     w = x.wait_window("Quorrel #1", player)
@@ -1318,6 +1370,11 @@ class Suite:
                 win = x.geometry(w[0])[:2]
                 self.wait_title(x, win, 0)
                 self.wait_time(x, win, lambda t: t >= 1, "the time does not count")
+                # Nor does anything start a bus for it (libdbus would, for
+                # SDL's input methods, through dbus-launch).
+                started = bus_processes_on(env["DISPLAY"])
+                if started:
+                    raise Failed(f"a session bus was started for the player: {', '.join(started)}")
                 x.key_ending(w[0], "Escape")
                 ended = expect_exit(player, 0, "Escape")
                 said = read_log(player)
@@ -1330,7 +1387,8 @@ class Suite:
 
     def tune_end_run(self):
         """The end of a tune starts the next: the first entry of a test package
-        is a module of under two seconds."""
+        is a module of under four seconds, so that its title stays in view
+        for some seconds on a busy machine."""
         tunes_dir = os.path.join(self.workdir, "tunes")
         os.makedirs(tunes_dir)
         env = {k: v for k, v in os.environ.items() if k != "QUORREL_PASSWORD"}
@@ -1338,7 +1396,7 @@ class Suite:
             run([self.args.tool, "extract", os.path.join(self.args.packages, "tunes.rar"), entry,
                  "-o", os.path.join(tunes_dir, entry)], env=env)
         with open(os.path.join(tunes_dir, self.skin.entries[0]), "wb") as f:
-            f.write(short_module())
+            f.write(short_module(rows=32))
         package = os.path.join(self.workdir, "short-tunes.rar")
         run([self.args.tool, "pack", package, *self.skin.entries, "--base", tunes_dir], env=env)
         folder = self.player_folder("tune-end", tunes_path=package)
@@ -1362,10 +1420,10 @@ class Suite:
                 if not self.sprite_lit(x, win, "play"):
                     raise Failed("after the switch the play button is not lit")
                 # The next music follows the short tune's end, which comes
-                # about 1.9 s of output after its start.
+                # about 3.8 s of output after its start.
                 begin = capture.onset(short)
                 gap = (begin - short) / BYTES_PER_SECOND
-                if not 1.5 < gap < 5:
+                if not 3.4 < gap < 7:
                     raise Failed(f"the next music began {gap:.2f} s after the short tune")
                 after = capture.rms(begin, BYTES_PER_SECOND)
                 if after < MUSIC_RMS:
