@@ -18,6 +18,8 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${QUORREL_WINDOWS_DEPS})
 
 add_link_options(-static -static-libgcc -static-libstdc++)
+# The POSIX functions that the shared sources use, over the Windows C run-time.
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/windows/posix_compat.h")
 # Windows 7 and later: the API level the sound and platform layers are written for.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601)
 
