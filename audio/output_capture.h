@@ -6,7 +6,9 @@
 // rewritten from the start each time the output is opened.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Sets the capture up for the next output opened and returns the file's
 // path; empty when no capture can be made (the reason is printed).
@@ -14,3 +16,10 @@ std::string startOutputCapture();
 
 // Removes what startOutputCapture made.
 void endOutputCapture();
+
+// The samples of the capture file (interleaved stereo), as the output played
+// them.
+std::vector<int16_t> readOutputCapture(const std::string& path);
+
+// The samples of the capture file exactly as written (output_capture_file.cpp).
+std::vector<int16_t> readRawCapture(const std::string& path);

@@ -33,3 +33,5 @@ void endOutputCapture() {
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     folder.clear();
 }
+
+std::vector<int16_t> readOutputCapture(const std::string& path) { return readRawCapture(path); }

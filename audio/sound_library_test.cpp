@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -146,11 +145,7 @@ protected:
     // Shuts the library down and returns what it wrote.
     std::vector<int16_t> finishCapture() {
         BASS_Free();
-        std::ifstream in(capture, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        std::vector<int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        return samples;
+        return readOutputCapture(capture);
     }
 
     TestXm tone;  // 0.6 s
