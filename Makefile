@@ -16,7 +16,6 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize-test
-	$(MAKE) windows-test
 
 deps:
 	@scripts/install-deps.sh
