@@ -171,8 +171,10 @@ void setOutputRunning(bool running) {
         if (running) {
             output.queuedUntil = now + output.heldLead;
         } else {
-            // A block being rendered belongs to the time before the pause.
-            output.wake.wait(lock, [] { return !output.rendering; });
+            // A block being rendered belongs to the time before the pause
+            // (unless the render callback itself pauses, from an end sync).
+            if (std::this_thread::get_id() != output.feeder.get_id())
+                output.wake.wait(lock, [] { return !output.rendering; });
             output.heldLead = std::max(Clock::duration{}, output.queuedUntil - now);
         }
         output.wake.notify_all();

@@ -145,7 +145,7 @@ build_libopenmpt() {
   keep_licence LICENSE libopenmpt.txt
   # PKG_CONFIG_LIBDIR keeps the host's Linux libraries out of the search.
   PKG_CONFIG_LIBDIR="/usr/$host/lib/pkgconfig" PKG_CONFIG_PATH="" \
-    CC="$host-gcc-posix" CXX="$host-g++-posix" \
+    CC="$host-gcc-posix" CXX="$host-g++-posix" CFLAGS=-O2 CXXFLAGS=-O2 \
     ./configure --host="$host" --prefix="$prefix" --disable-shared --enable-static \
       --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc \
       --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile \
@@ -160,8 +160,8 @@ build_googletest() {
   cmake_build -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
-# One build at a time per cache.
-exec 9>"$cache/.lock"
+# One build at a time per target.
+exec 9>"$cache/.lock-$host"
 flock 9
 
 build libpng1.6 libpng1.6 "$(source_versions libpng1.6)" build_libpng
