@@ -7,8 +7,10 @@ SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
 WINDOWS32_BUILD ?= build-windows-i686
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test deps configure build sanitize-test windows windows32 windows-test clean
+.PHONY: run test deps configure build sanitize-test install deb windows windows32 windows-test clean
 
 run: build
 	cd $(BUILD) && ./quorrel
@@ -45,6 +47,16 @@ windows32: build
 # links, since these machines cannot run 32-bit code.
 windows-test: windows windows32
 	JOBS=$(JOBS) windows/run-tests.sh $(WINDOWS_BUILD)
+
+# Installs the programs, the data packages and the desktop files under
+# $(PREFIX), below $(DESTDIR) when that is set (for packaging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, built with debhelper in a fresh copy of the source and
+# checked with lintian; it lands in $(BUILD).
+deb: deps
+	scripts/build-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(WINDOWS32_BUILD)
