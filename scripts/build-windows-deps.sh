@@ -160,8 +160,8 @@ build_googletest() {
   cmake_build -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
-# One build at a time per target.
-exec 9>"$cache/.lock-$host"
+# One build at a time per cache.
+exec 9>"$cache/.lock"
 flock 9
 
 build libpng1.6 libpng1.6 "$(source_versions libpng1.6)" build_libpng
