@@ -1,11 +1,12 @@
-// The real sound library, played through SDL's disk audio driver: the output
-// goes to a file of raw 16-bit stereo frames at 44100 Hz, which the tests read
-// back after BASS_Free has closed the device. The disk driver runs in real
-// time, so each test takes about as long as the music it plays.
+// The real sound library, played through the real output: on Linux SDL's disk
+// audio driver, on Windows waveOut under Wine with ALSA writing to a file
+// (output_capture.h). The output goes to a file of raw 16-bit stereo frames
+// at 44100 Hz, which the tests read back after BASS_Free has closed the
+// device. The output runs in real time, so each test takes about as long as
+// the music it plays.
 #include "audio/sound_library.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "audio/music_player.h"
+#include "audio/output_capture.h"
 #include "audio/wav_writer.h"
 #include "audio/xm_writer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -108,13 +108,8 @@ int peakOf(const std::vector<int16_t>& samples) {
 class SoundLibraryTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "disk", 1);
-        ASSERT_STREQ(std::getenv("SDL_AUDIODRIVER"), "disk");
-        std::string pattern = (fs::temp_directory_path() / "quorrel-sound-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        capture = folder / "output.raw";
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+        capture = startOutputCapture();
+        ASSERT_FALSE(capture.empty());
         syncLog.count = 0;
         syncLog.thread = {};
         BASS_SetVolume(100);
@@ -123,8 +118,7 @@ protected:
 
     void TearDown() override {
         BASS_Free();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        endOutputCapture();
     }
 
     void init() { ASSERT_EQ(BASS_Init(-1, Rate, 0, nullptr), 1); }
@@ -161,8 +155,7 @@ protected:
 
     TestXm tone;  // 0.6 s
     std::vector<uint8_t> xm;
-    fs::path folder;
-    fs::path capture;
+    std::string capture;
 };
 
 TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) {
@@ -217,7 +210,6 @@ TEST_F(SoundLibraryTest, MasterVolumeScalesTheOutput) {
     for (Run& run : runs) {
         SCOPED_TRACE(testing::Message() << "volume " << run.volume);
         syncLog.count = 0;
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         ASSERT_EQ(BASS_SetVolume(run.volume), 1);
         EXPECT_EQ(BASS_GetVolume(), static_cast<int32_t>(run.volume));
         playTone();
@@ -262,8 +254,8 @@ TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
     const auto restarted = Clock::now();
     ASSERT_EQ(BASS_MusicPlay(music), 1);
     ASSERT_TRUE(waitForEnd());
-    // The whole music plays after the restart; the disk driver never runs
-    // faster than real time.
+    // The whole music plays after the restart; the output never runs faster
+    // than real time.
     EXPECT_GE(Clock::now() - restarted, 500ms);
     EXPECT_EQ(syncLog.count.load(), 1);
     EXPECT_GE(loudSeconds(finishCapture()), testXmSeconds(tone) + 0.1);
