@@ -32,6 +32,12 @@ struct PlatformWindow {
 
 namespace platform::win32 {
 
+// The record behind a handle; null for a null handle or a destroyed window.
+inline PlatformWindow* recordOf(WindowHandle handle) {
+    auto* window = reinterpret_cast<PlatformWindow*>(handle);
+    return window && window->hwnd ? window : nullptr;
+}
+
 // The module the program runs from; its resources hold the icon and cursors.
 HINSTANCE instance();
 

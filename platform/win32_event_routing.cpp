@@ -1,6 +1,6 @@
-// Messages on Windows: the class procedure that hands the real WM_* messages
-// to the window's procedure, sending, the pump, and default handling with
-// the system's window move.
+// Message routing: the window class's procedure hands the real WM_* messages
+// to the window's own procedure; sending, and the pump of the window's
+// waiting messages.
 #include "platform/win32_window.h"
 
 namespace platform {
@@ -48,14 +48,14 @@ LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }  // namespace win32
 
 int32_t sendMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    auto* window = reinterpret_cast<PlatformWindow*>(handle);
-    if (!window || !window->hwnd) return 0;
+    PlatformWindow* window = win32::recordOf(handle);
+    if (!window) return 0;
     return static_cast<int32_t>(SendMessageA(window->hwnd, message, wParam, lParam));
 }
 
 void pumpMessages(WindowHandle handle) {
-    auto* window = reinterpret_cast<PlatformWindow*>(handle);
-    if (!window || !window->hwnd) return;
+    PlatformWindow* window = win32::recordOf(handle);
+    if (!window) return;
     // Only this window's messages: thread messages stay queued.
     HWND hwnd = window->hwnd;
     MSG msg;
@@ -63,30 +63,6 @@ void pumpMessages(WindowHandle handle) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-}
-
-int32_t defaultWindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    auto* window = reinterpret_cast<PlatformWindow*>(handle);
-    if (!window || !window->hwnd) return 0;
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE && window->pressKnown) {
-        // The system's move loop follows the pointer from where it is when
-        // the move starts, a few pixels past the press that began the drag:
-        // the window first catches up with that distance.
-        DWORD at = GetMessagePos();
-        RECT rect;
-        if (GetWindowRect(window->hwnd, &rect)) {
-            int dx = static_cast<int16_t>(LOWORD(at)) - window->press.x;
-            int dy = static_cast<int16_t>(HIWORD(at)) - window->press.y;
-            if (dx != 0 || dy != 0)
-                SetWindowPos(window->hwnd, nullptr, rect.left + dx, rect.top + dy, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        window->pressKnown = false;
-    }
-    LRESULT result = DefWindowProcA(window->hwnd, message, wParam, lParam);
-    window->defaultKnown = true;
-    window->defaultResult = result;
-    return static_cast<int32_t>(result);
 }
 
 }  // namespace platform
