@@ -595,6 +595,19 @@ class Suite:
 
     # --- Reading the screen
 
+    def cut_out(self, px, py):
+        """Whether the window leaves the pixel to what lies behind it. On
+        Linux without a compositing manager the player takes the region path,
+        shaped by the mask; on Windows the display always carries per-pixel
+        alpha, so the player takes the layered path, where the frame's fully
+        transparent pixels are left out."""
+        if self.wine:
+            return self.skin.base.at(px, py) >> 24 == 0
+        return self.skin.mask.at(px, py) == OUTSIDE
+
+    def cut_out_means(self):
+        return "of alpha 0" if self.wine else "outside the mask"
+
     def window_pixels_ok(self, shot, left, top, expect):
         """Compares the window's pixels with expect(x, y) -> colour or None
         (don't care); returns (wrong count, first differences)."""
@@ -728,7 +741,7 @@ class Suite:
                 lit_columns = bar.width * START_VOLUME // 100
 
                 def expect(px, py):
-                    if self.skin.mask.at(px, py) == OUTSIDE:
+                    if self.cut_out(px, py):
                         return BACKGROUND
                     if self.skin.is_meter(px, py):
                         return None  # follows the music
@@ -741,9 +754,10 @@ class Suite:
                 if wrong:
                     raise Failed(f"{wrong} pixels differ from the skin with the first title, "
                                  f"the time {time_text} and the volume at {START_VOLUME}: {'; '.join(notes)}")
-                outside = sum(1 for p in self.skin.mask.pixels if p == OUTSIDE)
+                outside = sum(1 for py in range(self.skin.height) for px in range(self.skin.width)
+                              if self.cut_out(px, py))
                 return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
-                        f"columns; {outside} pixels outside the mask show the background")
+                        f"columns; {outside} pixels {self.cut_out_means()} show the background")
             self.check("shaped like the mask and showing the skin with the first title", looks_like_skin)
 
             def music_at_once():
@@ -1056,7 +1070,7 @@ class Suite:
                 bar, bar_left, bar_top = self.skin.sprites["volume"], WIDGETS["volume"][1], WIDGETS["volume"][2]
 
                 def expect(px, py):
-                    if self.skin.mask.at(px, py) == OUTSIDE:
+                    if self.cut_out(px, py):
                         return BACKGROUND
                     if self.skin.is_meter(px, py) or (px, py) in banner or \
                             abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 4 or \
@@ -1068,7 +1082,7 @@ class Suite:
                 wrong, notes = self.window_pixels_ok(shot, *win, expect)
                 if wrong:
                     raise Failed(f"{wrong} pixels differ from the skin over the background: {'; '.join(notes)}")
-                return "the skin over the background, cut out where the mask is outside"
+                return f"the skin blended over the background, cut out {self.cut_out_means()}"
             self.check("under a compositing manager the layered window shows the skin over what is behind",
                        blends)
         finally:
