@@ -181,13 +181,16 @@ class Skin:
         return min(hits, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
 
     def empty_point(self):
-        """A point of the skin that belongs to no widget, away from the controls."""
+        """A point of the skin that belongs to no widget, away from the
+        controls, from which the first step of a drag (10, 5) still lands on
+        empty skin: a window system without a pointer grab (Windows) tells
+        the window only of moves over it."""
         widget_colours = {w[3] for w in WIDGETS.values()}
-        for y in range(self.height - 1, 0, -1):
+        for y in range(self.height - 6, 0, -1):
             for x in range(8, self.width // 2):
                 if self.mask.at(x, y) not in widget_colours | {OUTSIDE} and \
                         all(self.mask.at(x + dx, y + dy) not in widget_colours | {OUTSIDE}
-                            for dx in (-6, 6) for dy in (-6, 0)):
+                            for dx, dy in ((-6, -6), (-6, 0), (6, -6), (6, 0), (10, 5))):
                     return (x, y)
         raise Failed("mask.png has no empty skin")
 
@@ -297,9 +300,23 @@ class XServer:
                 return w
         return None
 
+    def shown_window(self, name):
+        """The window named `name` that is shown on the screen, or None. A
+        program may have made an earlier window of that name that is not
+        shown, or is gone (Wine makes a top-level window's X window anew
+        when it first shows it)."""
+        for w in self.windows():
+            if w[1] == name:
+                try:
+                    if "IsViewable" in self.x("xwininfo", "-id", w[0]):
+                        return w
+                except Failed:
+                    pass  # gone meanwhile
+        return None
+
     def wait_window(self, name, process=None, timeout=20):
         def probe():
-            w = self.window(name)
+            w = self.shown_window(name)
             if w:
                 return True, w
             if process is not None and process.poll() is not None:
@@ -499,7 +516,11 @@ class Wine:
                      "/d", "N", "/f"], env=self.program_env())
                 run([self.SERVER, "-w"], env=self.program_env())
                 open(ready, "w").close()
-            run([self.SERVER, "-p"], env=self.program_env())
+            # The server leaves a process of its own behind, which must not
+            # hold our output open.
+            if subprocess.run([self.SERVER, "-p"], env=self.program_env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode != 0:
+                raise Failed("wineserver -p failed")
         except Failed:
             self.x.stop()
             raise
@@ -913,7 +934,8 @@ class Suite:
                 want = (win[0] + 30, win[1] + 15)
 
                 def moved():
-                    g = x.geometry(state["id"])[:2]
+                    w = x.shown_window("Quorrel #1")
+                    g = w[2:4] if w else None
                     return g == want, (g if g == want else f"the window is at {g}, expected {want}")
                 got = wait_for(3, moved)
                 state["win"] = got
@@ -973,6 +995,7 @@ class Suite:
             def escape():
                 w = x.wait_window("Quorrel #1", player)
                 self.wait_title(x, x.geometry(w[0])[:2], 0)  # the frame loop runs
+                w = x.wait_window("Quorrel #1", player)
                 x.x("xdotool", "key", "--window", w[0], "Escape")
                 return expect_exit(player, 0, "Escape")
             self.check("Escape ends the player with status 0", escape)
@@ -1020,9 +1043,10 @@ class Suite:
             x.stop()
 
     def minimise_and_close_request_wine(self):
-        """Under Wine the window is not handed to a window manager: minimising
-        takes it off the screen while the player runs on, and a close request
-        is the WM_CLOSE that taskkill (without /f) sends to the program's
+        """Under Wine the window is not handed to a window manager: a
+        minimised window is marked iconic and put in the bottom left corner,
+        mostly off the screen, while the player runs on; a close request is
+        the WM_CLOSE that taskkill (without /f) sends to the program's
         windows, as a desktop's close command does."""
         x = self.x_server()
         try:
@@ -1032,14 +1056,20 @@ class Suite:
                 w = x.wait_window("Quorrel #1", player)
                 win = x.geometry(w[0])[:2]
                 self.wait_title(x, win, 0)
+                w = x.wait_window("Quorrel #1", player)
                 x.click(*self.at(win, "minimize"))
-                wait_for(5, lambda: ("IsViewable" not in x.query("xwininfo", "-id", w[0]),
-                                     "the window is still shown"))
+
+                def minimised():
+                    hints = x.query("xprop", "-id", w[0], "WM_HINTS")
+                    place = x.geometry(w[0])[:2]
+                    return ("Iconic" in hints and place != win,
+                            f"the window's hints say \"{hints.strip()}\" and it stands at {place}")
+                wait_for(5, minimised)
                 time.sleep(0.5)
                 if player.poll() is not None:
                     raise Failed(f"the player ended with status {player.returncode}")
-                return "the window is no longer viewable; the player runs on"
-            self.check("minimise takes the window off the screen", minimise)
+                return f"iconic, moved from {win} to {x.geometry(w[0])[:2]}; the player runs on"
+            self.check("minimise makes the window iconic and moves it aside", minimise)
 
             def close_request():
                 run(self.wine.command("taskkill", "/im", os.path.basename(self.args.player)),
