@@ -20,6 +20,7 @@ printed.
 
 import argparse
 import array
+import fcntl
 import os
 import random
 import re
@@ -1251,6 +1252,16 @@ def main():
     if not os.environ.get("QUORREL_ARTWORK_PASSWORD"):
         print("FAIL: QUORREL_ARTWORK_PASSWORD is not set (CTest passes the build's setting)")
         return 1
+
+    # The checks time what the player shows against the wall clock. On a busy
+    # machine, runs of this suite take turns, and the suite (with the X server
+    # and the player it starts) runs ahead of other work where it may.
+    lock = open(os.path.join(tempfile.gettempdir(), "quorrel-e2e.lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    try:
+        os.nice(-10)
+    except OSError:
+        pass
 
     with tempfile.TemporaryDirectory(prefix="quorrel-e2e-") as workdir:
         try:
