@@ -5,8 +5,10 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test deps configure build sanitize-test clean
+.PHONY: run test deps configure build sanitize-test install deb clean
 
 run: build
 	cd $(BUILD) && ./quorrel
@@ -29,6 +31,16 @@ sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DQUORREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L unit
+
+# Installs the programs, the data packages and the desktop files under
+# $(PREFIX), below $(DESTDIR) when that is set (for packaging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, built with debhelper in a fresh copy of the source and
+# checked with lintian; it lands in $(BUILD).
+deb: deps
+	scripts/build-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,8 +1,9 @@
 // The window icon: a rounded dark-blue tile carrying an amber ring with a tail
 // (a "Q"), outlined in near-black. It is described as shapes in a unit square
-// and rendered at each size at compile time with 4 × 4 samples per pixel, so
-// every size is anti-aliased and stays in step with the others when the
-// shapes change.
+// and rendered at each size with 4 × 4 samples per pixel, so every size is
+// anti-aliased and stays in step with the others when the shapes change. The
+// window's sizes are rendered at compile time; the desktop's larger ones are
+// drawn from the same shapes when the build makes them.
 #include "res/icon.h"
 
 #include <cstddef>
@@ -53,14 +54,14 @@ constexpr bool inGlyph(double u, double v, double grow) {
 }
 
 // Colour of one sample point, or false when it lies outside the icon.
-constexpr bool sample(double u, double v, double pixel, Colour& out) {
+constexpr bool sample(double u, double v, double outline, Colour& out) {
     const double inset = 0.02, radius = 0.2;
     if (!inTile(u, v, inset, radius)) return false;
-    if (!inTile(u, v, inset + pixel, radius - pixel))
+    if (!inTile(u, v, inset + outline, radius - outline))
         out = outlineColour;
     else if (inGlyph(u, v, 0.0))
         out = mix(ringTop, ringBottom, v);
-    else if (inGlyph(u, v, pixel))
+    else if (inGlyph(u, v, outline))
         out = outlineColour;
     else if (square(u - ringX) + square(v - ringY) < square(ringInner))
         out = wellColour;
@@ -74,10 +75,14 @@ constexpr uint32_t channel(double value) {
     return rounded >= 255 ? 255u : (rounded <= 0 ? 0u : static_cast<uint32_t>(rounded));
 }
 
-template <size_t S>
-constexpr std::array<uint32_t, S * S> renderIcon() {
-    std::array<uint32_t, S * S> pixels{};
-    const double pixel = 1.0 / S;
+// The outline is one pixel wide up to 48 pixels, and keeps the 48-pixel
+// drawing's proportion above, so a large icon is not a thin line around a
+// big tile.
+constexpr double outlineWidth(size_t size) { return size <= 48 ? 1.0 / size : 1.0 / 48; }
+
+// Renders the icon at size × size into `pixels`.
+constexpr void renderIconInto(size_t S, uint32_t* pixels) {
+    const double outline = outlineWidth(S);
     for (size_t y = 0; y < S; y++) {
         for (size_t x = 0; x < S; x++) {
             Colour sum{0, 0, 0};
@@ -85,22 +90,38 @@ constexpr std::array<uint32_t, S * S> renderIcon() {
             for (int sy = 0; sy < 4; sy++) {
                 for (int sx = 0; sx < 4; sx++) {
                     Colour c{};
-                    const double u = (x + (sx + 0.5) / 4) * pixel, v = (y + (sy + 0.5) / 4) * pixel;
-                    if (!sample(u, v, pixel, c)) continue;
+                    const double u = (x + (sx + 0.5) / 4) / S, v = (y + (sy + 0.5) / 4) / S;
+                    if (!sample(u, v, outline, c)) continue;
                     sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                     covered++;
                 }
             }
-            if (covered == 0) continue;  // transparent black
+            if (covered == 0) {
+                pixels[y * S + x] = 0;  // transparent black
+                continue;
+            }
             const uint32_t alpha = channel(covered * 255.0 / 16);
             pixels[y * S + x] = alpha << 24 | channel(sum.r / covered) << 16 |
                                 channel(sum.g / covered) << 8 | channel(sum.b / covered);
         }
     }
+}
+
+template <size_t S>
+constexpr std::array<uint32_t, S * S> renderIcon() {
+    std::array<uint32_t, S * S> pixels{};
+    renderIconInto(S, pixels.data());
     return pixels;
 }
 
 }  // namespace
+
+std::vector<uint32_t> drawIcon(int32_t size) {
+    if (size <= 0 || size > maxIconSize) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+    renderIconInto(static_cast<size_t>(size), pixels.data());
+    return pixels;
+}
 
 constinit const std::array<uint32_t, 16 * 16> icon16Pixels = renderIcon<16>();
 constinit const std::array<uint32_t, 24 * 24> icon24Pixels = renderIcon<24>();

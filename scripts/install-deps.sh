@@ -12,7 +12,9 @@ PACKAGES="
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
   librsvg2-bin console-setup-linux
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
-  wine wine64 dpkg-dev zip
+  wine wine64 zip
+  libdbus-1-dev dbus-daemon playerctl
+  debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
 # Never wine32: it needs the i386 architecture, and once present /usr/bin/wine
 # always starts the 32-bit loader, which these machines cannot run.

@@ -35,13 +35,8 @@ int main(int argc, char** argv) {
     for (int w = 0; w < widgetCount; w++) outputs.push_back({widgetArt[w].spriteName, &art.sprites[w]});
     for (const Output& o : outputs) {
         const std::string path = dir + "/" + o.name;
-        const std::vector<uint8_t> png = skinPng(*o.image);
-        FILE* out = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-        bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-        if (out && std::fclose(out) != 0) written = false;
-        if (!written) {
+        if (!writeSkinPng(path.c_str(), *o.image)) {
             std::fprintf(stderr, "make-skin: cannot write %s\n", path.c_str());
-            std::remove(path.c_str());
             return 1;
         }
     }

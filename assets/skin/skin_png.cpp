@@ -1,6 +1,7 @@
 #include "assets/skin/skin_png.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "image/png_encoder.h"
 
@@ -17,4 +18,13 @@ std::vector<uint8_t> skinPng(const SkinImage& image) {
         rgba[4 * i + 3] = static_cast<uint8_t>(p >> 24);
     }
     return encodePng(image.width, image.height, rgba.data(), PngLayout{});
+}
+
+bool writeSkinPng(const char* path, const SkinImage& image) {
+    const std::vector<uint8_t> png = skinPng(image);
+    FILE* out = png.empty() ? nullptr : std::fopen(path, "wb");
+    bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) std::remove(path);
+    return written;
 }

@@ -10,3 +10,7 @@
 
 // The PNG file of `image`; empty when the picture is empty or inconsistent.
 std::vector<uint8_t> skinPng(const SkinImage& image);
+
+// Writes the PNG file of `image` to `path`; false, leaving no file behind,
+// when it cannot be made or written.
+bool writeSkinPng(const char* path, const SkinImage& image);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "image/decode_image.h"
 #include "image/image.h"
@@ -54,6 +58,29 @@ TEST(SkinPng, SmallPictureKeepsChannelOrderAndAlpha) {
 TEST(SkinPng, EmptyOrInconsistentPictureGivesNoFile) {
     EXPECT_TRUE(skinPng(SkinImage{}).empty());
     EXPECT_TRUE(skinPng(SkinImage{2, 2, {0xFF000000}}).empty());
+}
+
+TEST(SkinPng, WritesTheFileOrLeavesNone) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "quorrel-png-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const SkinImage picture{2, 1, {0xFF102030, 0x80FFFFFF}};
+
+    const fs::path written = folder / "picture.png";
+    ASSERT_TRUE(writeSkinPng(written.c_str(), picture));
+    std::ifstream in(written, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, skinPng(picture));
+
+    // An empty picture, or a folder that does not exist: false and no file.
+    const fs::path empty = folder / "empty.png";
+    EXPECT_FALSE(writeSkinPng(empty.c_str(), SkinImage{}));
+    EXPECT_FALSE(fs::exists(empty));
+    const fs::path nowhere = folder / "missing" / "picture.png";
+    EXPECT_FALSE(writeSkinPng(nowhere.c_str(), picture));
+    EXPECT_FALSE(fs::exists(nowhere));
+    fs::remove_all(folder);
 }
 
 }  // namespace
