@@ -3,8 +3,12 @@
 //
 // Window messages keep the numbering and parameter packing that the player's
 // window procedures are written against, so those procedures can be tested by
-// feeding them messages. Two implementations exist: platform_sdl.cpp over SDL2
-// and X11 for the program, and fake_platform.cpp, a recording fake for tests.
+// feeding them messages. Each platform implements this header in files of its
+// own beside it: linux_*.cpp over SDL2 and X11 (the window record they share is
+// in linux_window.h), win32_*.cpp over USER32, GDI32 and KERNEL32 (record in
+// win32_window.h, which includes this header before windows.h, whose macros
+// carry the same message names and values); fake_platform.cpp is a recording
+// fake for tests. Nothing above this folder includes a window system's headers.
 #pragma once
 
 #include <cstddef>
@@ -56,15 +60,20 @@ struct ScreenSize {
 ScreenSize screenSize();
 
 // Colour depth of the display in bits per pixel (32 when windows can carry
-// per-pixel alpha).
+// per-pixel alpha). Linux: 32 under a compositing manager with a 32-bit visual,
+// else the desktop mode's depth. Windows: the screen's bits per pixel.
 int32_t displayBits();
 
 // The system version word: major version in the low byte, minor in the next.
+// Windows: the real version (layered windows exist from major version 5).
+// Linux has no such number and answers a fixed 6.1, so the version never
+// stands in the way and hasLayeredOperation alone decides.
 uint32_t systemVersion();
 
 // Whether the named layered-window operation ("UpdateLayeredWindow",
-// "SetLayeredWindowAttributes") is available: true only where the display can
-// show a window with per-pixel alpha (a compositing manager and a 32-bit visual).
+// "SetLayeredWindowAttributes") is available. Windows: whether the system
+// exports it. Linux: true only where the display can show a window with
+// per-pixel alpha (a compositing manager and a 32-bit visual); other names false.
 bool hasLayeredOperation(const char* name);
 
 // --- Windows -----------------------------------------------------------------
@@ -82,7 +91,9 @@ void showWindow(WindowHandle window, ShowMode mode);
 // for pixels that belong to the window. Null restores the full rectangle.
 void setWindowShape(WindowHandle window, const uint8_t* inside, int32_t width, int32_t height);
 
-// Marks the window as showing per-pixel alpha (the layered path).
+// Marks the window as showing per-pixel alpha (the layered path). Windows: the
+// layered extended style. Linux: takes effect only on a window made on the
+// 32-bit visual; otherwise frames stay opaque.
 void setWindowLayered(WindowHandle window, bool layered);
 
 // Shows a frame of 0xAARRGGBB pixels (rows top-down, stride = width) with its
@@ -101,7 +112,9 @@ int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, int
 void pumpMessages(WindowHandle window);
 
 // Default handling. WM_SYSCOMMAND with SC_DRAGMOVE moves the window with the
-// pointer until the left button is released, then returns.
+// pointer until the left button is released, then returns. Windows: the
+// system's own default procedure and move loop. Linux: this layer's move loop;
+// every other message is ignored.
 int32_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                           intptr_t lParam);
 
@@ -130,6 +143,7 @@ struct DataResource {
     uint32_t size;
 };
 // Finds a raw data resource compiled into the program; false when absent.
+// Windows: a resource of the executable. Linux: the tables of res/.
 bool findDataResource(int id, DataResource* out);
 
 }  // namespace platform

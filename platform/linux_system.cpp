@@ -1,0 +1,27 @@
+// Message boxes, the screen saver, time and ending the process.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/linux_window.h"
+
+namespace platform {
+
+void showMessageBox(const char* text, const char* caption, MessageBoxKind kind) {
+    Uint32 flags = kind == MessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0)
+        std::fprintf(stderr, "%s: %s\n", caption, text);  // no display: say it on the console
+}
+
+void setScreenSaverEnabled(bool enabled) {
+    if (!linux_layer::videoReady()) return;
+    if (enabled) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+void sleepMilliseconds(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+uint32_t tickCount() { return SDL_GetTicks(); }
+void exitProcess(int status) { std::_Exit(status); }
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// Making, showing and destroying the window: a borderless SDL window, on the
+// 32-bit visual when per-pixel alpha can be shown, with the program's icon.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/linux_window.h"
+#include "res/resources.h"
+
+namespace platform {
+
+namespace {
+
+void setIcon(SDL_Window* sdl, int iconResource) {
+    const PictureResource* first = nullptr;
+    size_t count = findPictureResources(iconResource, &first);
+    const PictureResource* largest = nullptr;
+    for (size_t i = 0; i < count; i++)
+        if (first[i].pixels && (!largest || first[i].width > largest->width)) largest = &first[i];
+    if (!largest) return;
+    if (SDL_Surface* surface = linux_layer::surfaceOfPicture(*largest)) {
+        SDL_SetWindowIcon(sdl, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+}  // namespace
+
+using namespace linux_layer;
+
+WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
+                               int32_t height, WindowProc proc, int iconResource) {
+    if (!videoReady() || width <= 0 || height <= 0) return nullptr;
+    AlphaSupport alpha = probeAlphaSupport();
+    char visual[32] = "";
+    if (alpha.available) std::snprintf(visual, sizeof visual, "0x%lx", alpha.visual);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", left, top, width, height,
+                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (!sdl) {
+        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    auto* window = new PlatformWindow;
+    window->sdl = sdl;
+    window->proc = proc;
+    window->argbVisual = alpha.available;
+    setIcon(sdl, iconResource);
+    return reinterpret_cast<WindowHandle>(window);
+}
+
+void destroyWindow(WindowHandle handle) {
+    PlatformWindow* window = windowOf(handle);
+    if (!window) return;
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+void showWindow(WindowHandle handle, ShowMode mode) {
+    PlatformWindow* window = windowOf(handle);
+    if (!window) return;
+    if (mode == ShowMode::Minimized) {
+        SDL_MinimizeWindow(window->sdl);
+        return;
+    }
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+    applyShape(window);
+}
+
+}  // namespace platform
