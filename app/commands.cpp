@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "window/input.h"
 #include "window/widgets.h"
@@ -80,6 +81,14 @@ void registerEndSync(Player& player) {
 void createSkinWindow(Player& player, int32_t constantAlpha) {
     player.window.create(WindowTitle, player.base->width, player.base->height, constantAlpha,
                          skinMask, WindowKeyColor, inputWindowProc);
+    // A player nobody can see or stop is no use: without its window it ends.
+    if (!player.window.windowHandle) endWithoutWindow("the window cannot be created");
+}
+
+void endWithoutWindow(const char* problem) {
+    std::fprintf(stderr, "quorrel: cannot open a window on the display: %s\n", problem);
+    std::fflush(stderr);
+    platform::exitProcess(1);
 }
 
 void switchTune(Player& player, int32_t step) {

@@ -28,6 +28,10 @@ Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing)
 }  // namespace
 
 void startPlayer(Player& player, const PlayerSettings& settings) {
+    // Without a display nothing else is worth doing: no check, no music.
+    const char* problem = "";
+    if (!platform::openDisplay(&problem)) endWithoutWindow(problem);
+
     player.tuneIndex = 0;
     player.meters = MeterState{};
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
@@ -91,6 +95,10 @@ int shutdownPlayer(Player& player) {
     player.playlist = nullptr;
     player.music.stop();
     player.music.release();
+    // The music player leaves the library running when the last tune failed
+    // to load. Its output thread reads the library's static state, so the
+    // output is closed here, before main returns and statics are destroyed.
+    if (player.music.music == 0 && player.music.stream == 0) BASS_Free();
     player.window.destroy();
     return 1;
 }

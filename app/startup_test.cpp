@@ -175,6 +175,77 @@ TEST_F(StartUp, QuitFinishesTheFrameThenShutsDown) {
     EXPECT_TRUE(window().destroyed);
 }
 
+// The sound output runs on its own thread over the library's static state:
+// it must be closed before main returns and static objects are destroyed,
+// also when the last tune failed to load and the music player holds nothing.
+TEST_F(StartUp, QuitClosesTheSoundOutputAlsoAfterAFailedLoad) {
+    for (bool lastLoadFails : {false, true}) {
+        renew();
+        start();
+        runFrame(player);
+        if (lastLoadFails) {
+            fake::sound().musicLoadResult = 0;
+            postCommand(commandMailbox, Next);
+            runFrame(player);
+            ASSERT_EQ(player.music.music, 0u);
+        }
+        ASSERT_TRUE(fake::sound().initialised);
+        onCloseClicked(CloseWidget, 0, 0);
+        EXPECT_FALSE(runFrame(player));
+        EXPECT_EQ(shutdownPlayer(player), 1);
+        EXPECT_FALSE(fake::sound().initialised) << (lastLoadFails ? "after a failed load" : "with a tune loaded");
+        EXPECT_EQ(count("BASS_Free"), 1) << (lastLoadFails ? "after a failed load" : "with a tune loaded");
+    }
+}
+
+// Without a display, or when the window cannot be made, the player says so
+// in one line on standard error and ends with status 1 before any music plays.
+TEST_F(StartUp, AWindowThatCannotBeShownEndsStartUpBeforeTheMusic) {
+    struct Case {
+        const char* displayProblem;
+        bool windowCreationFails;
+        const char* line;
+        const char* soundCalls;  // the calls made before the end, space-separated
+    };
+    const Case cases[] = {
+        {"DISPLAY is not set", false, "quorrel: cannot open a window on the display: DISPLAY is not set\n", ""},
+        {nullptr, true, "quorrel: cannot open a window on the display: the window cannot be created\n",
+         "BASS_Init BASS_MusicLoad BASS_Start"},
+    };
+    for (const Case& c : cases) {
+        renew();
+        writePackages(testArtwork(), testTunes());
+        fake::state().displayProblem = c.displayProblem;
+        fake::state().windowCreationFails = c.windowCreationFails;
+        ::testing::internal::CaptureStderr();
+        const int status = startExpectingExit();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.line;
+        EXPECT_EQ(said, c.line);
+        std::string calls;
+        for (const std::string& name : fake::soundCallNames()) calls += (calls.empty() ? "" : " ") + name;
+        EXPECT_EQ(calls, c.soundCalls) << c.line;
+        EXPECT_TRUE(fake::state().messageBoxes.empty()) << c.line;
+    }
+}
+
+TEST_F(StartUp, AWindowThatCannotBeMadeAgainEndsThePlayer) {
+    start();
+    runFrame(player);
+    fake::state().windowCreationFails = true;
+    postCommand(commandMailbox, RecreateWindow);
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+        runFrame(player);
+    } catch (const fake::ProcessExit& exit) {
+        status = exit.status;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorrel: cannot open a window on the display: the window cannot be created\n");
+    EXPECT_EQ(status, 1);
+}
+
 TEST_F(StartUp, RunPlayerReturnsOneAfterQuit) {
     writePackages(testArtwork(), testTunes());
     int sleeps = 0;

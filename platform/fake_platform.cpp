@@ -49,9 +49,17 @@ bool hasLayeredOperation(const char* name) {
     return state().layeredOperations;
 }
 
+bool openDisplay(const char** problem) {
+    state().calls.push_back("openDisplay");
+    if (!state().displayProblem) return true;
+    if (problem) *problem = state().displayProblem;
+    return false;
+}
+
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
                                int32_t height, WindowProc proc, int iconResource) {
     state().calls.push_back("createPopupWindow");
+    if (state().windowCreationFails) return nullptr;
     auto* w = new fake::Window;
     w->title = title ? title : "";
     w->left = left;

@@ -54,6 +54,8 @@ struct PlatformState {
     int32_t displayBits = 32;
     uint32_t systemVersion = 0x0106;
     bool layeredOperations = false;
+    const char* displayProblem = nullptr;           // openDisplay fails saying this
+    bool windowCreationFails = false;               // createPopupWindow returns null
 
     std::vector<std::string> calls;                 // names of the calls made, in order
     std::vector<Window*> windows;                   // every window created, owned

@@ -1,51 +1,135 @@
-// Starting SDL's video and what the display offers: its size, colour depth and
-// whether per-pixel alpha can be shown (probed through Xlib).
+// Opening the display and what it offers: its size, colour depth, whether
+// per-pixel alpha can be shown, whether a compositing manager runs, and the
+// scale the window is shown at.
+//
+// The layer shows its window on an X server only, through SDL's x11 video
+// driver: SDL's other drivers (offscreen, dummy, ...) would run the player
+// without a window anyone can see. Besides SDL's connection, the layer keeps
+// one of its own for the queries SDL has no call for.
 #include <SDL.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/display_scale.h"
 #include "platform/linux_window.h"
 
 namespace platform {
 
+namespace {
+
+struct DisplayState {
+    bool tried = false;
+    bool open = false;
+    std::string problem;          // why it is not open
+    Display* own = nullptr;       // the layer's own connection
+    int screen = 0;
+    Atom compositorSelection = None;
+    int32_t scale = 1;
+};
+
+DisplayState& displayState() {
+    static DisplayState state;
+    return state;
+}
+
+// The X resource Xft.dpi as the desktop set it on the root window; empty
+// when it is not set.
+std::string xftDpi(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return {};
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (!database) return {};
+    std::string dpi;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi.assign(value.addr, value.size && value.addr[value.size - 1] == '\0' ? value.size - 1 : value.size);
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+// A lost connection to the X server (on SDL's connection or ours) ends the
+// process with status 1, as Xlib's own handler would, but without running
+// static destructors: the sound output's thread still reads static state.
+int connectionLost(Display*) {
+    std::fputs("quorrel: the connection to the X server was lost\n", stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+bool openDisplay(const char** problem) {
+    DisplayState& state = displayState();
+    if (!state.tried) {
+        state.tried = true;
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name) {
+            state.problem = "DISPLAY is not set";
+        } else if (!(state.own = XOpenDisplay(nullptr))) {
+            state.problem = std::string("the X server ") + name + " does not answer";
+        } else {
+            state.screen = DefaultScreen(state.own);
+            char selection[32];
+            std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", state.screen);
+            state.compositorSelection = XInternAtom(state.own, selection, False);
+            state.scale = displayScaleFrom(std::getenv("QUORREL_SCALE"), xftDpi(state.own).c_str());
+            // SDL would otherwise turn the screen saver off for as long as
+            // video runs; the window switches it itself while it exists.
+            SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+            // Interrupt and terminate signals end the process as usual.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+            // Frames go to the window through the X server's own path (the
+            // shared-memory extension where offered, else XPutImage), not
+            // through an OpenGL texture: no GL driver is loaded, and the
+            // window is not made anew on a GL visual.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                state.problem = std::string("SDL cannot use the X server ") + name + ": " + SDL_GetError();
+                XCloseDisplay(state.own);
+                state.own = nullptr;
+            } else {
+                state.open = true;
+                XSetIOErrorHandler(connectionLost);
+            }
+        }
+    }
+    if (!state.open && problem) *problem = state.problem.c_str();
+    return state.open;
+}
+
 namespace linux_layer {
 
-bool videoReady() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    // SDL would otherwise turn the screen saver off for as long as video runs;
-    // the window switches it itself while it exists.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Interrupt and terminate signals end the process as usual.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "video: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
-}
+bool videoReady() { return openDisplay(nullptr); }
 
 bool onX11() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "x11") == 0;
 }
 
+Display* ownDisplay() { return displayState().own; }
+
+int32_t displayScale() { return displayState().scale; }
+
+bool compositorRunning() {
+    const DisplayState& state = displayState();
+    return state.own && XGetSelectionOwner(state.own, state.compositorSelection) != None;
+}
+
 AlphaSupport probeAlphaSupport() {
     AlphaSupport support;
-    if (!videoReady() || !onX11()) return support;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return support;
-    int screen = DefaultScreen(display);
-    char selection[32];
-    std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", screen);
-    bool compositor = XGetSelectionOwner(display, XInternAtom(display, selection, False)) != None;
+    if (!videoReady() || !compositorRunning()) return support;
     XVisualInfo info;
-    if (compositor && XMatchVisualInfo(display, screen, 32, TrueColor, &info)) {
+    if (XMatchVisualInfo(ownDisplay(), displayState().screen, 32, TrueColor, &info)) {
         support.available = true;
         support.visual = info.visualid;
     }
-    XCloseDisplay(display);
     return support;
 }
 
@@ -53,10 +137,11 @@ AlphaSupport probeAlphaSupport() {
 
 using namespace linux_layer;
 
+// In skin pixels: the player centres its window by this size.
 ScreenSize screenSize() {
     SDL_DisplayMode mode;
     if (!videoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {0, 0};
-    return {mode.w, mode.h};
+    return {mode.w / displayScale(), mode.h / displayScale()};
 }
 
 int32_t displayBits() {

@@ -23,21 +23,27 @@ Uint32 eventWindowId(const SDL_Event& event) {
     }
 }
 
+// Pumps between two looks at the compositing manager: about a third of a
+// second at the player's 33 frames a second.
+constexpr int32_t compositorWatchPumps = 10;
+
 }  // namespace
 
 namespace linux_layer {
 
 void dispatch(PlatformWindow* window, const SDL_Event& event) {
     TranslatedMessage m;
-    if (!translateEvent(event, &m)) return;
+    if (!translateEvent(event, &m, displayScale())) return;
     if (m.message == WM_LBUTTONDOWN) {
         // The window move anchors at the press, so a drag moves the window by
-        // the whole distance the pointer travelled from there.
-        int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
+        // the whole distance the pointer travelled from there. The press's
+        // own position counts, not the pointer's when the press is handled:
+        // the pointer may have moved on meanwhile.
+        int windowX = 0, windowY = 0;
+        SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
         window->pressKnown = true;
-        window->pressX = x;
-        window->pressY = y;
+        window->pressX = windowX + event.button.x;
+        window->pressY = windowY + event.button.y;
     }
     if (window->proc) window->proc(reinterpret_cast<WindowHandle>(window), m.message, m.wParam, m.lParam);
 }
@@ -53,6 +59,19 @@ int32_t sendMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, int
 void pumpMessages(WindowHandle handle) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
+    // A compositing manager that started or stopped changes whether the
+    // window can show per-pixel alpha: the window hears of it as a display
+    // change, and is made anew on the other path. Asked every few pumps, as
+    // asking costs a round trip to the server.
+    if (++window->pumpsSinceWatch >= compositorWatchPumps) {
+        window->pumpsSinceWatch = 0;
+        if (linux_layer::compositorRunning() != window->compositor) {
+            window->compositor = !window->compositor;
+            if (window->proc) window->proc(handle, WM_DISPLAYCHANGE, 0, 0);
+        }
+    }
+    // One look at the X connection, then the queue is emptied without
+    // looking again (SDL_PollEvent would look once per event).
     SDL_PumpEvents();
     // Events of another existing window stay queued for it: they are taken
     // out and put back after. Events of a window destroyed meanwhile are
@@ -60,7 +79,7 @@ void pumpMessages(WindowHandle handle) {
     std::vector<SDL_Event> others;
     SDL_Event event;
     Uint32 own = SDL_GetWindowID(window->sdl);
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Uint32 id = eventWindowId(event);
         if (id == 0 || id == own) linux_layer::dispatch(window, event);
         else if (SDL_GetWindowFromID(id)) others.push_back(event);

@@ -1,7 +1,9 @@
 // The program's compiled-in resources as the layer hands them out: raw data as
-// it stands, pictures as SDL surfaces and colour cursors.
+// it stands, pictures as SDL surfaces and colour cursors (enlarged by the
+// display scale).
 #include <SDL.h>
 
+#include "platform/display_scale.h"
 #include "platform/linux_window.h"
 #include "res/resources.h"
 
@@ -22,9 +24,19 @@ CursorHandle loadCursor(int resourceId) {
     if (findPictureResources(resourceId, &picture) == 0 || !picture->pixels ||
         !linux_layer::videoReady())
         return nullptr;
-    SDL_Surface* surface = linux_layer::surfaceOfPicture(*picture);
+    // Enlarged with the window, hot spot included, so the cursor points
+    // where it did at scale 1.
+    const int32_t scale = linux_layer::displayScale();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture->width * scale, picture->height * scale,
+                                                          32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture->hotX, picture->hotY);
+    for (int32_t y = 0; y < surface->h; y++)
+        enlargeRow(picture->pixels + static_cast<size_t>(y / scale) * static_cast<size_t>(picture->width),
+                   picture->width, scale,
+                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                               static_cast<size_t>(y) * static_cast<size_t>(surface->pitch)),
+                   [](uint32_t p) { return p; });
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture->hotX * scale, picture->hotY * scale);
     SDL_FreeSurface(surface);
     return reinterpret_cast<CursorHandle>(cursor);
 }

@@ -1,5 +1,5 @@
 // Window shapes through the X shape extension: the stored inside mask becomes
-// one rectangle per run of inside pixels.
+// one rectangle per run of inside pixels, enlarged by the display scale.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/linux_window.h"
 #include "platform/shape_runs.h"
 
@@ -27,8 +28,8 @@ void applyShape(PlatformWindow* window) {
     if (!window->shaped) {
         XShapeCombineMask(display, native, ShapeBounding, 0, 0, None, ShapeSet);
     } else {
-        std::vector<ShapeRun> runs =
-            shapeRuns(window->shape.data(), window->shapeWidth, window->shapeHeight);
+        std::vector<ShapeRun> runs = enlargeRuns(
+            shapeRuns(window->shape.data(), window->shapeWidth, window->shapeHeight), displayScale());
         std::vector<XRectangle> rects;
         rects.reserve(runs.size());
         for (const ShapeRun& r : runs)

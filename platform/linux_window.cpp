@@ -1,8 +1,13 @@
 // Making, showing and destroying the window: a borderless SDL window, on the
-// 32-bit visual when per-pixel alpha can be shown, with the program's icon.
+// 32-bit visual when per-pixel alpha can be shown, with the program's icon
+// and its title as the class name. Positions and sizes come in skin pixels
+// and are enlarged by the display scale.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/linux_window.h"
 #include "res/resources.h"
@@ -24,6 +29,19 @@ void setIcon(SDL_Window* sdl, int iconResource) {
     }
 }
 
+// Names the window's class (WM_CLASS, instance and class) by its title, as
+// desktops group and match windows by it; SDL would take the executable's name.
+void setClassName(SDL_Window* sdl, const char* name) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    std::string instance = name, className = name;
+    XClassHint hint;
+    hint.res_name = instance.data();
+    hint.res_class = className.data();
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+}
+
 }  // namespace
 
 using namespace linux_layer;
@@ -31,20 +49,21 @@ using namespace linux_layer;
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
                                int32_t height, WindowProc proc, int iconResource) {
     if (!videoReady() || width <= 0 || height <= 0) return nullptr;
+    const bool compositor = compositorRunning();
     AlphaSupport alpha = probeAlphaSupport();
     char visual[32] = "";
     if (alpha.available) std::snprintf(visual, sizeof visual, "0x%lx", alpha.visual);
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", left, top, width, height,
-                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (!sdl) {
-        std::fprintf(stderr, "window: %s\n", SDL_GetError());
-        return nullptr;
-    }
+    const int32_t scale = displayScale();
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", left * scale, top * scale, width * scale,
+                                       height * scale, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (!sdl) return nullptr;
     auto* window = new PlatformWindow;
     window->sdl = sdl;
     window->proc = proc;
     window->argbVisual = alpha.available;
+    window->compositor = compositor;
+    setClassName(sdl, title ? title : "");
     setIcon(sdl, iconResource);
     return reinterpret_cast<WindowHandle>(window);
 }

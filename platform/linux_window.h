@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,9 @@ struct PlatformWindow {
     bool pressKnown = false;     // a left press was seen; where, in screen pixels
     int32_t pressX = 0;
     int32_t pressY = 0;
+    bool compositor = false;     // a compositing manager ran when the window was made
+    int32_t pumpsSinceWatch = 0; // pumps since the compositing manager was last looked for
+    std::vector<uint32_t> row;   // a converted row of the frame, reused by every present
 };
 
 namespace platform::linux_layer {
@@ -32,9 +36,21 @@ inline PlatformWindow* windowOf(WindowHandle handle) {
     return reinterpret_cast<PlatformWindow*>(handle);
 }
 
-// Starts SDL's video subsystem on first use; false (and said on stderr) when
-// there is no display to open.
+// Opens the display on first use (platform::openDisplay); false when there
+// is none to open.
 bool videoReady();
+
+// The layer's own connection to the X server, for what SDL has no call for
+// (compositing manager, visuals, resources); null before the display is open.
+Display* ownDisplay();
+
+// Whether a compositing manager owns the screen's _NET_WM_CM_S<screen>
+// selection now (asks the server).
+bool compositorRunning();
+
+// The whole-pixel scale the window is shown at (1 to 4), fixed when the
+// display is opened: from QUORREL_SCALE, else from the X resource Xft.dpi.
+int32_t displayScale();
 
 // Whether SDL runs on the X11 video driver (shapes and alpha need Xlib).
 bool onX11();

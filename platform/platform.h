@@ -53,6 +53,12 @@ namespace platform {
 
 // --- Display -----------------------------------------------------------------
 
+// Connects to the display, once, and readies the window system. False when
+// no window can be shown there, with `problem` set to a short phrase saying
+// why (for example "DISPLAY is not set"). (Windows: the desktop is always
+// there; true.)
+bool openDisplay(const char** problem);
+
 struct ScreenSize {
     int32_t width;
     int32_t height;
@@ -79,7 +85,8 @@ bool hasLayeredOperation(const char* name);
 // --- Windows -----------------------------------------------------------------
 
 // Creates a borderless popup window (not yet shown) whose messages go to `proc`.
-// `iconResource` names the picture resource used as the window's icon.
+// `iconResource` names the picture resource used as the window's icon. Null
+// when the window cannot be made.
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
                                int32_t height, WindowProc proc, int iconResource);
 void destroyWindow(WindowHandle window);
@@ -135,6 +142,11 @@ void setScreenSaverEnabled(bool enabled);
 void sleepMilliseconds(uint32_t milliseconds);
 uint32_t tickCount();  // milliseconds since an arbitrary start; wraps
 [[noreturn]] void exitProcess(int status);
+
+// The folder that holds the running program's file, ending in a path
+// separator; empty when it cannot be told. The data packages are looked for
+// there. (Linux: the folder of /proc/self/exe; Windows: of GetModuleFileName.)
+const char* programFolder();
 
 // --- Embedded resources ------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "platform/sdl_messages.h"
 
+#include "platform/display_scale.h"
+
 namespace platform {
 
 namespace {
@@ -10,10 +12,6 @@ int16_t clampCoordinate(int32_t v) {
     if (v < INT16_MIN) return INT16_MIN;
     if (v > INT16_MAX) return INT16_MAX;
     return static_cast<int16_t>(v);
-}
-
-intptr_t pointParam(int32_t x, int32_t y) {
-    return makePointParam(clampCoordinate(x), clampCoordinate(y));
 }
 
 struct NamedKey {
@@ -39,7 +37,10 @@ uintptr_t virtualKeyOf(SDL_Keycode key) {
     return 0;
 }
 
-bool translateEvent(const SDL_Event& event, TranslatedMessage* out) {
+bool translateEvent(const SDL_Event& event, TranslatedMessage* out, int32_t scale) {
+    auto pointParam = [scale](int32_t x, int32_t y) {
+        return makePointParam(clampCoordinate(toSkinPixels(x, scale)), clampCoordinate(toSkinPixels(y, scale)));
+    };
     switch (event.type) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {

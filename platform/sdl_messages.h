@@ -20,7 +20,9 @@ struct TranslatedMessage {
 // characters, a few named keys, 0 for the rest.
 uintptr_t virtualKeyOf(SDL_Keycode key);
 
-// Fills `out` and returns true when the event becomes a window message.
-bool translateEvent(const SDL_Event& event, TranslatedMessage* out);
+// Fills `out` and returns true when the event becomes a window message. On a
+// window enlarged `scale` times, pointer positions are divided back into skin
+// pixels.
+bool translateEvent(const SDL_Event& event, TranslatedMessage* out, int32_t scale = 1);
 
 }  // namespace platform

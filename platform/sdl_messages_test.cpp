@@ -96,6 +96,28 @@ TEST(TranslateEvent, PositionsLeftOfAndAboveTheWindowStayNegative) {
     EXPECT_EQ(pointParamY(m.lParam), -32768);
 }
 
+TEST(TranslateEvent, OnAnEnlargedWindowPositionsAreInSkinPixels) {
+    struct Scaled {
+        SDL_Event event;
+        int32_t scale;
+        int x, y;
+    };
+    const Scaled cases[] = {
+        {motion(499, 303, 0), 2, 249, 151},
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 5), 2, 1, 2},
+        {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 9), 3, 3, 3},
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 8, 8), 4, 2, 2},
+        {motion(-1, -3, SDL_BUTTON_LMASK), 2, -1, -2},  // outside stays outside
+        {motion(7, 7, 0), 1, 7, 7},
+    };
+    for (const Scaled& c : cases) {
+        TranslatedMessage m{};
+        ASSERT_TRUE(translateEvent(c.event, &m, c.scale));
+        EXPECT_EQ(pointParamX(m.lParam), c.x) << "scale " << c.scale;
+        EXPECT_EQ(pointParamY(m.lParam), c.y) << "scale " << c.scale;
+    }
+}
+
 TEST(TranslateEvent, IgnoredEvents) {
     const SDL_Event ignored[] = {
         windowEvent(SDL_WINDOWEVENT_MOVED),

@@ -13,6 +13,12 @@ FARPROC user32Operation(const char* name) {
 
 }  // namespace win32
 
+// The desktop is always there on Windows.
+bool openDisplay(const char** problem) {
+    if (problem) *problem = nullptr;
+    return true;
+}
+
 ScreenSize screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 int32_t displayBits() {

@@ -10,7 +10,7 @@ PACKAGES="
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
-  librsvg2-bin console-setup-linux
+  librsvg2-bin console-setup-linux openmpt123
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
   wine wine64 zip
   libdbus-1-dev dbus-daemon playerctl

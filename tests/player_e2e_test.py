@@ -131,6 +131,22 @@ class Screenshot:
         return tuple(self.data[i:i + 3])
 
 
+class EnlargedShot:
+    """A screenshot of a window enlarged `scale` times at (left, top), read in
+    skin pixels: a skin pixel's colour when all its scale × scale screen
+    pixels agree, else a value no colour matches."""
+
+    MIXED = (-1000, -1000, -1000)
+
+    def __init__(self, shot, left, top, scale):
+        self.shot, self.left, self.top, self.scale = shot, left, top, scale
+
+    def rgb(self, x, y):
+        sx, sy = self.left + (x - self.left) * self.scale, self.top + (y - self.top) * self.scale
+        colours = {self.shot.rgb(sx + i, sy + j) for j in range(self.scale) for i in range(self.scale)}
+        return colours.pop() if len(colours) == 1 else self.MIXED
+
+
 def close_enough(a, b, slack):
     return all(abs(p - q) <= slack for p, q in zip(a, b))
 
@@ -221,6 +237,7 @@ class XServer:
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
+        self.enlarged = None
         # A display number of our own, far above the low numbers that servers
         # picking the first free one take: several test programs start X
         # servers at the same moment, and two servers racing for one number
@@ -336,9 +353,19 @@ class XServer:
         data = run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env)
         if len(data) != SCREEN_W * SCREEN_H * 3:
             raise Failed(f"a screenshot gave {len(data)} bytes")
+        if self.enlarged:
+            return EnlargedShot(Screenshot(data), *self.enlarged)
         return Screenshot(data)
 
+    def enlarge(self, left, top, scale):
+        """From now on screenshots and clicks address the window at (left,
+        top), enlarged `scale` times, in skin pixels from that corner."""
+        self.enlarged = (left, top, scale)
+
     def click(self, x, y, button=1):
+        if self.enlarged:
+            left, top, scale = self.enlarged
+            x, y = left + (x - left) * scale + scale // 2, top + (y - top) * scale + scale // 2
         self.x("xdotool", "mousemove", str(x), str(y))
         time.sleep(0.1)
         self.x("xdotool", "click", str(button))
@@ -598,7 +625,9 @@ class Suite:
             shutil.copy2(tunes_path or os.path.join(self.args.packages, "tunes.rar"), folder)
         return folder
 
-    def start_player(self, x, folder, capture_name, env_extra=None):
+    def start_player(self, x, folder, capture_name, env_extra=None, cwd=None):
+        """Starts the player in `folder`, from the working folder `cwd` (the
+        player's own folder when not given)."""
         capture = os.path.join(self.workdir, capture_name + ".raw")
         program = os.path.join(folder, os.path.basename(self.args.player))
         if self.wine:
@@ -609,10 +638,10 @@ class Suite:
             with open(os.path.join(home, ".asoundrc"), "w") as f:
                 f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
             process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
-                              cwd=folder, name=capture_name)
+                              cwd=cwd or folder, name=capture_name)
             return process, Capture(capture)
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
-        process = x.spawn([program], env=env, cwd=folder, name=capture_name)
+        process = x.spawn([program], env=env, cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)
 
     # --- Reading the screen
@@ -706,6 +735,44 @@ class Suite:
             return False, f"{what}; the time shown is {fmt_time(t)}"
         return wait_for(timeout, probe, interval=0.05)
 
+    def shows_skin(self, x, win):
+        """The window shows the skin with the first title, the elapsed time and
+        the volume at its start value; where it is cut out, the background."""
+        # The title settles after its 17-frame fade-in; by then the
+        # time reads 0:00 or a little more.
+        self.wait_title(x, win, 0)
+        shot = x.screenshot()
+        shown = self.read_time(shot, *win)
+        if shown is None:
+            raise Failed("no elapsed time can be read at the time display")
+        lit_title = self.banner_expect(self.skin.titles[0])
+        time_text = fmt_time(shown)
+        tx0 = TIME_CENTRE[0] - 4 * len(time_text)
+        lit_time = {(tx0 + 8 * i + gx, TIME_CENTRE[1] - 4 + gy)
+                    for i, ch in enumerate(time_text) for gx, gy in self.skin.glyphs[ch]}
+        bar = self.skin.sprites["volume"]
+        _, bar_left, bar_top, _ = WIDGETS["volume"]
+        lit_columns = bar.width * START_VOLUME // 100
+
+        def expect(px, py):
+            if self.cut_out(px, py):
+                return BACKGROUND
+            if self.skin.is_meter(px, py):
+                return None  # follows the music
+            if (px, py) in lit_title or (px, py) in lit_time:
+                return (255, 255, 255)
+            if bar_left <= px < bar_left + lit_columns and bar_top <= py < bar_top + bar.height:
+                return displayed(bar.at(px - bar_left, py - bar_top))
+            return displayed(self.skin.base.at(px, py))
+        wrong, notes = self.window_pixels_ok(shot, *win, expect)
+        if wrong:
+            raise Failed(f"{wrong} pixels differ from the skin with the first title, "
+                         f"the time {time_text} and the volume at {START_VOLUME}: {'; '.join(notes)}")
+        outside = sum(1 for py in range(self.skin.height) for px in range(self.skin.width)
+                      if self.cut_out(px, py))
+        return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
+                f"columns; {outside} pixels {self.cut_out_means()} show the background")
+
     # --- The runs
 
     def main_run(self):
@@ -722,17 +789,12 @@ class Suite:
                 w = x.wait_window("Quorrel #1", player)
                 state["shown_at"] = capture.size()
                 state["start_time"] = time.monotonic() - spawned
-                for attempt in range(3):
-                    # A display change makes the player create its window
-                    # anew; a window that vanished is looked for again (a
-                    # player that ended fails the wait with its log).
-                    try:
-                        gx, gy, gw, gh = x.geometry(w[0])
-                        break
-                    except Failed as e:
-                        if attempt == 2:
-                            raise Failed(f"{e}; the player said: {read_log(player)}")
-                        w = x.wait_window("Quorrel #1", player)
+                # The window is made once: the one first seen is the one
+                # measured here and closed at the end.
+                try:
+                    gx, gy, gw, gh = x.geometry(w[0])
+                except Failed as e:
+                    raise Failed(f"the window first seen is gone: {e}; the player said: {read_log(player)}")
                 state["id"] = w[0]
                 want = ((SCREEN_W - self.skin.width) >> 1, (SCREEN_H - self.skin.height) >> 1)
                 if (gw, gh) != (self.skin.width, self.skin.height):
@@ -746,40 +808,7 @@ class Suite:
             win = state["win"]
 
             def looks_like_skin():
-                # The title settles after its 17-frame fade-in; by then the
-                # time reads 0:00 or a little more.
-                self.wait_title(x, win, 0)
-                shot = x.screenshot()
-                shown = self.read_time(shot, *win)
-                if shown is None:
-                    raise Failed("no elapsed time can be read at the time display")
-                lit_title = self.banner_expect(self.skin.titles[0])
-                time_text = fmt_time(shown)
-                tx0 = TIME_CENTRE[0] - 4 * len(time_text)
-                lit_time = {(tx0 + 8 * i + gx, TIME_CENTRE[1] - 4 + gy)
-                            for i, ch in enumerate(time_text) for gx, gy in self.skin.glyphs[ch]}
-                bar = self.skin.sprites["volume"]
-                _, bar_left, bar_top, _ = WIDGETS["volume"]
-                lit_columns = bar.width * START_VOLUME // 100
-
-                def expect(px, py):
-                    if self.cut_out(px, py):
-                        return BACKGROUND
-                    if self.skin.is_meter(px, py):
-                        return None  # follows the music
-                    if (px, py) in lit_title or (px, py) in lit_time:
-                        return (255, 255, 255)
-                    if bar_left <= px < bar_left + lit_columns and bar_top <= py < bar_top + bar.height:
-                        return displayed(bar.at(px - bar_left, py - bar_top))
-                    return displayed(self.skin.base.at(px, py))
-                wrong, notes = self.window_pixels_ok(shot, *win, expect)
-                if wrong:
-                    raise Failed(f"{wrong} pixels differ from the skin with the first title, "
-                                 f"the time {time_text} and the volume at {START_VOLUME}: {'; '.join(notes)}")
-                outside = sum(1 for py in range(self.skin.height) for px in range(self.skin.width)
-                              if self.cut_out(px, py))
-                return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
-                        f"columns; {outside} pixels {self.cut_out_means()} show the background")
+                return self.shows_skin(x, win)
             self.check("shaped like the mask and showing the skin with the first title", looks_like_skin)
 
             def music_at_once():
@@ -945,9 +974,14 @@ class Suite:
                 win = state["win"]
 
             def close_button():
+                now = x.window("Quorrel #1")
+                if now is None or now[0] != state.get("id"):
+                    raise Failed(f"the window first seen was {state.get('id')}, now it is "
+                                 f"{now[0] if now else 'gone'}: it was made anew")
                 x.click(*self.at(win, "close"))
                 return expect_exit(player, 1, "the close button")
-            self.check("the close button ends the player with status 1", close_button)
+            self.check("the window keeps its id to the end; the close button ends the player with status 1",
+                       close_button)
         finally:
             x.stop()
 
@@ -1002,6 +1036,167 @@ class Suite:
             self.check("Escape ends the player with status 0", escape)
         finally:
             x.stop()
+
+    def elsewhere_run(self):
+        """Started from another working folder, the player still finds the
+        packages next to it: it shows the first title and plays."""
+        x = XServer(self.workdir)
+        try:
+            elsewhere = os.path.join(self.workdir, "elsewhere")
+            os.makedirs(elsewhere)
+            player, capture = self.start_player(x, self.player_folder("beside"), "elsewhere", cwd=elsewhere)
+
+            def plays():
+                w = x.wait_window("Quorrel #1", player)
+                self.wait_title(x, x.geometry(w[0])[:2], 0)
+                first = capture.first_sound(0)
+                level = capture.rms(first, BYTES_PER_SECOND)
+                if level < MUSIC_RMS:
+                    raise Failed(f"the first second of output has RMS {level:.4f}")
+                x.x("xdotool", "key", "--window", w[0], "Escape")
+                expect_exit(player, 0, "Escape")
+                return f"\"{self.skin.titles[0]}\" shown and music at RMS {level:.3f}"
+            self.check("started from another folder, the player finds its packages and plays", plays)
+        finally:
+            x.stop()
+
+    def scale_run(self):
+        """At scale 2 (QUORREL_SCALE) the window is twice the skin's size,
+        shows the skin enlarged by whole pixels, and every control does what
+        it does at scale 1."""
+        scale = 2
+        x = XServer(self.workdir)
+        try:
+            x.background()
+            player, capture = self.start_player(x, self.player_folder("scale"), "scale",
+                                                {"QUORREL_SCALE": str(scale)})
+            state = {}
+
+            def size():
+                w = x.wait_window("Quorrel #1", player)
+                gx, gy, gw, gh = x.geometry(w[0])
+                want = (self.skin.width * scale, self.skin.height * scale)
+                if (gw, gh) != want:
+                    raise Failed(f"the window is {gw}x{gh}, expected {want[0]}x{want[1]}")
+                centred = ((SCREEN_W - want[0]) >> 1, (SCREEN_H - want[1]) >> 1)
+                if (gx, gy) != centred:
+                    raise Failed(f"the window is at {gx},{gy}, centred would be {centred[0]},{centred[1]}")
+                state["id"], state["win"] = w[0], (gx, gy)
+                x.enlarge(gx, gy, scale)
+                return f"{gw}x{gh} at {gx},{gy}"
+            if not self.check(f"at scale {scale} the window is {scale} times the skin's size, centred", size):
+                return
+            win = state["win"]
+            self.check(f"at scale {scale} every pixel is the skin's, enlarged", self.shows_skin, x, win)
+
+            def controls():
+                done = []
+                x.click(*self.at(win, "pause"))
+                wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
+                held = self.wait_time(x, win, lambda t: True, "no time")
+                time.sleep(1.5)
+                if self.time_shown(x, win) != held:
+                    raise Failed("while paused the time moved on")
+                done.append("pause holds the time")
+                x.click(*self.at(win, "play"))
+                self.wait_time(x, win, lambda t: t > held, "after play the time does not count on")
+                done.append("play continues")
+                self.stop(x, win)
+                done.append("stop shows 0:00")
+                x.click(*self.at(win, "next"))
+                self.wait_title(x, win, 1)
+                x.click(*self.at(win, "previous"))
+                self.wait_title(x, win, 0)
+                done.append("next and previous step the title")
+                bar, (bar_left, bar_top) = self.skin.sprites["volume"], WIDGETS["volume"][1:3]
+                for percent in (50, 25):
+                    relative = (percent * bar.width + 99) // 100
+                    x.click(win[0] + bar_left + relative, win[1] + bar_top + bar.height // 2)
+                    self.wait_volume_bar(x, win, percent)
+                done.append("the volume bar lights 50 % and 25 % at the same relative places")
+                x.click(win[0] + self.skin.empty_point()[0], win[1] + self.skin.empty_point()[1], button=3)
+                wait_for(6, lambda: (self.banner_shows(x.screenshot(), *win, self.skin.credits),
+                                     "a right click does not show the credits"), interval=0.05)
+                done.append("a right click shows the credits")
+                return "; ".join(done)
+            self.check(f"at scale {scale} each control does what it does at scale 1", controls)
+
+            def drag_and_close():
+                ex, ey = self.skin.empty_point()
+                sx, sy = win[0] + ex * scale, win[1] + ey * scale
+                x.x("xdotool", "mousemove", str(sx), str(sy))
+                time.sleep(0.2)
+                x.x("xdotool", "mousedown", "1")
+                time.sleep(0.2)
+                for _ in range(3):
+                    x.x("xdotool", "mousemove_relative", "--", "10", "5")
+                    time.sleep(0.2)
+                x.x("xdotool", "mouseup", "1")
+                want = (win[0] + 30, win[1] + 15)
+                wait_for(3, lambda: (x.geometry(state["id"])[:2] == want,
+                                     f"after the drag the window is at {x.geometry(state['id'])[:2]}, expected {want}"))
+                x.enlarge(*want, scale)
+                x.click(*self.at(want, "close"))
+                return "moved by the pointer's 30,15 screen pixels; " + expect_exit(player, 1, "the close button")
+            self.check(f"at scale {scale} a drag moves the window with the pointer; close ends with status 1",
+                       drag_and_close)
+        finally:
+            x.stop()
+
+    def x_lost_run(self):
+        """When the X server goes away under the running player, the player
+        ends with status 1."""
+        x = XServer(self.workdir)
+        try:
+            player, _ = self.start_player(x, self.player_folder("x-lost"), "x-lost")
+
+            def ends():
+                w = x.wait_window("Quorrel #1", player)
+                self.wait_title(x, x.geometry(w[0])[:2], 0)  # the frame loop runs
+                stop_process(x.xvfb)
+                status = wait_exit(player, timeout=5)
+                said = read_log(player)
+                if status != 1:
+                    raise Failed(f"the player ended with status {status}: {said}")
+                if "the connection to the X server was lost" not in said:
+                    raise Failed(f"the player did not say why it ended: {said!r}")
+                return "status 1, saying the connection was lost"
+            self.check("losing the X server ends the player with status 1", ends)
+        finally:
+            x.stop()
+
+    def no_display_run(self):
+        """Without a display the player says why in one line and ends with
+        status 1, playing nothing."""
+        folder = self.player_folder("no-display")
+        # A display number no server runs on: its socket does not exist.
+        unused = next(n for n in range(30001, 30100) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        cases = [("DISPLAY unset", None, "DISPLAY is not set"),
+                 ("no server", f":{unused}", f"the X server :{unused} does not answer")]
+        for what, display, reason in cases:
+            def says_why():
+                capture = os.path.join(self.workdir, "no-display.raw")
+                env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+                env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture)
+                if display:
+                    env["DISPLAY"] = display
+                started = time.monotonic()
+                try:
+                    result = subprocess.run([os.path.join(folder, os.path.basename(self.args.player))],
+                                            env=env, cwd=folder, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, timeout=10)
+                except subprocess.TimeoutExpired:
+                    raise Failed("the player still runs 10 s later")
+                took = time.monotonic() - started
+                said = result.stderr.decode(errors="replace")
+                want = f"quorrel: cannot open a window on the display: {reason}\n"
+                if result.returncode != 1 or said != want or result.stdout:
+                    raise Failed(f"status {result.returncode}, standard error {said!r}, "
+                                 f"standard output {result.stdout!r}; expected status 1 and {want!r}")
+                if os.path.exists(capture):
+                    raise Failed("the sound output was opened")
+                return f"{want.strip()!r}, status 1 after {took:.2f} s, no sound output"
+            self.check(f"{what}: one line on standard error, status 1, no music", says_why)
 
     def window_manager_run(self):
         """Minimising and closing from outside need a window manager."""
@@ -1273,6 +1468,10 @@ def main():
         runs = [
             ("main", suite.main_run),
             ("escape", suite.escape_run),
+            ("elsewhere", suite.elsewhere_run),
+            ("no-display", suite.no_display_run),
+            ("x-lost", suite.x_lost_run),
+            ("scale", suite.scale_run),
             ("wm", suite.window_manager_run),
             ("tunes-missing", lambda: suite.check(
                 "without tunes.rar the Loading Error box lists the package; Enter ends with status 1",

@@ -1,8 +1,11 @@
 // A skinned window made from a small skin drawn here, for tests in a real X
 // server. It prints what happens, one line each, on standard output:
-//   ready                    the window is up
+//   ready PATH               the window is up, on the layered or the region path
 //   widget INDEX X Y         a widget's handler ran (position relative to it)
 //   command CODE             a command was posted to the mailbox
+// The re-creation command (a display change, such as a compositing manager
+// starting or stopping) makes the window anew, as the player does, and says
+// "ready PATH" again.
 // Escape or a close request ends it with status 0. An optional argument sets
 // the window's opacity (0..255, default 255), which shows where the display
 // carries per-pixel alpha.
@@ -68,13 +71,22 @@ int main(int argc, char** argv) {
     fill(frame, skinWidth - 30, skinHeight - 10, 30, 10, 0);
 
     SkinWindow window;
-    window.create("Quorrel #1", skinWidth, skinHeight, opacity, mask, outside, inputWindowProc);
-    std::printf("ready %s\n", window.layeredInUse() ? "layered" : "region");
-    std::fflush(stdout);
+    auto create = [&] {
+        window.create("Quorrel #1", skinWidth, skinHeight, opacity, mask, outside, inputWindowProc);
+        std::printf("ready %s\n", window.layeredInUse() ? "layered" : "region");
+        std::fflush(stdout);
+    };
+    create();
     for (;;) {
         if (commandMailbox.pending.exchange(0)) {
-            std::printf("command %d\n", commandMailbox.command.load());
+            const int32_t command = commandMailbox.command.load();
+            std::printf("command %d\n", command);
             std::fflush(stdout);
+            if (command == RecreateWindow) {
+                window.destroy();
+                window.layeredAllowed = 1;
+                create();
+            }
         }
         window.constantAlpha = opacity;
         window.present(frame->pixels);

@@ -20,10 +20,8 @@ if [ "$mode" = layered ]; then
     xh_spawn "$XH_TMP/xcompmgr.out" xcompmgr
     sleep 0.5
     opacity=128
-    face=193366  # 0x3366CC at 128/255
 else
     opacity=255
-    face=3366CC
 fi
 out="$XH_TMP/demo.out"
 xh_spawn "$out" "$demo" "$opacity"
@@ -38,20 +36,39 @@ set -- $(xh_geometry "$win")
 left=$1
 top=$2
 
-# Shaped like the mask: the two notches show the black root window, the rest
-# the skin's face colour (the root is black and the face has no black). On
-# the layered path the notches are the frame's transparent pixels instead.
+# Shaped like the mask: the two notches show what lies behind the window, the
+# rest the skin's face colour (the face has no black). On the region path the
+# notches are cut away and show the black root window. On the layered path
+# they are the frame's transparent pixels and show what the compositing
+# manager paints behind (the pixel left of the window shows that), and the
+# face is 0x3366CC at opacity 128/255 over it.
 if [ "$mode" = layered ]; then
     xwininfo -id "$win" -shape | grep -q "No window shape defined" || xh_fail "a layered window has a shape"
 else
     xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "the window has no shape"
 fi
 sleep 0.3
+behind=$(xh_pixels $((left - 1)) "$top" 1 1 | awk '{ print $3 }')
+if [ "$mode" = layered ]; then
+    [ "$behind" != 000000 ] || xh_fail "the compositing manager paints black behind the window: transparency cannot be told"
+else
+    [ "$behind" = 000000 ] || xh_fail "the root window is $behind, not black"
+fi
 xh_pixels "$left" "$top" 240 140 >"$XH_TMP/pixels"
-wrong=$(awk -v face="$face" '
+wrong=$(awk -v behind="$behind" -v opacity="$opacity" '
+    function channel(hex, i) { return index("0123456789ABCDEF", substr(hex, i, 1)) * 16 + index("0123456789ABCDEF", substr(hex, i + 1, 1)) - 17 }
+    # The face, premultiplied by the opacity, over what lies behind: the
+    # compositing managers blend to within a step or two of this.
+    function blend(face, i) { return int(face * opacity / 255) + channel(behind, i) * (255 - opacity) / 255 }
     { inNotch = ($1 < 20 && $2 < 20) || ($1 >= 210 && $2 >= 130)
-      expected = inNotch ? "000000" : face
-      if ($3 != expected) { bad++; if (bad <= 5) print "pixel", $1, $2, "is", $3, "expected", expected > "/dev/stderr" } }
+      ok = 1
+      split("51 102 204", face, " ")
+      for (c = 0; c < 3; c++) {
+          want = inNotch ? channel(behind, 1 + 2 * c) : blend(face[c + 1], 1 + 2 * c)
+          got = channel($3, 1 + 2 * c)
+          if (got - want > 2 || want - got > 2) ok = 0
+      }
+      if (!ok) { bad++; if (bad <= 5) print "pixel", $1, $2, "is", $3, (inNotch ? "in a notch" : "on the face"), "behind", behind > "/dev/stderr" } }
     END { print bad + 0, NR }' "$XH_TMP/pixels")
 [ "$wrong" = "0 33600" ] || xh_fail "shape or picture wrong: (wrong pixels, pixels read) = $wrong"
 
@@ -72,6 +89,26 @@ left=$1
 top=$2
 
 count_lines() { grep -c "$1" "$out"; }
+
+# The class name is the window's title.
+class=$(xprop -id "$win" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "Quorrel #1", "Quorrel #1"' ] || xh_fail "the class is $class"
+
+# A press followed at once by a 40-pixel move, then 10 more: the move counts
+# from the press's own position, wherever the pointer is when the player
+# gets to the press, so the window follows all 50 pixels.
+xdotool mousemove $((left + 120)) $((top + 40))
+sleep 0.2
+xdotool mousedown 1 mousemove_relative 40 0
+sleep 0.3
+xdotool mousemove_relative 10 0
+sleep 0.3
+xdotool mouseup 1
+sleep 0.4
+set -- $(xh_geometry "$win")
+[ "$1 $2" = "$((left + 50)) $top" ] || xh_fail "after a press and an immediate move the window is at $1 $2, expected $((left + 50)) $top"
+left=$1
+top=$2
 
 # A click on the play button calls its handler once, with the position
 # relative to the button.
@@ -100,6 +137,32 @@ set -- $(xh_geometry "$win")
 xdotool click 3
 sleep 0.4
 grep -q '^command 12$' "$out" || xh_fail "a right click posted no credits command: $(cat "$out")"
+
+# A compositing manager that starts while the window is up makes it anew on
+# the layered path: a 32-bit visual and no shape. When it stops, the window
+# is made anew on the region path, shaped again.
+ready_count() { grep -c "^ready $1\$" "$out"; }
+wait_ready() {
+    i=0
+    until [ "$(ready_count "$1")" -ge "$2" ]; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && xh_fail "no window on the $1 path after the compositing manager $3: $(cat "$out")"
+        sleep 0.1
+    done
+    win=$(xh_find_window "Quorrel #1") || xh_fail "no window named Quorrel #1 after the compositing manager $3"
+}
+if [ "$mode" = region ]; then
+    command -v xcompmgr >/dev/null || xh_fail "xcompmgr is not installed (scripts/install-deps.sh installs it)"
+    xh_spawn "$XH_TMP/xcompmgr.out" xcompmgr
+    compositor=$XH_PID
+    wait_ready layered 1 started
+    xwininfo -id "$win" -shape | grep -q "No window shape defined" || xh_fail "under a compositing manager the window keeps a shape"
+    xwininfo -id "$win" | grep -q "Depth: 32" || xh_fail "under a compositing manager the window has no alpha: $(xwininfo -id "$win" | grep Depth)"
+    kill "$compositor"
+    wait_ready region 2 stopped
+    xwininfo -id "$win" -shape | grep -q "No window shape defined" && xh_fail "after the compositing manager stopped the window has no shape"
+    xwininfo -id "$win" | grep -q "Depth: 32" && xh_fail "after the compositing manager stopped the window is still on a 32-bit visual"
+fi
 
 # Escape ends the process with status 0.
 xdotool key --window "$win" Escape

@@ -40,9 +40,9 @@ xh_start_xvfb() {
 }
 
 xh_spawn() {
-    out=$1
+    xh_spawn_out=$1
     shift
-    "$@" >"$out" 2>&1 &
+    "$@" >"$xh_spawn_out" 2>&1 &
     XH_PID=$!
     XH_PIDS="$XH_PIDS $XH_PID"
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "window/first_frame_note.h"
 #include "window/skin_shape.h"
 
 SkinWindow* currentSkinWindow = nullptr;
@@ -65,6 +66,7 @@ int32_t SkinWindow::present(uint32_t* pixels) {
         // Painted by skinWindowProc before the send returns.
         platform::sendMessage(windowHandle, WM_PAINT, 0, 0);
     }
+    noteFramePresented(firstFrameNote);
     currentSkinWindow = this;
     platform::pumpMessages(windowHandle);
     platform::sleepMilliseconds(framePauseMilliseconds);
