@@ -11,10 +11,10 @@ PACKAGES="
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
   librsvg2-bin console-setup-linux openmpt123
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
+  wine wine64 zip ccache
   libdbus-1-dev dbus-daemon playerctl
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
-  wine wine64 ccache
 "
 # Never wine32: it needs the i386 architecture, and once present /usr/bin/wine
 # always starts the 32-bit loader, which these machines cannot run.
