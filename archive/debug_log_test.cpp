@@ -22,14 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The variable that names the user's temporary folder: TMPDIR on Linux; TMP,
-// which GetTempPath reads first, on Windows.
-#ifdef _WIN32
-constexpr const char* TemporaryFolderVariable = "TMP";
-#else
-constexpr const char* TemporaryFolderVariable = "TMPDIR";
-#endif
-
 class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -46,9 +46,10 @@ TEST_F(LogFileWin32Test, CreatesEmptiesAndAppendsWithWindowsLineEnds) {
     EXPECT_EQ(bytes(), "banner\r\n\r\nentry\r\n");
 }
 
-TEST_F(LogFileWin32Test, AppendingNeedsAnExistingFile) {
-    EXPECT_EQ(platform::openLogFile(path.c_str(), false), platform::noLogFile);
-    EXPECT_FALSE(fs::exists(path));
+// A log deleted while the program runs is made again by the next entry.
+TEST_F(LogFileWin32Test, AppendingMakesAMissingFile) {
+    write(false, "entry\n");
+    EXPECT_EQ(bytes(), "entry\r\n");
 }
 
 TEST_F(LogFileWin32Test, RefusesWhatIsNotAPlainFileWithOneName) {
