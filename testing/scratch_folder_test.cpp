@@ -26,7 +26,7 @@ TEST(ScratchFolder, EachIsANewEmptyFolderUnderTheTemporaryFolder) {
         EXPECT_TRUE(fs::is_directory(f->path));
         EXPECT_TRUE(fs::is_empty(f->path));
         // Windows names the temporary folder with a separator at its end.
-        EXPECT_TRUE(fs::equivalent(f->path.parent_path(), fs::temp_directory_path())) << f->path;
+        EXPECT_EQ(f->path.parent_path() / "", fs::temp_directory_path() / "");
         EXPECT_EQ(f->path.filename().string().rfind("quorrel-scratch-", 0), 0u) << f->path;
     }
 }
