@@ -15,13 +15,15 @@ struct DebugLog {
 // The process's one log.
 DebugLog& debugLog();
 
-// The log file: "debug_pelorn.txt" in TMPDIR, or in /tmp without it.
+// The log file: "debug_pelorn.txt" in the user's temporary folder (TMPDIR or
+// /tmp on Linux, GetTempPath's folder on Windows).
 std::string DebugLogPath();
 
 // Creates (truncates) the file at `path` and writes the banner. The file is
-// opened without following a symbolic link, only as a regular file with no
-// second name (hard link), and created readable and writable by its owner
-// alone. Entries create it again when it was deleted meanwhile.
+// opened without following a link, only as a regular file of this user with
+// no second name (hard link), and created readable and writable by its owner
+// alone (platform/log_file.h). Entries create it again when it was deleted
+// meanwhile.
 void OpenDebugLog(const char* path);
 
 // Appends one entry; `message` is final text.

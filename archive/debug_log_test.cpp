@@ -1,8 +1,10 @@
 #include "archive/debug_log.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,22 +26,26 @@ class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::reset();
-        const char* old = std::getenv("TMPDIR");
+        const char* old = std::getenv(TemporaryFolderVariable);
         if (old) oldTmpdir = old, hadTmpdir = true;
-        setenv("TMPDIR", dir.c_str(), 1);
+        setenv(TemporaryFolderVariable, dir.c_str(), 1);
         debugLog() = DebugLog{};
     }
     void TearDown() override {
-        if (hadTmpdir) setenv("TMPDIR", oldTmpdir.c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (hadTmpdir) setenv(TemporaryFolderVariable, oldTmpdir.c_str(), 1);
+        else unsetenv(TemporaryFolderVariable);
         debugLog() = DebugLog{};
     }
+    // The log's text with the system's line ends read as line feeds.
     std::string logText() {
-        std::ifstream in(dir + "/debug_pelorn.txt");
+        std::ifstream in(logPath());
         std::stringstream s;
         s << in.rdbuf();
-        return s.str();
+        std::string text = s.str();
+        std::erase(text, '\r');
+        return text;
     }
+    std::string logPath() const { return scratch.file("debug_pelorn.txt"); }
     ScratchFolder scratch{"quorrel-log"};
     std::string dir = scratch.path.string(), oldTmpdir;
     bool hadTmpdir = false;
@@ -63,7 +69,7 @@ TEST_F(DebugLogTest, FirstExtractionWritesTheBannerAndEveryExtractionItsLines) {
     fake::state().ticks = 1250;
     EXPECT_EQ(extract(archive, "missing", "s3cret-pw"), 0);
 
-    EXPECT_EQ(DebugLogPath(), dir + "/debug_pelorn.txt");
+    EXPECT_EQ(DebugLogPath(), logPath());
     const std::string text = logText();
     EXPECT_EQ(text.rfind("Debug log of Pexlar's Tessivar\n~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n(executable compiled on ", 0), 0u);
     EXPECT_NE(text.find(" at "), std::string::npos);
@@ -75,12 +81,18 @@ TEST_F(DebugLogTest, FirstExtractionWritesTheBannerAndEveryExtractionItsLines) {
               std::string::npos);
     EXPECT_EQ(text.find("s3cret-pw"), std::string::npos);  // never the password
     EXPECT_EQ(text.find("Debug log", 10), std::string::npos);  // one banner
-
+#ifndef _WIN32
+    // Windows: the log's access list is checked in platform/log_file_win32_test.cpp.
     struct stat st;
-    ASSERT_EQ(lstat((dir + "/debug_pelorn.txt").c_str(), &st), 0);
+    ASSERT_EQ(lstat(logPath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 }
+
+#ifndef _WIN32
+// Links planted in the shared folder, the POSIX way; the Windows log's files
+// meet theirs in platform/log_file_win32_test.cpp.
 
 TEST_F(DebugLogTest, SymbolicLinkOrMissingFolderLeavesTheLogOff) {
     const std::string target = dir + "/target.txt";
@@ -126,20 +138,24 @@ TEST_F(DebugLogTest, HardLinkedLogIsLeftAlone) {
     EXPECT_EQ(content.str(), "keep");
 }
 
+#endif
+
 // A log deleted while the program runs is made again by the next entry, with
 // the same owner-only mode.
 TEST_F(DebugLogTest, DeletedLogIsCreatedAgain) {
     const auto archive = fixture::BuildArchive({{.name = "a.txt", .data = fixture::BytesOf("hello")}});
     EXPECT_EQ(extract(archive, "a.txt", nullptr), 1);
     ASSERT_TRUE(debugLog().active);
-    ASSERT_EQ(unlink((dir + "/debug_pelorn.txt").c_str()), 0);
+    ASSERT_TRUE(fs::remove(logPath()));
 
     EXPECT_EQ(extract(archive, "a.txt", nullptr), 1);
     const std::string text = logText();
     EXPECT_NE(text.find("- Extracting >a.txt< from >"), std::string::npos);
     EXPECT_NE(text.find("- Extracted 5 Bytes.\n"), std::string::npos);
+#ifndef _WIN32
     struct stat st;
-    ASSERT_EQ(lstat((dir + "/debug_pelorn.txt").c_str(), &st), 0);
+    ASSERT_EQ(lstat(logPath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 }

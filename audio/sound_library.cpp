@@ -1,12 +1,13 @@
-// The sound library over libopenmpt and SDL2 audio.
+// The sound library over libopenmpt, playing through the audio output of
+// sound_output.h (SDL2 audio on Linux, winmm's waveOut on Windows).
 //
-// One audio device plays at the rate given to BASS_Init (44100 Hz), 16-bit
-// stereo, in blocks of 2048 frames (some 21 wake-ups of the audio thread a
-// second). Its callback, on SDL's audio thread, renders every playing channel
-// (tracker modules through libopenmpt, PCM WAV streams from a copy of their
-// data), mixes them, applies the master volume and notes each channel's peak
-// for the level word. A channel that runs out is stopped and its end syncs
-// are called once, after the mixing lock is released.
+// The output plays at the rate given to BASS_Init (44100 Hz), 16-bit stereo,
+// in blocks (2048 frames on SDL, some 21 wake-ups of its thread a second).
+// Its render callback, on the output's own thread, renders every playing
+// channel (tracker modules through libopenmpt, PCM WAV streams from a copy of
+// their data), mixes them, applies the master volume and notes each channel's
+// peak for the level word. A channel that runs out is stopped and its end
+// syncs are called once, after the mixing lock is released.
 //
 // A channel started between two blocks begins in the next block as far from
 // its start as the start came after the last block was rendered: starts keep
@@ -18,20 +19,21 @@
 // operations, which take it too; never BASS_Init or BASS_Free, which waits for
 // the audio thread the procedure runs on) is held while sync procedures run, so that once BASS_ChannelRemoveSync or a
 // free returns, the removed procedure is never called again. The order is
-// always syncMutex before mutex. SDL calls that take the device's own lock
+// always syncMutex before mutex. Output calls that wait for the output thread
 // (pause, close) are made with neither of ours held, since the callback runs
-// under that device lock and takes ours.
+// on that thread and takes ours.
 #include "audio/sound_library.h"
 
-#include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "audio/sound_mixing.h"
+#include "audio/sound_output.h"
 #include "audio/wav_format.h"
 
 namespace {
@@ -74,7 +76,7 @@ struct FiredSync {
 struct SoundSystem {
     std::mutex mutex;
     std::recursive_mutex syncMutex;
-    SDL_AudioDeviceID device = 0;
+    bool deviceOpen = false;     // between a successful BASS_Init and BASS_Free
     bool outputRunning = false;  // between BASS_Start and BASS_Stop
     uint32_t outputRate = 44100;
     uint32_t volume = 100;
@@ -82,8 +84,8 @@ struct SoundSystem {
     std::vector<std::unique_ptr<Channel>> channels;
     std::vector<float> mix;      // the callback's working buffers
     std::vector<float> scratch;
-    Uint64 lastBlockAt = 0;      // performance counter when the last block was rendered
-    size_t blockFrames = 0;      // frames in a block of the device
+    std::chrono::steady_clock::time_point lastBlockAt{};  // when the last block was rendered
+    size_t blockFrames = 0;      // frames in the output's last block
 };
 
 SoundSystem& sys() {
@@ -119,9 +121,9 @@ void rewind(Channel& c) {
 // Frames of the output since the last block was rendered, at most a block;
 // none before the first block or while the output is stopped.
 size_t framesSinceLastBlock(const SoundSystem& s) {
-    if (!s.outputRunning || s.lastBlockAt == 0) return 0;
-    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - s.lastBlockAt) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
+    if (!s.outputRunning || s.blockFrames == 0) return 0;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - s.lastBlockAt).count();
     const double frames = seconds * s.outputRate;
     return frames >= static_cast<double>(s.blockFrames) ? s.blockFrames : static_cast<size_t>(frames);
 }
@@ -180,36 +182,34 @@ void callSyncs(SoundSystem& s, const std::vector<FiredSync>& fired) {
     }
 }
 
-void audioCallback(void*, Uint8* stream, int length) {
+void renderOutput(int16_t* out, size_t frames) {
     SoundSystem& s = sys();
-    const size_t samples = static_cast<size_t>(length) / sizeof(int16_t);
     std::vector<FiredSync> fired;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.lastBlockAt = SDL_GetPerformanceCounter();
-        mixChannels(s, samples / 2, fired);
-        writeOutput(s.mix.data(), samples, s.volume, reinterpret_cast<int16_t*>(stream));
+        s.lastBlockAt = std::chrono::steady_clock::now();
+        s.blockFrames = frames;
+        mixChannels(s, frames, fired);
+        writeOutput(s.mix.data(), frames * 2, s.volume, out);
     }
     if (!fired.empty()) callSyncs(s, fired);
 }
 
-SDL_AudioDeviceID currentDevice() {
+bool deviceOpen() {
     std::lock_guard<std::mutex> lock(sys().mutex);
-    return sys().device;
+    return sys().deviceOpen;
 }
 
-// Pauses or resumes the device; the flag is set first so that a level read
-// meanwhile does not report a peak the device is no longer playing.
-int setOutputRunning(bool running) {
+// Starts or pauses the output; the flag is set first so that a level read
+// meanwhile does not report a peak the output is no longer playing.
+int setRunning(bool running) {
     SoundSystem& s = sys();
-    SDL_AudioDeviceID device;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        device = s.device;
-        if (device) s.outputRunning = running;
+        if (!s.deviceOpen) return 0;
+        s.outputRunning = running;
     }
-    if (!device) return 0;
-    SDL_PauseAudioDevice(device, running ? 0 : 1);
+    setOutputRunning(running);
     return 1;
 }
 
@@ -238,7 +238,7 @@ int freeChannel(SoundHandle handle, ChannelKind kind) {
 SoundHandle addChannel(std::unique_ptr<Channel> channel) {
     SoundSystem& s = sys();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.device) return 0;
+    if (!s.deviceOpen) return 0;
     channel->handle = newHandle(s);
     s.channels.push_back(std::move(channel));
     return s.channels.back()->handle;
@@ -248,52 +248,36 @@ SoundHandle addChannel(std::unique_ptr<Channel> channel) {
 
 int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
     SoundSystem& s = sys();
-    if (currentDevice()) return 0;  // already started
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-
-    SDL_AudioSpec want{};
-    want.freq = frequency ? static_cast<int>(frequency) : 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 2048;
-    want.callback = audioCallback;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware takes, so the
-    // callback always produces this format.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return 0;
-    }
+    if (deviceOpen()) return 0;  // already started
+    const uint32_t rate = frequency ? frequency : 44100;
+    if (!openOutput(rate, renderOutput)) return 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.device = device;
-        s.outputRate = static_cast<uint32_t>(want.freq);
-        s.blockFrames = want.samples;
-        s.lastBlockAt = 0;
+        s.deviceOpen = true;
+        s.outputRate = rate;
+        s.blockFrames = 0;
+        s.lastBlockAt = {};
     }
-    return setOutputRunning(true);
+    return setRunning(true);
 }
 
-int BASS_Start() { return setOutputRunning(true); }
+int BASS_Start() { return setRunning(true); }
 
-int BASS_Stop() { return setOutputRunning(false); }
+int BASS_Stop() { return setRunning(false); }
 
 int BASS_Free() {
     SoundSystem& s = sys();
-    const SDL_AudioDeviceID device = currentDevice();
-    if (!device) return 0;
-    // Closing waits for the audio thread, which may be waiting for our locks.
-    SDL_CloseAudioDevice(device);
+    if (!deviceOpen()) return 0;
+    // Closing waits for the output thread, which may be waiting for our locks.
+    closeOutput();
     std::vector<std::unique_ptr<Channel>> doomed;
     {
         std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
         std::lock_guard<std::mutex> lock(s.mutex);
         doomed.swap(s.channels);
-        s.device = 0;
+        s.deviceOpen = false;
         s.outputRunning = false;
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 1;
 }
 
@@ -302,7 +286,7 @@ int BASS_Free() {
 // The flag word is accepted as given; modules never loop.
 SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
                            uint32_t) {
-    if (!inMemory || !block || length == 0 || !currentDevice()) return 0;
+    if (!inMemory || !block || length == 0 || !deviceOpen()) return 0;
     openmpt_module* module = openmpt_module_create_from_memory2(
         static_cast<const uint8_t*>(block) + offset, length, openmpt_log_func_silent, nullptr,
         openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
@@ -414,7 +398,7 @@ int32_t BASS_GetVolume() {
 // bytes from `offset`. The sample data is copied, so the block may go away.
 SoundHandle BASS_StreamCreateFile(int inMemory, const void* block, uint32_t offset,
                                   uint32_t length, uint32_t) {
-    if (!inMemory || !block || length == 0 || !currentDevice()) return 0;
+    if (!inMemory || !block || length == 0 || !deviceOpen()) return 0;
     WavInfo wav;
     if (!parseWav(static_cast<const uint8_t*>(block) + offset, length, wav)) return 0;
 

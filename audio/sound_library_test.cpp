@@ -1,11 +1,12 @@
-// The real sound library, played through SDL's disk audio driver: the output
-// goes to a file of raw 16-bit stereo frames at 44100 Hz, which the tests read
-// back after BASS_Free has closed the device. The disk driver runs in real
-// time, so each test takes about as long as the music it plays.
+// The real sound library, played through the real output: on Linux SDL's disk
+// audio driver, on Windows waveOut under Wine with ALSA writing to a file
+// (output_capture.h). The output goes to a file of raw 16-bit stereo frames
+// at 44100 Hz, which the tests read back after BASS_Free has closed the
+// device. The output runs in real time, so each test takes about as long as
+// the music it plays.
 #include "audio/sound_library.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,13 +22,14 @@
 #include <vector>
 
 #include "audio/music_player.h"
-#include "testing/scratch_folder.h"
+#include "testing/output_capture.h"
 #include "testing/wav_writer.h"
 #include "testing/xm_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -109,10 +110,8 @@ int peakOf(const std::vector<int16_t>& samples) {
 class SoundLibraryTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "disk", 1);
-        ASSERT_STREQ(std::getenv("SDL_AUDIODRIVER"), "disk");
-        capture = folder.path / "output.raw";
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+        capture = startOutputCapture();
+        ASSERT_FALSE(capture.empty());
         syncLog.count = 0;
         syncLog.thread = {};
         BASS_SetVolume(100);
@@ -121,6 +120,7 @@ protected:
 
     void TearDown() override {
         BASS_Free();
+        endOutputCapture();
     }
 
     void init() { ASSERT_EQ(BASS_Init(-1, Rate, 0, nullptr), 1); }
@@ -148,17 +148,12 @@ protected:
     // Shuts the library down and returns what it wrote.
     std::vector<int16_t> finishCapture() {
         BASS_Free();
-        std::ifstream in(capture, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        std::vector<int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        return samples;
+        return readOutputCapture(capture);
     }
 
     TestXm tone;  // 0.6 s
     std::vector<uint8_t> xm;
-    ScratchFolder folder{"quorrel-sound"};
-    fs::path capture;
+    std::string capture;
 };
 
 TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) {
@@ -213,7 +208,6 @@ TEST_F(SoundLibraryTest, MasterVolumeScalesTheOutput) {
     for (Run& run : runs) {
         SCOPED_TRACE(testing::Message() << "volume " << run.volume);
         syncLog.count = 0;
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         ASSERT_EQ(BASS_SetVolume(run.volume), 1);
         EXPECT_EQ(BASS_GetVolume(), static_cast<int32_t>(run.volume));
         playTone();
@@ -258,8 +252,8 @@ TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
     const auto restarted = Clock::now();
     ASSERT_EQ(BASS_MusicPlay(music), 1);
     ASSERT_TRUE(waitForEnd());
-    // The whole music plays after the restart; the disk driver never runs
-    // faster than real time.
+    // The whole music plays after the restart; the output never runs faster
+    // than real time.
     EXPECT_GE(Clock::now() - restarted, 500ms);
     EXPECT_EQ(syncLog.count.load(), 1);
     EXPECT_GE(loudSeconds(finishCapture()), testXmSeconds(tone) + 0.1);

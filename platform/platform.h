@@ -5,8 +5,11 @@
 // window procedures are written against, so those procedures can be tested by
 // feeding them messages. Each platform implements this header in files of its
 // own beside it: linux_*.cpp over SDL2 and X11 (the window record they share is
-// in linux_window.h); testing/fake_platform.cpp is a recording fake for tests.
-// Nothing above this folder includes a window system's headers.
+// in linux_window.h), win32_*.cpp over USER32, GDI32 and KERNEL32 (record in
+// win32_window.h, which includes this header before windows.h, whose macros
+// carry the same message names and values); testing/fake_platform.cpp is a
+// recording fake for tests. Nothing above this folder includes a window
+// system's headers.
 #pragma once
 
 #include <cstddef>

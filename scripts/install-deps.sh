@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing Quorrel need.
+# Installs the Debian packages that building, running and testing Quorrel need,
+# for Linux and for Windows (the mingw-w64 cross compilers and Wine).
 # Idempotent and quick when everything is already there.
 set -eu
 
@@ -10,9 +11,76 @@ PACKAGES="
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl
   librsvg2-bin console-setup-linux openmpt123
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
+  wine wine64 zip ccache
   libdbus-1-dev dbus-daemon playerctl
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
+# Never wine32: it needs the i386 architecture, and once present /usr/bin/wine
+# always starts the 32-bit loader, which these machines cannot run.
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+# The Windows build compiles its libraries from Debian's source packages
+# (scripts/build-windows-deps.sh), which needs deb-src entries. Mirror every
+# `deb` entry of this Debian release that has no deb-src twin yet into a file
+# of our own; entries of other suites (third-party archives, which may carry no
+# sources) are left alone.
+. /etc/os-release
+release="${VERSION_CODENAME:-}"
+ours=/etc/apt/sources.list.d/quorrel-deb-src.sources
+update_needed=""
+if [ -n "$release" ]; then
+  wanted=$(
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] && [ "$f" != "$ours" ] || continue
+      case "$f" in
+        *.sources) awk -v release="$release" '
+            # deb822: one stanza per entry, separated by blank lines.
+            function flush() {
+              if (types ~ /(^| )deb( |$)/ && types !~ /deb-src/ && suites ~ ("(^| )" release)) {
+                print "Types: deb-src"; print "URIs: " uris; print "Suites: " suites
+                print "Components: " comps; if (signed != "") print "Signed-By: " signed; print ""
+              }
+              types = uris = suites = comps = signed = ""; enabled = 1
+            }
+            BEGIN { enabled = 1 }
+            /^[ \t]*$/ { flush(); next }
+            /^#/ { next }
+            /^Types:/ { sub(/^Types:[ \t]*/, ""); types = $0 }
+            /^URIs:/ { sub(/^URIs:[ \t]*/, ""); uris = $0 }
+            /^Suites:/ { sub(/^Suites:[ \t]*/, ""); suites = $0 }
+            /^Components:/ { sub(/^Components:[ \t]*/, ""); comps = $0 }
+            /^Signed-By:/ { sub(/^Signed-By:[ \t]*/, ""); signed = $0 }
+            /^Enabled:[ \t]*no/ { types = "" }
+            END { flush() }' "$f" ;;
+        *) awk -v release="$release" '
+            # One-line form: "deb [options] URI suite components...".
+            $1 == "deb" { line = $0; sub(/^deb/, "deb-src", line); seen_deb[line] = 1 }
+            $1 == "deb-src" { have[$0] = 1 }
+            END {
+              for (line in seen_deb) if (!(line in have)) {
+                n = split(line, w, /[ \t]+/); i = 2
+                if (w[2] ~ /^\[/) { while (i <= n && w[i] !~ /\]$/) i++; i++ }
+                if (w[i + 1] ~ ("^" release)) {
+                  opts = ""; if (w[2] ~ /^\[/) { opts = line; sub(/^deb-src[ \t]+\[/, "", opts); sub(/\].*/, "", opts) }
+                  print "Types: deb-src"; print "URIs: " w[i]; print "Suites: " w[i + 1]
+                  comps = ""; for (j = i + 2; j <= n; j++) comps = comps (comps == "" ? "" : " ") w[j]
+                  print "Components: " comps
+                  if (opts ~ /signed-by=/) { sub(/.*signed-by=/, "", opts); sub(/[ \t].*/, "", opts); print "Signed-By: " opts }
+                  print ""
+                }
+              }
+            }' "$f" ;;
+      esac
+    done
+  )
+  if [ -n "$wanted" ] && [ "$wanted" != "$(cat "$ours" 2>/dev/null || true)" ]; then
+    echo "Adding deb-src entries in $ours"
+    printf '%s\n' "$wanted" | $sudo tee "$ours" >/dev/null
+    update_needed=1
+  fi
+fi
 
 missing=""
 for p in $PACKAGES; do
@@ -20,9 +88,10 @@ for p in $PACKAGES; do
     missing="$missing $p"
   fi
 done
+if [ -n "$missing" ] || [ -n "$update_needed" ]; then
+  $sudo apt-get update -qq
+fi
 [ -z "$missing" ] && exit 0
 
 echo "Installing:$missing"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-$sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// The environment variable that names the user's temporary folder, for tests
+// that move it: TMPDIR on Linux; TMP, which GetTempPath reads first, on Windows.
+#ifdef _WIN32
+constexpr const char* TemporaryFolderVariable = "TMP";
+#else
+constexpr const char* TemporaryFolderVariable = "TMPDIR";
+#endif
+
 struct ScratchFolder {
     // `prefix` starts the folder's name, so a left-over folder says which
     // test made it. Throws std::runtime_error when the folder cannot be made.

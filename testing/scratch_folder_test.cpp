@@ -25,7 +25,8 @@ TEST(ScratchFolder, EachIsANewEmptyFolderUnderTheTemporaryFolder) {
     for (const ScratchFolder* f : {&a, &b}) {
         EXPECT_TRUE(fs::is_directory(f->path));
         EXPECT_TRUE(fs::is_empty(f->path));
-        EXPECT_EQ(f->path.parent_path(), fs::temp_directory_path());
+        // Windows names the temporary folder with a separator at its end.
+        EXPECT_EQ(f->path.parent_path() / "", fs::temp_directory_path() / "");
         EXPECT_EQ(f->path.filename().string().rfind("quorrel-scratch-", 0), 0u) << f->path;
     }
 }
@@ -62,12 +63,12 @@ TEST(ScratchFolder, GoesWithEverythingInItUnlessKept) {
 TEST(ScratchFolder, ThrowsWhenNoFolderCanBeMade) {
     ScratchFolder outer;
     outer.write("not-a-folder", std::string("x"));
-    const char* old = std::getenv("TMPDIR");
+    const char* old = std::getenv(TemporaryFolderVariable);
     const std::string saved = old ? old : "";
-    setenv("TMPDIR", outer.file("not-a-folder").c_str(), 1);
+    setenv(TemporaryFolderVariable, outer.file("not-a-folder").c_str(), 1);
     EXPECT_THROW(ScratchFolder(), std::runtime_error);
-    if (old) setenv("TMPDIR", saved.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (old) setenv(TemporaryFolderVariable, saved.c_str(), 1);
+    else unsetenv(TemporaryFolderVariable);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 
 Starts a private X server, runs the real `quorrel` beside its real data
 packages with SDL's `disk` audio driver capturing the output, and acts on the
-window with real pointer and key events (xdotool). What the player shows is
+window with real pointer and key events (xdotool). With --wine the player is
+the Windows build's `quorrel.exe`, run under Wine, its sound captured from
+the waveOut output through ALSA's file plugin. What the player shows is
 read from screenshots and compared with the skin's own pictures and with text
 rendered from its own font; what it plays is measured in the captured stream
 with sox.
 
 Usage: player_e2e_test.py --player QUORREL --tool QUORREL_TOOL
                           --packages DIR --source DIR
+                          [--wine PREFIX --message-box MESSAGE_BOX_DEMO]
 The password of artwork.dat comes from the environment variable
 QUORREL_ARTWORK_PASSWORD; it is passed on to the tools that need it and never
 printed.
@@ -195,13 +198,16 @@ class Skin:
         return min(hits, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
 
     def empty_point(self):
-        """A point of the skin that belongs to no widget, away from the controls."""
+        """A point of the skin that belongs to no widget, away from the
+        controls, from which the first step of a drag (10, 5) still lands on
+        empty skin: a window system without a pointer grab (Windows) tells
+        the window only of moves over it."""
         widget_colours = {w[3] for w in WIDGETS.values()}
-        for y in range(self.height - 1, 0, -1):
+        for y in range(self.height - 6, 0, -1):
             for x in range(8, self.width // 2):
                 if self.mask.at(x, y) not in widget_colours | {OUTSIDE} and \
                         all(self.mask.at(x + dx, y + dy) not in widget_colours | {OUTSIDE}
-                            for dx in (-6, 6) for dy in (-6, 0)):
+                            for dx, dy in ((-6, -6), (-6, 0), (6, -6), (6, 0), (10, 5))):
                     return (x, y)
         raise Failed("mask.png has no empty skin")
 
@@ -274,8 +280,14 @@ class XServer:
         return p
 
     def stop(self):
-        for p in self.processes + [self.xvfb]:
+        self.stop_programs()
+        stop_process(self.xvfb)
+
+    def stop_programs(self):
+        """Ends every program started on this server."""
+        for p in self.processes:
             stop_process(p)
+        self.processes = []
 
     def x(self, *cmd):
         return run(list(cmd), env=self.env).decode(errors="replace")
@@ -330,9 +342,23 @@ class XServer:
                 return w
         return None
 
+    def shown_window(self, name):
+        """The window named `name` that is shown on the screen, or None. A
+        program may have made an earlier window of that name that is not
+        shown, or is gone (Wine makes a top-level window's X window anew
+        when it first shows it)."""
+        for w in self.windows():
+            if w[1] == name:
+                try:
+                    if "IsViewable" in self.x("xwininfo", "-id", w[0]):
+                        return w
+                except Failed:
+                    pass  # gone meanwhile
+        return None
+
     def wait_window(self, name, process=None, timeout=20):
         def probe():
-            w = self.window(name)
+            w = self.shown_window(name)
             if w:
                 return True, w
             if process is not None and process.poll() is not None:
@@ -552,6 +578,71 @@ def short_module(rows=16, speed=6):
     return bytes(out)
 
 
+# --- Windows programs under Wine ---------------------------------------------------------------
+
+class Wine:
+    """Runs 64-bit Windows programs in a Wine prefix of the suite's own, with
+    one wineserver kept for the whole suite (`wineserver -p`), so that each
+    start costs a fraction of a second. Wine's desktop process stays with
+    the X display of the first program, so every run shares one X server,
+    which outlives the wineserver."""
+
+    LOADER = "/usr/lib/wine/wine64"
+    SERVER = "/usr/lib/wine/wineserver64"
+
+    def __init__(self, prefix, workdir):
+        self.prefix, self.workdir = prefix, workdir
+        self.x = XServer(workdir)
+        self.env = dict(WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all", WINELOADER=self.LOADER,
+                        WINESERVER=self.SERVER, WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        try:
+            ready = os.path.join(prefix, ".quorrel-e2e-ready")
+            if not os.path.exists(ready):
+                run([self.LOADER, "wineboot", "-i"], env=self.program_env())
+                # Without a window manager Wine's managed windows make each
+                # DestroyWindow wait two seconds.
+                run([self.LOADER, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                     "/d", "N", "/f"], env=self.program_env())
+                run([self.SERVER, "-w"], env=self.program_env())
+                open(ready, "w").close()
+            # The server leaves a process of its own behind, which must not
+            # hold our output open.
+            if subprocess.run([self.SERVER, "-p"], env=self.program_env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode != 0:
+                raise Failed("wineserver -p failed")
+        except Failed:
+            self.x.stop()
+            raise
+
+    def program_env(self, home=None, extra=None):
+        env = dict(self.x.env, **self.env, **(extra or {}))
+        if home:
+            env["HOME"] = home
+        return env
+
+    def command(self, program, *args):
+        return [self.LOADER, program, *args]
+
+    def close(self):
+        subprocess.run([self.SERVER, "-k"], env=self.program_env(), stderr=subprocess.DEVNULL)
+        subprocess.run([self.SERVER, "-w"], env=self.program_env(), stderr=subprocess.DEVNULL)
+        self.x.stop()
+
+
+class SharedX:
+    """The suite's one X server under Wine, handed to each run: ending a run
+    ends the programs it started, not the server."""
+
+    def __init__(self, x):
+        self.server = x
+
+    def __getattr__(self, name):
+        return getattr(self.server, name)
+
+    def stop(self):
+        self.server.stop_programs()
+
+
 # --- The checks ----------------------------------------------------------------------------
 
 class Suite:
@@ -561,6 +652,17 @@ class Suite:
         self.password = os.environ.get("QUORREL_ARTWORK_PASSWORD", "")
         self.failures = []
         self.skin = Skin(args.tool, args.packages, args.source, workdir, self.password)
+        self.wine = None
+        if args.wine:
+            self.wine = Wine(args.wine, workdir)
+
+    def x_server(self):
+        """A private X server for one run (the suite's shared one under Wine)."""
+        return SharedX(self.wine.x) if self.wine else XServer(self.workdir)
+
+    def close(self):
+        if self.wine:
+            self.wine.close()
 
     def check(self, name, fn, *fnargs):
         try:
@@ -588,12 +690,35 @@ class Suite:
         """Starts the player in `folder`, from the working folder `cwd` (the
         player's own folder when not given)."""
         capture = os.path.join(self.workdir, capture_name + ".raw")
+        program = os.path.join(folder, os.path.basename(self.args.player))
+        if self.wine:
+            # A home of the run's own whose ALSA configuration has one device:
+            # the file plugin, receiving exactly what waveOut plays.
+            home = os.path.join(self.workdir, capture_name + "-home")
+            os.makedirs(home)
+            with open(os.path.join(home, ".asoundrc"), "w") as f:
+                f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
+            process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
+                              cwd=cwd or folder, name=capture_name)
+            return process, Capture(capture)
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
-        process = x.spawn([os.path.join(folder, os.path.basename(self.args.player))], env=env,
-                          cwd=cwd or folder, name=capture_name)
+        process = x.spawn([program], env=env, cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)
 
     # --- Reading the screen
+
+    def cut_out(self, px, py):
+        """Whether the window leaves the pixel to what lies behind it. On
+        Linux without a compositing manager the player takes the region path,
+        shaped by the mask; on Windows the display always carries per-pixel
+        alpha, so the player takes the layered path, where the frame's fully
+        transparent pixels are left out."""
+        if self.wine:
+            return self.skin.base.at(px, py) >> 24 == 0
+        return self.skin.mask.at(px, py) == OUTSIDE
+
+    def cut_out_means(self):
+        return "of alpha 0" if self.wine else "outside the mask"
 
     def window_pixels_ok(self, shot, left, top, expect):
         """Compares the window's pixels with expect(x, y) -> colour or None
@@ -673,7 +798,7 @@ class Suite:
 
     def shows_skin(self, x, win):
         """The window shows the skin with the first title, the elapsed time and
-        the volume at its start value; outside the mask the background."""
+        the volume at its start value; where it is cut out, the background."""
         # The title settles after its 17-frame fade-in; by then the
         # time reads 0:00 or a little more.
         self.wait_title(x, win, 0)
@@ -691,7 +816,7 @@ class Suite:
         lit_columns = bar.width * START_VOLUME // 100
 
         def expect(px, py):
-            if self.skin.mask.at(px, py) == OUTSIDE:
+            if self.cut_out(px, py):
                 return BACKGROUND
             if self.skin.is_meter(px, py):
                 return None  # follows the music
@@ -704,9 +829,10 @@ class Suite:
         if wrong:
             raise Failed(f"{wrong} pixels differ from the skin with the first title, "
                          f"the time {time_text} and the volume at {START_VOLUME}: {'; '.join(notes)}")
-        outside = sum(1 for p in self.skin.mask.pixels if p == OUTSIDE)
+        outside = sum(1 for py in range(self.skin.height) for px in range(self.skin.width)
+                      if self.cut_out(px, py))
         return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
-                f"columns; {outside} pixels outside the mask show the background")
+                f"columns; {outside} pixels {self.cut_out_means()} show the background")
 
     def unchanging_skin(self, px, py):
         """The skin's colour at a window pixel that no playing tune changes;
@@ -728,7 +854,7 @@ class Suite:
 
     def main_run(self):
         """One player session driven through most of what a person does."""
-        x = XServer(self.workdir)
+        x = self.x_server()
         try:
             x.background()
             folder = self.player_folder("main")
@@ -908,7 +1034,8 @@ class Suite:
                 want = (win[0] + 30, win[1] + 15)
 
                 def moved():
-                    g = x.geometry(state["id"])[:2]
+                    w = x.shown_window("Quorrel #1")
+                    g = w[2:4] if w else None
                     return g == want, (g if g == want else f"the window is at {g}, expected {want}")
                 got = wait_for(3, moved)
                 state["win"] = got
@@ -966,13 +1093,14 @@ class Suite:
         return win[0] + px, win[1] + py
 
     def escape_run(self):
-        x = XServer(self.workdir)
+        x = self.x_server()
         try:
             player, _ = self.start_player(x, self.player_folder("escape"), "escape")
 
             def escape():
                 w = x.wait_window("Quorrel #1", player)
                 self.wait_title(x, x.geometry(w[0])[:2], 0)  # the frame loop runs
+                w = x.wait_window("Quorrel #1", player)
                 x.key_ending(w[0], "Escape")
                 return expect_exit(player, 0, "Escape")
             self.check("Escape ends the player with status 0", escape)
@@ -1134,7 +1262,10 @@ class Suite:
 
     def window_manager_run(self):
         """Minimising and closing from outside need a window manager."""
-        x = XServer(self.workdir)
+        if self.wine:
+            self.minimise_and_close_request_wine()
+            return
+        x = self.x_server()
         try:
             x.spawn(["openbox", "--sm-disable"], name="openbox")
             wait_for(10, lambda: ("_NET_SUPPORTING_WM_CHECK(WINDOW)" in
@@ -1186,11 +1317,87 @@ class Suite:
         finally:
             x.stop()
 
+    def minimise_and_close_request_wine(self):
+        """Under Wine the window is not handed to a window manager: a
+        minimised window is marked iconic and put in the bottom left corner,
+        mostly off the screen, while the player runs on; a close request is
+        the WM_CLOSE that taskkill (without /f) sends to the program's
+        windows, as a desktop's close command does."""
+        x = self.x_server()
+        try:
+            player, _ = self.start_player(x, self.player_folder("wm"), "wm")
+
+            def minimise():
+                w = x.wait_window("Quorrel #1", player)
+                win = x.geometry(w[0])[:2]
+                self.wait_title(x, win, 0)
+                w = x.wait_window("Quorrel #1", player)
+                x.click(*self.at(win, "minimize"))
+
+                def minimised():
+                    hints = x.query("xprop", "-id", w[0], "WM_HINTS")
+                    place = x.geometry(w[0])[:2]
+                    return ("Iconic" in hints and place != win,
+                            f"the window's hints say \"{hints.strip()}\" and it stands at {place}")
+                wait_for(5, minimised)
+                time.sleep(0.5)
+                if player.poll() is not None:
+                    raise Failed(f"the player ended with status {player.returncode}")
+                return f"iconic, moved from {win} to {x.geometry(w[0])[:2]}; the player runs on"
+            self.check("minimise makes the window iconic and moves it aside", minimise)
+
+            def close_request():
+                run(self.wine.command("taskkill", "/im", os.path.basename(self.args.player)),
+                    env=self.wine.program_env())
+                return expect_exit(player, 0, "taskkill (WM_CLOSE)")
+            self.check("a close request from outside ends the player with status 0", close_request)
+        finally:
+            x.stop()
+
+    def compositor_run(self):
+        """Under a compositing manager the layered window shows the skin over
+        what lies behind it: pixels outside the mask show the background,
+        the skin's pixels blend by their own alpha."""
+        x = self.x_server()
+        try:
+            x.background()
+            x.spawn(["xcompmgr"], name="xcompmgr")
+            time.sleep(0.5)
+            player, _ = self.start_player(x, self.player_folder("compositor"), "compositor")
+
+            def blends():
+                w = x.wait_window("Quorrel #1", player)
+                win = x.geometry(w[0])[:2]
+                self.wait_title(x, win, 0)
+                shot = x.screenshot()
+                banner = {(bx, by) for bx in range(BANNER_LEFT, BANNER_LEFT + BANNER_WIDTH)
+                          for by in range(BANNER_MIDDLE_Y - 4, BANNER_MIDDLE_Y + 4)}
+                bar, bar_left, bar_top = self.skin.sprites["volume"], WIDGETS["volume"][1], WIDGETS["volume"][2]
+
+                def expect(px, py):
+                    if self.cut_out(px, py):
+                        return BACKGROUND
+                    if self.skin.is_meter(px, py) or (px, py) in banner or \
+                            abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 4 or \
+                            bar_left <= px < bar_left + bar.width and bar_top <= py < bar_top + bar.height:
+                        return None  # drawn over the base by the player
+                    pixel = self.skin.base.at(px, py)
+                    a = pixel >> 24
+                    return tuple(c + b * (255 - a) // 255 for c, b in zip(displayed(pixel), BACKGROUND))
+                wrong, notes = self.window_pixels_ok(shot, *win, expect)
+                if wrong:
+                    raise Failed(f"{wrong} pixels differ from the skin over the background: {'; '.join(notes)}")
+                return f"the skin blended over the background, cut out {self.cut_out_means()}"
+            self.check("under a compositing manager the layered window shows the skin over what is behind",
+                       blends)
+        finally:
+            x.stop()
+
     def loading_error_run(self, name, missing_lines, tunes, env_extra=None):
         """A start-up that finds data missing: the "Loading Error" box, pixel
         for pixel the box that shows exactly the expected report, and Enter
         ends the player with status 1."""
-        x = XServer(self.workdir)
+        x = self.x_server()
         try:
             player, _ = self.start_player(x, self.player_folder(name, tunes=tunes), name, env_extra)
             box = x.wait_window("Loading Error", player)
@@ -1201,7 +1408,12 @@ class Suite:
             ended = expect_exit(player, 1, "Enter on the box")
             wait_for(5, lambda: (x.window("Loading Error") is None, "the box is still there"))
             text = "The following files are missing:\n" + "".join(line + "\n" for line in missing_lines)
-            reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
+            if self.wine:
+                reference = x.spawn(self.wine.command(self.args.message_box, "Loading Error",
+                                                      *text.splitlines()),
+                                    env=self.wine.program_env(), name=name + "-reference")
+            else:
+                reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
             ref_box = x.wait_window("Loading Error", reference)
             expected = self.box_pixels(x, ref_box)
             x.x("xdotool", "key", "--window", ref_box[0], "Return")
@@ -1402,7 +1614,7 @@ class Suite:
         folder = self.player_folder("tune-end", tunes_path=package)
         os.rename(os.path.join(folder, "short-tunes.rar"), os.path.join(folder, "tunes.rar"))
 
-        x = XServer(self.workdir)
+        x = self.x_server()
         try:
             player, capture = self.start_player(x, folder, "tune-end")
 
@@ -1459,10 +1671,17 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree")
     parser.add_argument("--only", help="run only the runs whose names contain this")
     parser.add_argument("--skip", help="leave out the runs whose names contain this")
+    parser.add_argument("--wine", metavar="PREFIX",
+                        help="the player is a Windows program: run it under Wine in this prefix")
+    parser.add_argument("--message-box", help="under Wine: the program that shows a reference message box")
     args = parser.parse_args()
+    if args.wine and not args.message_box:
+        parser.error("--wine needs --message-box")
 
-    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify", "display",
-                 "sox", "openbox", "wmctrl", "playerctl", "dbus-daemon"):
+    needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify", "display", "sox"]
+    needed += (["xcompmgr", "/usr/lib/wine/wine64"] if args.wine
+               else ["openbox", "wmctrl", "playerctl", "dbus-daemon"])
+    for tool in needed:
         if not shutil.which(tool):
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
             return 1
@@ -1484,7 +1703,7 @@ def main():
         try:
             suite = Suite(args, workdir)
         except Failed as e:
-            print(f"FAIL reading the build's skin and playlist: {e}")
+            print(f"FAIL setting up (the build's skin and playlist, Wine): {e}")
             return 1
         wrong = "WrongWrong12" if suite.password != "WrongWrong12" else "WrongWrong13"
         runs = [
@@ -1507,16 +1726,21 @@ def main():
             ("media", suite.media_run),
             ("media-no-bus", suite.no_bus_run),
         ]
-        for name, body in runs:
-            if args.only and args.only not in name:
-                continue
-            if args.skip and args.skip in name:
-                continue
-            try:
-                body()
-            except Failed as e:
-                print(f"FAIL {name}: {e}")
-                suite.failures.append(name)
+        if args.wine:
+            runs.append(("compositor", suite.compositor_run))
+        try:
+            for name, body in runs:
+                if args.only and args.only not in name:
+                    continue
+                if args.skip and args.skip in name:
+                    continue
+                try:
+                    body()
+                except Failed as e:
+                    print(f"FAIL {name}: {e}")
+                    suite.failures.append(name)
+        finally:
+            suite.close()
         if suite.failures:
             print(f"{len(suite.failures)} check(s) failed: {', '.join(suite.failures)}")
             return 1

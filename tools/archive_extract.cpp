@@ -1,6 +1,7 @@
 // quorrel-tool extract ARCHIVE [NAME] [-o PATH] [--force]: one entry to a file
 // or to standard output, or without a name every entry into a folder.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,18 +47,25 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 
 // Writes a new file at `path`; an existing file is replaced only when `force`.
 bool writeNewFile(const fs::path& path, const uint8_t* data, uint32_t size, bool force) {
+#ifdef _WIN32
+    // Binary, so that line feeds are not widened; the handle is not inherited.
+    const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (force ? _O_TRUNC : _O_EXCL);
+    const int fd = ::_wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+#else
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
     const int fd = ::open(path.c_str(), flags, 0644);
+#endif
+    const std::string shown = path.string();
     if (fd < 0) {
         if (errno == EEXIST)
-            std::fprintf(stderr, "quorrel-tool: '%s' exists; --force overwrites it\n", path.c_str());
+            std::fprintf(stderr, "quorrel-tool: '%s' exists; --force overwrites it\n", shown.c_str());
         else
-            std::fprintf(stderr, "quorrel-tool: cannot create '%s': %s\n", path.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "quorrel-tool: cannot create '%s': %s\n", shown.c_str(), std::strerror(errno));
         return false;
     }
     const bool written = writeAll(fd, data, size);
     if (::close(fd) != 0 || !written) {
-        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n", path.c_str());
+        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n", shown.c_str());
         return false;
     }
     return true;
@@ -90,7 +98,7 @@ int extractAll(MemoryArchive* archive, const fs::path& folder, const std::string
         std::string relative;
         if (!entryPathInside(entry.name, &relative)) {
             std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n", entry.name.c_str(),
-                         folder.c_str());
+                         folder.string().c_str());
             allOk = false;
             continue;
         }

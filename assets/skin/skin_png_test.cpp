@@ -68,17 +68,17 @@ TEST(SkinPng, WritesTheFileOrLeavesNone) {
     const SkinImage picture{2, 1, {0xFF102030, 0x80FFFFFF}};
 
     const fs::path written = folder / "picture.png";
-    ASSERT_TRUE(writeSkinPng(written.c_str(), picture));
+    ASSERT_TRUE(writeSkinPng(written.string().c_str(), picture));
     std::ifstream in(written, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(bytes, skinPng(picture));
 
     // An empty picture, or a folder that does not exist: false and no file.
     const fs::path empty = folder / "empty.png";
-    EXPECT_FALSE(writeSkinPng(empty.c_str(), SkinImage{}));
+    EXPECT_FALSE(writeSkinPng(empty.string().c_str(), SkinImage{}));
     EXPECT_FALSE(fs::exists(empty));
     const fs::path nowhere = folder / "missing" / "picture.png";
-    EXPECT_FALSE(writeSkinPng(nowhere.c_str(), picture));
+    EXPECT_FALSE(writeSkinPng(nowhere.string().c_str(), picture));
     EXPECT_FALSE(fs::exists(nowhere));
 }
 

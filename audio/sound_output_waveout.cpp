@@ -1,0 +1,199 @@
+// The audio output over winmm's waveOut (Windows).
+//
+// A feeder thread renders blocks of 1024 frames and queues them on the wave
+// device; the device signals an event as it finishes each one. The feeder
+// also paces itself by the clock: it keeps at most `Lead` blocks ahead of
+// real time, so a device that takes data faster than it plays (a sound
+// driver writing to a file, say) still hears the music in real time, and the
+// levels and end syncs the render callback produces follow the clock.
+//
+// Pausing holds the blocks already queued (waveOutPause) together with the
+// pacing lead they stand for, and resuming continues from there.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "audio/sound_output.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t BlockFrames = 1024;
+constexpr int BlockCount = 4;
+constexpr int Lead = 3;  // blocks queued ahead of the clock
+
+struct Block {
+    WAVEHDR header{};
+    std::vector<int16_t> samples;
+};
+
+struct WaveOutput {
+    HWAVEOUT device = nullptr;
+    HANDLE blockDone = nullptr;  // set by winmm whenever a block finishes
+    OutputRender render = nullptr;
+    Clock::duration blockTime{};
+    Block blocks[BlockCount];
+    std::thread feeder;
+
+    // Guarded by `mutex`:
+    std::mutex mutex;
+    std::condition_variable wake;  // running, quit or rendering changed
+    bool running = false;
+    bool quit = false;
+    bool rendering = false;          // the feeder is inside the render callback
+    Clock::time_point queuedUntil;   // when what was queued has played, at real-time speed
+    Clock::duration heldLead{};      // the queued time held over a pause
+};
+
+WaveOutput output;
+
+bool blockQueued(const Block& block) {
+    // winmm clears WHDR_INQUEUE from its own thread.
+    return (static_cast<volatile const DWORD&>(block.header.dwFlags) & WHDR_INQUEUE) != 0;
+}
+
+Block* freeBlock() {
+    for (Block& block : output.blocks)
+        if (!blockQueued(block)) return &block;
+    return nullptr;
+}
+
+void feed() {
+    std::unique_lock<std::mutex> lock(output.mutex);
+    for (;;) {
+        output.wake.wait(lock, [] { return output.quit || output.running; });
+        if (output.quit) return;
+
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point allowed = output.queuedUntil - Lead * output.blockTime;
+        if (now < allowed) {
+            output.wake.wait_until(lock, allowed);
+            continue;
+        }
+        Block* block = freeBlock();
+        if (!block) {
+            lock.unlock();
+            WaitForSingleObject(output.blockDone, 20);
+            lock.lock();
+            continue;
+        }
+
+        output.rendering = true;
+        lock.unlock();
+        output.render(block->samples.data(), BlockFrames);
+        waveOutWrite(output.device, &block->header, sizeof(WAVEHDR));
+        lock.lock();
+        output.rendering = false;
+        output.queuedUntil = std::max(output.queuedUntil, now) + output.blockTime;
+        output.wake.notify_all();
+    }
+}
+
+void releaseDevice() {
+    if (output.device) {
+        waveOutReset(output.device);
+        for (Block& block : output.blocks)
+            if (block.header.dwFlags & WHDR_PREPARED)
+                waveOutUnprepareHeader(output.device, &block.header, sizeof(WAVEHDR));
+        waveOutClose(output.device);
+        output.device = nullptr;
+    }
+    if (output.blockDone) {
+        CloseHandle(output.blockDone);
+        output.blockDone = nullptr;
+    }
+}
+
+}  // namespace
+
+bool openOutput(uint32_t rate, OutputRender render) {
+    if (output.device || rate == 0) return false;
+    if (waveOutGetNumDevs() == 0) return false;
+
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = rate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = rate * 4;
+    output.blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!output.blockDone) return false;
+    if (waveOutOpen(&output.device, WAVE_MAPPER, &format,
+                    reinterpret_cast<DWORD_PTR>(output.blockDone), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        output.device = nullptr;
+        releaseDevice();
+        return false;
+    }
+    waveOutPause(output.device);
+
+    for (Block& block : output.blocks) {
+        block.samples.assign(BlockFrames * 2, 0);
+        block.header = WAVEHDR{};
+        block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
+        block.header.dwBufferLength = static_cast<DWORD>(BlockFrames * 2 * sizeof(int16_t));
+        if (waveOutPrepareHeader(output.device, &block.header, sizeof(WAVEHDR)) !=
+            MMSYSERR_NOERROR) {
+            releaseDevice();
+            return false;
+        }
+    }
+
+    output.render = render;
+    output.blockTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(BlockFrames) / rate));
+    output.running = false;
+    output.quit = false;
+    output.rendering = false;
+    output.queuedUntil = Clock::now();
+    output.heldLead = {};
+    // Waits and sleeps to the millisecond, so the pacing holds its lead.
+    timeBeginPeriod(1);
+    output.feeder = std::thread(feed);
+    return true;
+}
+
+void setOutputRunning(bool running) {
+    if (!output.device) return;
+    {
+        std::unique_lock<std::mutex> lock(output.mutex);
+        if (running == output.running) return;
+        output.running = running;
+        const Clock::time_point now = Clock::now();
+        if (running) {
+            output.queuedUntil = now + output.heldLead;
+        } else {
+            // A block being rendered belongs to the time before the pause
+            // (unless the render callback itself pauses, from an end sync).
+            if (std::this_thread::get_id() != output.feeder.get_id())
+                output.wake.wait(lock, [] { return !output.rendering; });
+            output.heldLead = std::max(Clock::duration{}, output.queuedUntil - now);
+        }
+        output.wake.notify_all();
+    }
+    if (running)
+        waveOutRestart(output.device);
+    else
+        waveOutPause(output.device);
+}
+
+void closeOutput() {
+    if (!output.device) return;
+    {
+        std::lock_guard<std::mutex> lock(output.mutex);
+        output.quit = true;
+        output.wake.notify_all();
+    }
+    SetEvent(output.blockDone);
+    output.feeder.join();
+    timeEndPeriod(1);
+    releaseDevice();
+}

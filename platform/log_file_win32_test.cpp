@@ -1,0 +1,84 @@
+#include "platform/log_file.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LogFileWin32Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("quorrel-log-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "debug_pelorn.txt").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string bytes() {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(bool create, const std::string& text) {
+        const platform::LogFile file = platform::openLogFile(path.c_str(), create);
+        ASSERT_NE(file, platform::noLogFile);
+        platform::writeLogFile(file, text.data(), text.size());
+        platform::closeLogFile(file);
+    }
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(LogFileWin32Test, CreatesEmptiesAndAppendsWithWindowsLineEnds) {
+    write(true, "old text that must go\n");
+    write(true, "banner\n\n");
+    write(false, "entry\n");
+    EXPECT_EQ(bytes(), "banner\r\n\r\nentry\r\n");
+}
+
+// A log deleted while the program runs is made again by the next entry.
+TEST_F(LogFileWin32Test, AppendingMakesAMissingFile) {
+    write(false, "entry\n");
+    EXPECT_EQ(bytes(), "entry\r\n");
+}
+
+TEST_F(LogFileWin32Test, RefusesWhatIsNotAPlainFileWithOneName) {
+    // A second name for a file planted elsewhere: writing the log must not
+    // empty or extend that file.
+    const std::string planted = (dir / "planted.txt").string();
+    { std::ofstream(planted) << "keep"; }
+    ASSERT_TRUE(CreateHardLinkA(path.c_str(), planted.c_str(), nullptr));
+    EXPECT_EQ(platform::openLogFile(path.c_str(), true), platform::noLogFile);
+    EXPECT_EQ(platform::openLogFile(path.c_str(), false), platform::noLogFile);
+    std::ifstream in(planted);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "keep");
+
+    const std::string folder = (dir / "folder").string();
+    fs::create_directory(folder);
+    EXPECT_EQ(platform::openLogFile(folder.c_str(), true), platform::noLogFile);
+    EXPECT_EQ(platform::openLogFile((dir / "missing" / "log.txt").string().c_str(), true),
+              platform::noLogFile);
+}
+
+TEST(TemporaryFolder, IsTheSystemsFolderEndingInASeparator) {
+    char expected[MAX_PATH + 1];
+    ASSERT_GT(GetTempPathA(sizeof expected, expected), 0u);
+    const std::string folder = platform::temporaryFolder();
+    EXPECT_EQ(folder, expected);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Message routing: the window class's procedure hands the real WM_* messages
+// to the window's own procedure; sending, and the pump of the window's
+// waiting messages.
+#include "platform/win32_window.h"
+
+namespace platform {
+
+namespace win32 {
+
+PlatformWindow* windowOf(HWND hwnd) {
+    return hwnd ? reinterpret_cast<PlatformWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* window = static_cast<PlatformWindow*>(create->lpCreateParams);
+        if (window) window->hwnd = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    PlatformWindow* window = windowOf(hwnd);
+    if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    if (!window || !window->proc) return DefWindowProcA(hwnd, message, wParam, lParam);
+
+    if (message == WM_LBUTTONDOWN) {
+        // The window move anchors at the press, so a drag moves the window by
+        // the whole distance the pointer travelled from there.
+        DWORD at = GetMessagePos();
+        window->pressKnown = true;
+        window->press = {static_cast<int16_t>(LOWORD(at)), static_cast<int16_t>(HIWORD(at))};
+    }
+    window->defaultKnown = false;
+    int32_t result = window->proc(reinterpret_cast<WindowHandle>(window), message, wParam, lParam);
+    // The procedure may have destroyed the window (Escape, a close request):
+    // the record is looked up again rather than used.
+    window = windowOf(hwnd);
+    if (window && window->defaultKnown && static_cast<int32_t>(window->defaultResult) == result)
+        return window->defaultResult;
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && window && GetFocus() != hwnd) {
+        // The player's procedure answers activation itself, so the default
+        // handling that gives the activated window the keyboard focus does
+        // not run; without the focus, keys would arrive as system keys.
+        SetFocus(hwnd);
+    }
+    return result;
+}
+
+}  // namespace win32
+
+int32_t sendMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    PlatformWindow* window = win32::recordOf(handle);
+    if (!window) return 0;
+    return static_cast<int32_t>(SendMessageA(window->hwnd, message, wParam, lParam));
+}
+
+void pumpMessages(WindowHandle handle) {
+    PlatformWindow* window = win32::recordOf(handle);
+    if (!window) return;
+    // Only this window's messages: thread messages stay queued.
+    HWND hwnd = window->hwnd;
+    MSG msg;
+    while (IsWindow(hwnd) && PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+}  // namespace platform

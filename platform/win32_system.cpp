@@ -1,0 +1,20 @@
+// Message boxes, the screen saver, time and ending the process.
+#include "platform/win32_window.h"
+
+namespace platform {
+
+void showMessageBox(const char* text, const char* caption, MessageBoxKind kind) {
+    UINT icon = kind == MessageBoxKind::Error ? MB_ICONERROR : MB_ICONINFORMATION;
+    MessageBoxA(nullptr, text ? text : "", caption ? caption : "", MB_OK | icon);
+}
+
+// For the running session only: the user's profile is not written.
+void setScreenSaverEnabled(bool enabled) {
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, enabled ? TRUE : FALSE, nullptr, 0);
+}
+
+void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
+uint32_t tickCount() { return GetTickCount(); }
+void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace platform

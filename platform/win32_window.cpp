@@ -1,0 +1,66 @@
+// Making, showing and destroying the window: the window class and the
+// borderless popup named like it, with the program's icon, and the device
+// contexts that painting uses.
+#include "platform/win32_window.h"
+
+namespace platform {
+
+WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
+                               int32_t height, WindowProc proc, int iconResource) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const char* name = title ? title : "";
+    HINSTANCE instance = win32::instance();
+
+    // The class is named like the window. A class left registered by an
+    // earlier window of the process is reused (the registration then fails
+    // harmlessly). The class has no cursor: the input handler sets the
+    // pointer shape on every move.
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = win32::classWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(iconResource));
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRect(&outer, WS_POPUP, FALSE);
+
+    auto* window = new PlatformWindow;
+    window->proc = proc;
+    // The record reaches the class procedure with WM_NCCREATE, so messages
+    // sent during creation already find it.
+    HWND hwnd = CreateWindowExA(0, name, name, WS_POPUP, left, top, outer.right - outer.left,
+                                outer.bottom - outer.top, nullptr, nullptr, instance, window);
+    if (!hwnd) {
+        delete window;
+        return nullptr;
+    }
+    window->hwnd = hwnd;
+    window->windowDc = GetDC(hwnd);
+    window->memoryDc = CreateCompatibleDC(window->windowDc);
+    return reinterpret_cast<WindowHandle>(window);
+}
+
+void destroyWindow(WindowHandle handle) {
+    PlatformWindow* window = win32::recordOf(handle);
+    if (!window) return;
+    HWND hwnd = window->hwnd;
+    if (window->memoryDc) DeleteDC(window->memoryDc);
+    ReleaseDC(hwnd, window->windowDc);
+    window->memoryDc = nullptr;
+    window->windowDc = nullptr;
+    // Messages sent while the window goes (deactivation among them) still
+    // reach the procedure; WM_NCDESTROY unhooks the record.
+    DestroyWindow(hwnd);
+    window->hwnd = nullptr;
+    delete window;
+}
+
+void showWindow(WindowHandle handle, ShowMode mode) {
+    PlatformWindow* window = win32::recordOf(handle);
+    if (!window) return;
+    ShowWindow(window->hwnd, mode == ShowMode::Minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+}
+
+}  // namespace platform

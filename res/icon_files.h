@@ -1,0 +1,19 @@
+// The icon and cursor pictures as Windows icon (.ico) and cursor (.cur)
+// files, which the resource compiler turns into the program's icon and
+// cursor resources.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "res/resources.h"
+
+// A cursor file of one picture: 24-bit colour with a mask (pixels of alpha 0
+// are transparent; every other pixel is shown opaque), hot spot as given.
+std::vector<uint8_t> encodeCursorFile(const PictureResource& picture);
+
+// An icon file holding `count` pictures (sizes 1 to 256) at 32 bits per
+// pixel with straight alpha; the mask marks pixels of alpha 0 as transparent.
+// Empty when a picture has no pixels or an unsupported size.
+std::vector<uint8_t> encodeIconFile(const PictureResource* pictures, size_t count);

@@ -1,0 +1,54 @@
+// Writes the icon and the three cursors as .ico and .cur files into the
+// folder given, for the resource compiler of the Windows build
+// (quorrel.rc names them). Runs on the build machine.
+#include <cstdio>
+#include <string>
+
+#include "res/icon_files.h"
+
+namespace {
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) {
+        std::fprintf(stderr, "%s: nothing to write\n", path.c_str());
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "%s: write failed\n", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/";
+    const PictureResource* icon = nullptr;
+    const size_t sizes = findPictureResources(IconResource, &icon);
+    bool ok = writeFile(folder + "icon.ico", encodeIconFile(icon, sizes));
+    const struct {
+        int id;
+        const char* file;
+    } cursors[] = {{CursorArrowResource, "cursor_arrow.cur"},
+                   {CursorPointResource, "cursor_point.cur"},
+                   {CursorPressResource, "cursor_press.cur"}};
+    for (const auto& c : cursors) {
+        const PictureResource* picture = nullptr;
+        if (findPictureResources(c.id, &picture) != 1) {
+            std::fprintf(stderr, "cursor %d: not exactly one picture\n", c.id);
+            ok = false;
+            continue;
+        }
+        ok = writeFile(folder + c.file, encodeCursorFile(*picture)) && ok;
+    }
+    return ok ? 0 : 1;
+}

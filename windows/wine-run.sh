@@ -1,0 +1,64 @@
+#!/bin/sh
+# Runs a 64-bit Windows program of the build under Wine; CTest uses it as the
+# Windows build's emulator (cmake/windows.cmake).
+#
+#   wine-run.sh --prefix DIR [--sound] PROGRAM [ARGUMENTS...]
+#
+# DIR is the Wine prefix of this build, made on first use. Every run gets a
+# home folder of its own, so that ALSA sees only the configuration given here:
+# none by default, so Windows programs find no sound device; with --sound one
+# device, whose ALSA file plugin writes the 16-bit PCM the program plays into
+# $HOME/output.raw, a path the program finds in QUORREL_SOUND_CAPTURE (the
+# file is rewritten each time the program opens the device).
+#
+# Start-up is quick only while a wineserver runs for the prefix: `make
+# windows-test` keeps one (`wineserver -p`) for the whole test run.
+set -eu
+
+prefix=""
+sound=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix) prefix=$2; shift 2 ;;
+    --sound) sound=1; shift ;;
+    *) break ;;
+  esac
+done
+if [ -z "$prefix" ] || [ $# -eq 0 ]; then
+  echo "usage: wine-run.sh --prefix DIR [--sound] PROGRAM [ARGUMENTS...]" >&2
+  exit 2
+fi
+
+wine=/usr/lib/wine/wine64
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINELOADER="$wine"
+# No .NET or Gecko installers, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# Make the prefix once (a few seconds); a lock keeps parallel runs from
+# making it twice.
+if [ ! -f "$prefix/.quorrel-ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.quorrel-ready" ]; then
+      "$wine" wineboot -i >/dev/null 2>&1
+      # Without a window manager Wine's managed windows make each
+      # DestroyWindow wait two seconds.
+      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      touch "$prefix/.quorrel-ready"
+    fi
+  ) 9>"$prefix.lock"
+fi
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/quorrel-wine-home-XXXXXX")
+trap 'rm -rf "$home"' EXIT INT TERM
+if [ -n "$sound" ]; then
+  cat >"$home/.asoundrc" <<EOF
+pcm.!default { type file; slave.pcm "null"; file "$home/output.raw"; format raw }
+EOF
+  export QUORREL_SOUND_CAPTURE="Z:$home/output.raw"
+fi
+
+status=0
+HOME="$home" "$wine" "$@" || status=$?
+exit "$status"
