@@ -1075,7 +1075,7 @@ class Suite:
     def elsewhere_run(self):
         """Started from another working folder, the player still finds the
         packages next to it: it shows the first title and plays."""
-        x = XServer(self.workdir)
+        x = self.x_server()
         try:
             elsewhere = os.path.join(self.workdir, "elsewhere")
             os.makedirs(elsewhere)
@@ -1445,24 +1445,15 @@ class Suite:
                 return "the skin shows the next title; " + wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
             self.check("playerctl next changes the title on the skin and in the metadata", next_tune)
 
-            def hold_and_continue(pause, play, how):
-                pause()
+            def paused_as_told(held):
                 wait_ctl("status", "Paused", "status")
-                wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
-                held = self.wait_time(x, win, lambda t: True, "no time")
-                time.sleep(2.3)
-                still = self.time_shown(x, win)
-                if still != held:
-                    raise Failed(f"while paused by {how} the time went from {fmt_time(held)} to {fmt_time(still)}")
                 position = float(ctl("position"))
                 if abs(position - held) > 1:
                     raise Failed(f"while paused the position is {position:.1f} s and the time {fmt_time(held)}")
-                play()
-                wait_ctl("status", "Playing", "status")
-                later = self.wait_time(x, win, lambda t: t > held, f"the time stays at {fmt_time(held)}", timeout=4)
-                if later - held > 2:
-                    raise Failed(f"after play the time jumped from {fmt_time(held)} to {fmt_time(later)}")
-                return f"held at {fmt_time(held)} for 2.3 s, then {fmt_time(later)}"
+
+            def hold_and_continue(pause, play, how):
+                return self.holds_and_continues(x, win, pause, play, how, paused_as_told,
+                                                lambda: wait_ctl("status", "Playing", "status"))
             self.check("playerctl pause and play hold and continue the time",
                        hold_and_continue, lambda: ctl("pause"), lambda: ctl("play"), "playerctl")
 
@@ -1511,6 +1502,69 @@ class Suite:
         finally:
             x.stop()
             bus.stop()
+
+    def holds_and_continues(self, x, win, pause, play, how, paused=None, playing=None):
+        """pause() holds the elapsed time, lighting the pause button, and
+        play() lets it count on; paused(held) and playing() check what else
+        should follow each."""
+        pause()
+        wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
+        held = self.wait_time(x, win, lambda t: True, "no time")
+        time.sleep(2.3)
+        still = self.time_shown(x, win)
+        if still != held:
+            raise Failed(f"while paused by {how} the time went from {fmt_time(held)} to {fmt_time(still)}")
+        if paused:
+            paused(held)
+        play()
+        if playing:
+            playing()
+        later = self.wait_time(x, win, lambda t: t > held, f"the time stays at {fmt_time(held)}", timeout=4)
+        if later - held > 2:
+            raise Failed(f"after play the time jumped from {fmt_time(held)} to {fmt_time(later)}")
+        return f"held at {fmt_time(held)} for 2.3 s, then {fmt_time(later)}"
+
+    def keys_run(self):
+        """The keys, without the media controls (on Linux the media run
+        checks both together): Space, the arrows, then Escape."""
+        x = self.x_server()
+        try:
+            player, _ = self.start_player(x, self.player_folder("keys"), "keys")
+            w = x.wait_window("Quorrel #1", player)
+            win = x.geometry(w[0])[:2]
+            self.wait_title(x, win, 0)
+
+            def key(name):
+                x.x("xdotool", "key", "--window", w[0], name)
+
+            self.check("Space holds and continues the time as pause and play do",
+                       self.holds_and_continues, x, win, lambda: key("space"), lambda: key("space"), "Space")
+
+            def arrows_step_tunes():
+                key("Right")
+                self.wait_title(x, win, 1)
+                key("Left")
+                self.wait_title(x, win, 0)
+                key("Left")
+                self.wait_title(x, win, 8)
+                return "Right showed the second title, Left the first again, Left once more the ninth"
+            self.check("Right and Left step to the next and previous tune", arrows_step_tunes)
+
+            def arrows_change_volume():
+                key("Up")
+                self.wait_volume_bar(x, win, START_VOLUME + 5)
+                key("Down")
+                key("Down")
+                self.wait_volume_bar(x, win, START_VOLUME - 5)
+                return f"Up lit {START_VOLUME + 5} %, Down twice {START_VOLUME - 5} %"
+            self.check("Up and Down change the volume by 5", arrows_change_volume)
+
+            def escape():
+                x.key_ending(w[0], "Escape")
+                return expect_exit(player, 0, "Escape")
+            self.check("Escape ends the player with status 0 after the other keys", escape)
+        finally:
+            x.stop()
 
     def no_bus_run(self):
         """Without a session bus the player runs as before and says nothing."""
@@ -1601,6 +1655,17 @@ sys.exit(sdl.SDL_ShowSimpleMessageBox(0x10, b"Loading Error", sys.argv[1].encode
 """
 
 
+# Runs left out under Wine, each with the reason it does not apply to the
+# Windows build.
+NOT_ON_WINDOWS = {
+    "no-display": "a Windows program always has its desktop; there is no display to miss",
+    "x-lost": "the X connection is Wine's, not the program's; Windows has no such loss",
+    "scale": "QUORREL_SCALE belongs to the Linux layer; Windows scales programs itself",
+    "media": "the MPRIS media controls exist on Linux only",
+    "media-no-bus": "there is no session bus on Windows",
+}
+
+
 def fmt_time(seconds):
     return "unreadable" if seconds is None else f"{seconds // 60}:{seconds % 60:02d}"
 
@@ -1669,7 +1734,10 @@ def main():
             ("media-no-bus", suite.no_bus_run),
         ]
         if args.wine:
-            runs.append(("compositor", suite.compositor_run))
+            runs += [("compositor", suite.compositor_run), ("keys", suite.keys_run)]
+            runs = [(name, body) for name, body in runs if name not in NOT_ON_WINDOWS]
+            for name, reason in NOT_ON_WINDOWS.items():
+                print(f"SKIP {name} under Wine: {reason}")
         try:
             for name, body in runs:
                 if args.only and args.only not in name:
