@@ -595,6 +595,23 @@ class Wine:
             self.x.stop()
             raise
 
+    def start_session(self, message_box):
+        """Starts the session (Wine's desktop process and services) on the
+        suite's X server with a message box that is closed once drawn: the
+        first program of a session races their start, and its windows may
+        stay unpainted for seconds."""
+        box = self.x.spawn(self.command(message_box, "Wine session", "ready"), env=self.program_env(),
+                           name="session")
+        w = self.x.wait_window("Wine session", box, timeout=60)
+
+        def drawn():
+            shot = self.x.screenshot()
+            colours = {shot.rgb(w[2] + i, w[3] + j) for j in range(w[5]) for i in range(w[4])}
+            return len(colours) > 1, "the session's first message box is not drawn"
+        wait_for(60, drawn, interval=0.2)
+        self.x.x("xdotool", "key", "--window", w[0], "Return")
+        wait_exit(box, 20)
+
     def program_env(self, home=None, extra=None):
         env = dict(self.x.env, **self.env, **(extra or {}))
         if home:
@@ -636,6 +653,11 @@ class Suite:
         self.wine = None
         if args.wine:
             self.wine = Wine(args.wine, workdir)
+            try:
+                self.wine.start_session(args.message_box)
+            except Failed:
+                self.wine.close()
+                raise
 
     def x_server(self):
         """A private X server for one run (the suite's shared one under Wine)."""
