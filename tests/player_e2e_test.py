@@ -485,6 +485,10 @@ class Capture:
         """The offset `seconds_of_stream` after the output captured so far."""
         return self.size() + int(seconds_of_stream * RATE) * FRAME_BYTES
 
+    def silences(self):
+        """The stream in which silence is measured."""
+        return self
+
     def first_sound(self, start, timeout=20):
         """The first frame at or after `start` that is not silent."""
         def probe():
@@ -516,6 +520,43 @@ class Capture:
                 return False, "no tune began after the gap"
             return True, start + i // FRAME_BYTES * FRAME_BYTES
         return wait_for(timeout, probe)
+
+
+class SqueezedCapture(Capture):
+    """The output that Wine hands to ALSA's file plugin, read without its
+    silent frames. The file's null device takes data faster than real time,
+    while the player feeds waveOut in real time, so Wine fills each shortfall
+    with periods of silence between the player's own samples. Without the
+    silent frames the stream is the player's music, contiguous; offsets are
+    counted in it. A tune's start is then its first sound after a point where
+    the output only held silence (a stopped or paused player, or a tune
+    change), and music rarely has a frame of exact silence of its own."""
+
+    def silences(self):
+        return Capture(self.path)
+
+    def data(self):
+        try:
+            with open(self.path, "rb") as f:
+                raw = f.read()
+        except OSError:
+            return b""
+        frames = array.array("I", raw[:len(raw) // FRAME_BYTES * FRAME_BYTES])
+        return array.array("I", (v for v in frames if v)).tobytes()
+
+    def size(self):
+        return len(self.data())
+
+    def read(self, start, length):
+        self.wait_until(start + length)
+        return self.data()[start:start + length]
+
+    def first_sound(self, start, timeout=20):
+        wait_for(timeout, lambda: (self.size() >= start + BYTES_PER_SECOND, "no sound in the captured output"))
+        return start
+
+    def onset(self, start, timeout=20):
+        return self.first_sound(start, timeout)
 
 
 def rms(samples):
@@ -703,7 +744,7 @@ class Suite:
                 f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
             process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
                               cwd=cwd or folder, name=capture_name)
-            return process, Capture(capture)
+            return process, SqueezedCapture(capture)
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
         process = x.spawn([program], env=env, cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)
@@ -905,10 +946,11 @@ class Suite:
                 # The button lights in the frame that performs the pause.
                 wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
                 held = self.wait_time(x, win, lambda t: True, "no time")
-                start = capture.after(0.1)
+                silences = capture.silences()
+                start = silences.after(0.1)
                 time.sleep(2.3)
                 still = self.time_shown(x, win)
-                quiet = capture.rms(start, capture.size() - start)
+                quiet = silences.rms(start, silences.size() - start)
                 if still != held:
                     raise Failed(f"while paused the time went from {fmt_time(held)} to {fmt_time(still)}")
                 if quiet > SILENT_RMS:
@@ -998,8 +1040,9 @@ class Suite:
                     results.append(f"{percent}%: {ratio:.3f} of the level at {START_VOLUME}%")
                 x.click(win[0] + bar_left, win[1] + bar_top + bar.height // 2)
                 self.wait_volume_bar(x, win, 0)
-                start = capture.after(0.1)
-                level = capture.rms(start, BYTES_PER_SECOND)
+                silences = capture.silences()
+                start = silences.after(0.1)
+                level = silences.rms(start, BYTES_PER_SECOND)
                 if level > SILENT_RMS:
                     raise Failed(f"after a click on the bar's left edge the output has RMS {level:.4f}")
                 results.append(f"left edge: RMS {level:.4f}")
