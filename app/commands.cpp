@@ -1,9 +1,8 @@
 #include "app/commands.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "app/player_keys.h"
+#include "app/startup.h"
 #include "window/widgets.h"
 
 namespace {
@@ -81,19 +80,6 @@ void onTuneEnd(uint32_t, uint32_t, uint32_t, uint32_t) { postCommand(commandMail
 
 void registerEndSync(Player& player) {
     player.syncHandle = BASS_ChannelSetSync(player.music.music, SoundSyncEnd, 0, onTuneEnd, 0);
-}
-
-void createSkinWindow(Player& player, int32_t constantAlpha) {
-    player.window.create(WindowTitle, player.base->width, player.base->height, constantAlpha,
-                         skinMask, WindowKeyColor, playerWindowProc);
-    // A player nobody can see or stop is no use: without its window it ends.
-    if (!player.window.windowHandle) endWithoutWindow("the window cannot be created");
-}
-
-void endWithoutWindow(const char* problem) {
-    std::fprintf(stderr, "quorrel: cannot open a window on the display: %s\n", problem);
-    std::fflush(stderr);
-    platform::exitProcess(1);
 }
 
 void switchTune(Player& player, int32_t step) {

@@ -17,14 +17,6 @@ void performPendingCommand(Player& player);
 // around, loads and registers it, and posts Play for the next frame.
 void switchTune(Player& player, int32_t step);
 
-// Creates the skin window at the frame size with the given opacity. A window
-// that cannot be made ends the player (endWithoutWindow).
-void createSkinWindow(Player& player, int32_t constantAlpha);
-
-// Ends the process with status 1 after one line on standard error saying
-// that no window can be shown, and why.
-[[noreturn]] void endWithoutWindow(const char* problem);
-
 // The widgets' handlers: (widget index, x and y relative to its corner).
 int32_t onPlayClicked(int32_t index, int32_t x, int32_t y);
 int32_t onPauseClicked(int32_t index, int32_t x, int32_t y);

@@ -28,9 +28,7 @@ Tune* buildPlaylistFrom(const TuneText* rows, int32_t count) {
 
 Tune* buildPlaylist() {
     constexpr int32_t count = sizeof playlistRows / sizeof playlistRows[0];
-    TuneText rows[count];
-    for (int32_t i = 0; i < count; ++i) rows[i] = {playlistRows[i].title, playlistRows[i].fileName};
-    return buildPlaylistFrom(rows, count);
+    return buildPlaylistFrom(playlistRows, count);
 }
 
 void freePlaylist(Tune* playlist) { delete[] playlist; }

@@ -5,12 +5,9 @@
 
 #include <cstddef>
 
-struct PlaylistRow {
-    const char* title;
-    const char* fileName;
-};
+#include "app/playlist.h"
 
-inline constexpr PlaylistRow playlistRows[9] = {
+inline constexpr TuneText playlistRows[9] = {
     {"Menu Theme [Toscano]", "menutheme.it"},
     {"Electric Dream [TNK]", "elecdream.xm"},
     {"Goin' March [Sucupira]", "goinmarch.it"},

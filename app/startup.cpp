@@ -1,13 +1,15 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/asset_check.h"
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/media_controls.h"
+#include "app/player_keys.h"
 #include "image/decode_image.h"
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 #include "window/input.h"
 #include "window/widgets.h"
 
@@ -27,6 +29,19 @@ Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing)
 }
 
 }  // namespace
+
+void createSkinWindow(Player& player, int32_t constantAlpha) {
+    player.window.create(WindowTitle, player.base->width, player.base->height, constantAlpha,
+                         skinMask, WindowKeyColor, playerWindowProc);
+    // A player nobody can see or stop is no use: without its window it ends.
+    if (!player.window.windowHandle) endWithoutWindow("the window cannot be created");
+}
+
+void endWithoutWindow(const char* problem) {
+    std::fprintf(stderr, "quorrel: cannot open a window on the display: %s\n", problem);
+    std::fflush(stderr);
+    platform::exitProcess(1);
+}
 
 void startPlayer(Player& player, const PlayerSettings& settings) {
     // Without a display nothing else is worth doing: no check, no music.
@@ -112,22 +127,4 @@ int runPlayer(Player& player, const PlayerSettings& settings) {
     while (runFrame(player)) {
     }
     return shutdownPlayer(player);
-}
-
-void discardPlayer(Player& player) {
-    releaseBanner(player.banner);
-    for (Image** image : {&player.base, &player.leftMeter, &player.rightMeter, &skinMask}) {
-        freeImage(*image);
-        *image = nullptr;
-    }
-    for (Widget& widget : widgetTable) {
-        freeImage(widget.sprite);
-        widget.sprite = nullptr;
-    }
-    freeSurface(player.frameSurface);
-    player.frameSurface = nullptr;
-    delete[] player.frameBuffer;
-    player.frameBuffer = nullptr;
-    freePlaylist(player.playlist);
-    player.playlist = nullptr;
 }

@@ -1,17 +1,20 @@
-// Test helpers for the player: a scratch folder, a clock the test drives, and
-// the reset of the globals the player shares with the window and the audio
-// thread, so each test starts from the state the program starts in.
+// Test helpers for the player: a scratch folder, a clock the test drives, the
+// reset of the globals the player shares with the window and the audio
+// thread, so each test starts from the state the program starts in, and the
+// release of what a started player holds.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
 #include "app/command_mailbox.h"
+#include "app/player.h"
 #include "app/playlist.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_sound_library.h"
 #include "testing/scratch_folder.h"
 #include "window/input.h"
+#include "window/layered_ops.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"
 
@@ -35,3 +38,8 @@ inline void resetPlayerGlobals() {
     testNow = 1000;
     initWidgetTable();
 }
+
+// Frees what start-up made that the teardown keeps (pictures, the widget
+// sprites, the banner strip, the frame surface) and the rest teardown frees
+// (the frame buffer, the playlist), for a test that outlives the player.
+void discardPlayer(Player& player);

@@ -1,6 +1,6 @@
 #include "res/resource_tables.h"
 
-#include "res/cursors.h"
+#include "res/cursor_pixels.h"
 #include "res/icon.h"
 
 // The cursors with their hot spots (the arrow's tip, the index finger's tip)

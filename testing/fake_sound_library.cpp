@@ -28,6 +28,13 @@ SoundHandle take(std::deque<SoundHandle>& queue, SoundHandle fallback) {
 
 void recordFree(SoundHandle handle) { sound().freed.push_back(handle); }
 
+// Records a call and gives the answer the test has set for it.
+template <typename Result>
+Result answer(const char* name, std::initializer_list<int64_t> args, Result result) {
+    record(name, args);
+    return result;
+}
+
 }  // namespace
 
 std::string SoundCall::text() const {
@@ -59,6 +66,7 @@ bool fireEndSync() {
 }  // namespace fake
 
 using fake::address;
+using fake::answer;
 using fake::record;
 using fake::sound;
 
@@ -94,8 +102,7 @@ SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uin
 }
 
 int BASS_MusicPlay(SoundHandle music) {
-    record("BASS_MusicPlay", {music});
-    return sound().playResult;
+    return answer("BASS_MusicPlay", {music}, sound().playResult);
 }
 
 int BASS_MusicFree(SoundHandle music) {
@@ -105,18 +112,15 @@ int BASS_MusicFree(SoundHandle music) {
 }
 
 int BASS_ChannelPause(SoundHandle channel) {
-    record("BASS_ChannelPause", {channel});
-    return 1;
+    return answer("BASS_ChannelPause", {channel}, 1);
 }
 
 int BASS_ChannelStop(SoundHandle channel) {
-    record("BASS_ChannelStop", {channel});
-    return 1;
+    return answer("BASS_ChannelStop", {channel}, 1);
 }
 
 int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position) {
-    record("BASS_ChannelSetPosition", {channel, position});
-    return 1;
+    return answer("BASS_ChannelSetPosition", {channel, position}, 1);
 }
 
 SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t parameter,
@@ -147,13 +151,11 @@ int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync) {
 }
 
 int32_t BASS_ChannelGetLevel(SoundHandle channel) {
-    record("BASS_ChannelGetLevel", {channel});
-    return sound().level;
+    return answer("BASS_ChannelGetLevel", {channel}, sound().level);
 }
 
 double BASS_ChannelGetLengthSeconds(SoundHandle channel) {
-    record("BASS_ChannelGetLengthSeconds", {channel});
-    return sound().lengthSeconds;
+    return answer("BASS_ChannelGetLengthSeconds", {channel}, sound().lengthSeconds);
 }
 
 int BASS_SetVolume(uint32_t percent) {
@@ -164,8 +166,7 @@ int BASS_SetVolume(uint32_t percent) {
 }
 
 int32_t BASS_GetVolume() {
-    record("BASS_GetVolume", {});
-    return static_cast<int32_t>(sound().volume);
+    return answer("BASS_GetVolume", {}, static_cast<int32_t>(sound().volume));
 }
 
 SoundHandle BASS_StreamCreateFile(int inMemory, const void* block, uint32_t offset,
@@ -185,18 +186,15 @@ int BASS_ChannelGetAttributes(SoundHandle channel, uint32_t* frequency, uint32_t
 }
 
 uint32_t BASS_StreamGetLength(SoundHandle stream) {
-    record("BASS_StreamGetLength", {stream});
-    return sound().streamLength;
+    return answer("BASS_StreamGetLength", {stream}, sound().streamLength);
 }
 
 uint32_t BASS_ChannelGetFlags(SoundHandle channel) {
-    record("BASS_ChannelGetFlags", {channel});
-    return sound().streamFlags;
+    return answer("BASS_ChannelGetFlags", {channel}, sound().streamFlags);
 }
 
 int BASS_StreamPlay(SoundHandle stream, int flush, uint32_t flags) {
-    record("BASS_StreamPlay", {stream, flush, flags});
-    return sound().playResult;
+    return answer("BASS_StreamPlay", {stream, flush, flags}, sound().playResult);
 }
 
 int BASS_StreamFree(SoundHandle stream) {

@@ -20,7 +20,7 @@
 #include "app/command_mailbox.h"
 #include "image/image.h"
 #include "platform/platform.h"
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 #include "window/input.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"

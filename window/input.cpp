@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "app/command_mailbox.h"
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 #include "window/widgets.h"
 
 int32_t windowActive = 1;
@@ -21,7 +21,7 @@ void onButtonDown(int32_t x, int32_t y) {
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (!hitTestWidget(x, y, i)) continue;
-        setPointerCursor(cursorPress);
+        setPointerCursor(PressCursor);
         w.pressed = 1;
         w.armed = 1;
         if (w.isButton == 0) callHandler(i, w, x, y);
@@ -37,7 +37,7 @@ void onMove(WindowHandle window, uintptr_t wParam, int32_t x, int32_t y) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (w.pressed == 1 || w.armed == 1 || w.hover == 1) state = Engaged;
         if (hitTestWidget(x, y, i)) {
-            setPointerCursor(held ? cursorPress : cursorPoint);
+            setPointerCursor(held ? PressCursor : PointCursor);
             w.hover = 1;
             if (w.pressed == 1) w.armed = 1;
             if (w.isButton == 0 && w.pressed == 1) callHandler(i, w, x, y);
@@ -48,20 +48,20 @@ void onMove(WindowHandle window, uintptr_t wParam, int32_t x, int32_t y) {
             if (!held) w.pressed = 0;
         }
     }
-    if (state == NoWidget) setPointerCursor(cursorArrow);
-    else if (state == Engaged) setPointerCursor(cursorPress);
+    if (state == NoWidget) setPointerCursor(ArrowCursor);
+    else if (state == Engaged) setPointerCursor(PressCursor);
     // A drag on empty skin moves the window; the send returns when the
     // button is released.
     if (held && state == NoWidget) platform::sendMessage(window, WM_SYSCOMMAND, SC_DRAGMOVE, 0);
 }
 
 void onButtonUp(int32_t x, int32_t y) {
-    setPointerCursor(cursorArrow);
+    setPointerCursor(ArrowCursor);
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (w.armed == 1 && w.pressed == 1) {
             callHandler(i, w, x, y);
-            setPointerCursor(cursorPoint);
+            setPointerCursor(PointCursor);
         }
         w.hover = 0;
         w.pressed = 0;

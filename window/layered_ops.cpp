@@ -1,7 +1,6 @@
-// Finding out whether the layered path can be offered: the platform's
-// layered-window operations, looked up only on systems of version 5 or later.
+#include "window/layered_ops.h"
+
 #include "platform/platform.h"
-#include "window/skin_window.h"
 
 LayeredWindowOps layeredWindowOps;
 

@@ -1,3 +1,5 @@
+#include "window/layered_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

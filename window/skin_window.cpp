@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "window/first_frame_note.h"
+#include "window/layered_ops.h"
 #include "window/skin_shape.h"
 
 SkinWindow* currentSkinWindow = nullptr;

@@ -11,21 +11,6 @@
 
 struct Image;
 
-// The layered-window operations the platform offers; false until
-// lookUpLayeredWindowOps finds them, and then true for the life of the process.
-struct LayeredWindowOps {
-    bool updateLayeredWindow = false;
-    bool setLayeredWindowAttributes = false;
-};
-extern LayeredWindowOps layeredWindowOps;
-
-// Looks the layered operations up, on systems of major version 5 or higher.
-void lookUpLayeredWindowOps();
-
-// The system version: major from the low byte of the version word, minor from
-// the next byte. Either output may be null.
-void getSystemVersion(int32_t* major, int32_t* minor);
-
 // The resource number of the window icon.
 constexpr int windowIconResource = 110;
 

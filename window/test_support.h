@@ -8,8 +8,9 @@
 #include "app/command_mailbox.h"
 #include "image/image.h"
 #include "testing/fake_platform.h"
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 #include "window/input.h"
+#include "window/layered_ops.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"
 

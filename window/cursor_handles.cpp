@@ -1,5 +1,5 @@
 // The three pointer shapes.
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 
 #include "res/resources.h"
 

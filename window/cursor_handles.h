@@ -6,9 +6,9 @@
 #include "platform/platform.h"
 
 enum CursorIndex : int32_t {
-    cursorArrow = 0,   // resource 115
-    cursorPoint = 1,   // resource 121, pointing hand
-    cursorPress = 2,   // resource 122, pressing hand
+    ArrowCursor = 0,   // resource 115
+    PointCursor = 1,   // resource 121, pointing hand
+    PressCursor = 2,   // resource 122, pressing hand
 };
 constexpr int32_t cursorCount = 3;
 

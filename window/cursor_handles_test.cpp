@@ -1,4 +1,4 @@
-#include "window/cursors.h"
+#include "window/cursor_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 
 namespace {
 
-class CursorsTest : public ::testing::Test {
+class CursorHandlesTest : public ::testing::Test {
 protected:
     void SetUp() override { window_test::resetAll(); }
     void TearDown() override { window_test::resetAll(); }
 };
 
-TEST_F(CursorsTest, LoadsTheThreeResourcesInIndexOrder) {
+TEST_F(CursorHandlesTest, LoadsTheThreeResourcesInIndexOrder) {
     loadCursors();
     EXPECT_EQ(fake::state().cursorsLoaded, (std::vector<int>{115, 121, 122}));
     const int resources[] = {115, 121, 122};
@@ -22,20 +22,20 @@ TEST_F(CursorsTest, LoadsTheThreeResourcesInIndexOrder) {
     }
 }
 
-TEST_F(CursorsTest, MissingResourceGivesANullCursor) {
+TEST_F(CursorHandlesTest, MissingResourceGivesANullCursor) {
     fake::state().missingCursors = {121};
     loadCursors();
-    EXPECT_NE(cursors[cursorArrow], nullptr);
-    EXPECT_EQ(cursors[cursorPoint], nullptr);
-    EXPECT_NE(cursors[cursorPress], nullptr);
-    setPointerCursor(cursorPress);
-    setPointerCursor(cursorPoint);
+    EXPECT_NE(cursors[ArrowCursor], nullptr);
+    EXPECT_EQ(cursors[PointCursor], nullptr);
+    EXPECT_NE(cursors[PressCursor], nullptr);
+    setPointerCursor(PressCursor);
+    setPointerCursor(PointCursor);
     EXPECT_EQ(fake::state().currentCursor, 0);
 }
 
-TEST_F(CursorsTest, IndexOutOfRangeChangesNothing) {
+TEST_F(CursorHandlesTest, IndexOutOfRangeChangesNothing) {
     loadCursors();
-    setPointerCursor(cursorPoint);
+    setPointerCursor(PointCursor);
     setPointerCursor(3);
     setPointerCursor(-1);
     EXPECT_EQ(fake::state().currentCursor, 121);

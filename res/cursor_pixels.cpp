@@ -1,7 +1,7 @@
 // The pointer cursors, drawn as pixel art: '.' transparent, '#' black outline,
 // 'o' white, 'g' grey shading. The hot spot is the arrow's tip and the index
 // finger's tip, so a click lands where the picture points.
-#include "res/cursors.h"
+#include "res/cursor_pixels.h"
 
 #include "res/pixel_art.h"
 
