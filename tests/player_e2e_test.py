@@ -504,6 +504,10 @@ class Capture:
         """The offset `seconds_of_stream` after the output captured so far."""
         return self.size() + int(seconds_of_stream * RATE) * FRAME_BYTES
 
+    def silences(self):
+        """The stream in which silence is measured."""
+        return self
+
     def first_sound(self, start, timeout=20):
         """The first frame at or after `start` that is not silent."""
         def probe():
@@ -535,6 +539,43 @@ class Capture:
                 return False, "no tune began after the gap"
             return True, start + i // FRAME_BYTES * FRAME_BYTES
         return wait_for(timeout, probe)
+
+
+class SqueezedCapture(Capture):
+    """The output that Wine hands to ALSA's file plugin, read without its
+    silent frames. The file's null device takes data faster than real time,
+    while the player feeds waveOut in real time, so Wine fills each shortfall
+    with periods of silence between the player's own samples. Without the
+    silent frames the stream is the player's music, contiguous; offsets are
+    counted in it. A tune's start is then its first sound after a point where
+    the output only held silence (a stopped or paused player, or a tune
+    change), and music rarely has a frame of exact silence of its own."""
+
+    def silences(self):
+        return Capture(self.path)
+
+    def data(self):
+        try:
+            with open(self.path, "rb") as f:
+                raw = f.read()
+        except OSError:
+            return b""
+        frames = array.array("I", raw[:len(raw) // FRAME_BYTES * FRAME_BYTES])
+        return array.array("I", (v for v in frames if v)).tobytes()
+
+    def size(self):
+        return len(self.data())
+
+    def read(self, start, length):
+        self.wait_until(start + length)
+        return self.data()[start:start + length]
+
+    def first_sound(self, start, timeout=20):
+        wait_for(timeout, lambda: (self.size() >= start + BYTES_PER_SECOND, "no sound in the captured output"))
+        return start
+
+    def onset(self, start, timeout=20):
+        return self.first_sound(start, timeout)
 
 
 def rms(samples):
@@ -614,6 +655,23 @@ class Wine:
             self.x.stop()
             raise
 
+    def start_session(self, message_box):
+        """Starts the session (Wine's desktop process and services) on the
+        suite's X server with a message box that is closed once drawn: the
+        first program of a session races their start, and its windows may
+        stay unpainted for seconds."""
+        box = self.x.spawn(self.command(message_box, "Wine session", "ready"), env=self.program_env(),
+                           name="session")
+        w = self.x.wait_window("Wine session", box, timeout=60)
+
+        def drawn():
+            shot = self.x.screenshot()
+            colours = {shot.rgb(w[2] + i, w[3] + j) for j in range(w[5]) for i in range(w[4])}
+            return len(colours) > 1, "the session's first message box is not drawn"
+        wait_for(60, drawn, interval=0.2)
+        self.x.x("xdotool", "key", "--window", w[0], "Return")
+        wait_exit(box, 20)
+
     def program_env(self, home=None, extra=None):
         env = dict(self.x.env, **self.env, **(extra or {}))
         if home:
@@ -655,6 +713,11 @@ class Suite:
         self.wine = None
         if args.wine:
             self.wine = Wine(args.wine, workdir)
+            try:
+                self.wine.start_session(args.message_box)
+            except Failed:
+                self.wine.close()
+                raise
 
     def x_server(self):
         """A private X server for one run (the suite's shared one under Wine)."""
@@ -700,7 +763,7 @@ class Suite:
                 f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
             process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
                               cwd=cwd or folder, name=capture_name)
-            return process, Capture(capture)
+            return process, SqueezedCapture(capture)
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
         process = x.spawn([program], env=env, cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)
@@ -918,10 +981,11 @@ class Suite:
                 # The button lights in the frame that performs the pause.
                 wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
                 held = self.wait_time(x, win, lambda t: True, "no time")
-                start = capture.after(0.1)
+                silences = capture.silences()
+                start = silences.after(0.1)
                 time.sleep(2.3)
                 still = self.time_shown(x, win)
-                quiet = capture.rms(start, capture.size() - start)
+                quiet = silences.rms(start, silences.size() - start)
                 if still != held:
                     raise Failed(f"while paused the time went from {fmt_time(held)} to {fmt_time(still)}")
                 if quiet > SILENT_RMS:
@@ -1011,8 +1075,9 @@ class Suite:
                     results.append(f"{percent}%: {ratio:.3f} of the level at {START_VOLUME}%")
                 x.click(win[0] + bar_left, win[1] + bar_top + bar.height // 2)
                 self.wait_volume_bar(x, win, 0)
-                start = capture.after(0.1)
-                level = capture.rms(start, BYTES_PER_SECOND)
+                silences = capture.silences()
+                start = silences.after(0.1)
+                level = silences.rms(start, BYTES_PER_SECOND)
                 if level > SILENT_RMS:
                     raise Failed(f"after a click on the bar's left edge the output has RMS {level:.4f}")
                 results.append(f"left edge: RMS {level:.4f}")
@@ -1110,7 +1175,7 @@ class Suite:
     def elsewhere_run(self):
         """Started from another working folder, the player still finds the
         packages next to it: it shows the first title and plays."""
-        x = XServer(self.workdir)
+        x = self.x_server()
         try:
             elsewhere = os.path.join(self.workdir, "elsewhere")
             os.makedirs(elsewhere)
@@ -1497,24 +1562,15 @@ class Suite:
                 return "the skin shows the next title; " + wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
             self.check("playerctl next changes the title on the skin and in the metadata", next_tune)
 
-            def hold_and_continue(pause, play, how):
-                pause()
+            def paused_as_told(held):
                 wait_ctl("status", "Paused", "status")
-                wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
-                held = self.wait_time(x, win, lambda t: True, "no time")
-                time.sleep(2.3)
-                still = self.time_shown(x, win)
-                if still != held:
-                    raise Failed(f"while paused by {how} the time went from {fmt_time(held)} to {fmt_time(still)}")
                 position = float(ctl("position"))
                 if abs(position - held) > 1:
                     raise Failed(f"while paused the position is {position:.1f} s and the time {fmt_time(held)}")
-                play()
-                wait_ctl("status", "Playing", "status")
-                later = self.wait_time(x, win, lambda t: t > held, f"the time stays at {fmt_time(held)}", timeout=4)
-                if later - held > 2:
-                    raise Failed(f"after play the time jumped from {fmt_time(held)} to {fmt_time(later)}")
-                return f"held at {fmt_time(held)} for 2.3 s, then {fmt_time(later)}"
+
+            def hold_and_continue(pause, play, how):
+                return self.holds_and_continues(x, win, pause, play, how, paused_as_told,
+                                                lambda: wait_ctl("status", "Playing", "status"))
             self.check("playerctl pause and play hold and continue the time",
                        hold_and_continue, lambda: ctl("pause"), lambda: ctl("play"), "playerctl")
 
@@ -1563,6 +1619,69 @@ class Suite:
         finally:
             x.stop()
             bus.stop()
+
+    def holds_and_continues(self, x, win, pause, play, how, paused=None, playing=None):
+        """pause() holds the elapsed time, lighting the pause button, and
+        play() lets it count on; paused(held) and playing() check what else
+        should follow each."""
+        pause()
+        wait_for(5, lambda: (self.sprite_lit(x, win, "pause"), "the pause button does not light"))
+        held = self.wait_time(x, win, lambda t: True, "no time")
+        time.sleep(2.3)
+        still = self.time_shown(x, win)
+        if still != held:
+            raise Failed(f"while paused by {how} the time went from {fmt_time(held)} to {fmt_time(still)}")
+        if paused:
+            paused(held)
+        play()
+        if playing:
+            playing()
+        later = self.wait_time(x, win, lambda t: t > held, f"the time stays at {fmt_time(held)}", timeout=4)
+        if later - held > 2:
+            raise Failed(f"after play the time jumped from {fmt_time(held)} to {fmt_time(later)}")
+        return f"held at {fmt_time(held)} for 2.3 s, then {fmt_time(later)}"
+
+    def keys_run(self):
+        """The keys, without the media controls (on Linux the media run
+        checks both together): Space, the arrows, then Escape."""
+        x = self.x_server()
+        try:
+            player, _ = self.start_player(x, self.player_folder("keys"), "keys")
+            w = x.wait_window("Quorrel #1", player)
+            win = x.geometry(w[0])[:2]
+            self.wait_title(x, win, 0)
+
+            def key(name):
+                x.x("xdotool", "key", "--window", w[0], name)
+
+            self.check("Space holds and continues the time as pause and play do",
+                       self.holds_and_continues, x, win, lambda: key("space"), lambda: key("space"), "Space")
+
+            def arrows_step_tunes():
+                key("Right")
+                self.wait_title(x, win, 1)
+                key("Left")
+                self.wait_title(x, win, 0)
+                key("Left")
+                self.wait_title(x, win, 8)
+                return "Right showed the second title, Left the first again, Left once more the ninth"
+            self.check("Right and Left step to the next and previous tune", arrows_step_tunes)
+
+            def arrows_change_volume():
+                key("Up")
+                self.wait_volume_bar(x, win, START_VOLUME + 5)
+                key("Down")
+                key("Down")
+                self.wait_volume_bar(x, win, START_VOLUME - 5)
+                return f"Up lit {START_VOLUME + 5} %, Down twice {START_VOLUME - 5} %"
+            self.check("Up and Down change the volume by 5", arrows_change_volume)
+
+            def escape():
+                x.key_ending(w[0], "Escape")
+                return expect_exit(player, 0, "Escape")
+            self.check("Escape ends the player with status 0 after the other keys", escape)
+        finally:
+            x.stop()
 
     def no_bus_run(self):
         """Without a session bus the player runs as before and says nothing."""
@@ -1659,6 +1778,17 @@ sys.exit(sdl.SDL_ShowSimpleMessageBox(0x10, b"Loading Error", sys.argv[1].encode
 """
 
 
+# Runs left out under Wine, each with the reason it does not apply to the
+# Windows build.
+NOT_ON_WINDOWS = {
+    "no-display": "a Windows program always has its desktop; there is no display to miss",
+    "x-lost": "the X connection is Wine's, not the program's; Windows has no such loss",
+    "scale": "QUORREL_SCALE belongs to the Linux layer; Windows scales programs itself",
+    "media": "the MPRIS media controls exist on Linux only",
+    "media-no-bus": "there is no session bus on Windows",
+}
+
+
 def fmt_time(seconds):
     return "unreadable" if seconds is None else f"{seconds // 60}:{seconds % 60:02d}"
 
@@ -1727,7 +1857,10 @@ def main():
             ("media-no-bus", suite.no_bus_run),
         ]
         if args.wine:
-            runs.append(("compositor", suite.compositor_run))
+            runs += [("compositor", suite.compositor_run), ("keys", suite.keys_run)]
+            runs = [(name, body) for name, body in runs if name not in NOT_ON_WINDOWS]
+            for name, reason in NOT_ON_WINDOWS.items():
+                print(f"SKIP {name} under Wine: {reason}")
         try:
             for name, body in runs:
                 if args.only and args.only not in name:
