@@ -46,6 +46,16 @@ protected:
         return text;
     }
     std::string logPath() const { return scratch.file("debug_pelorn.txt"); }
+    // The log is a plain file readable and writable by its owner alone. On
+    // Windows its access list is checked in platform/log_file_win32_test.cpp.
+    void expectOwnerOnlyRegularFile() const {
+#ifndef _WIN32
+        struct stat st;
+        ASSERT_EQ(lstat(logPath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
+    }
     ScratchFolder scratch{"quorrel-log"};
     std::string dir = scratch.path.string(), oldTmpdir;
     bool hadTmpdir = false;
@@ -81,13 +91,7 @@ TEST_F(DebugLogTest, FirstExtractionWritesTheBannerAndEveryExtractionItsLines) {
               std::string::npos);
     EXPECT_EQ(text.find("s3cret-pw"), std::string::npos);  // never the password
     EXPECT_EQ(text.find("Debug log", 10), std::string::npos);  // one banner
-#ifndef _WIN32
-    // Windows: the log's access list is checked in platform/log_file_win32_test.cpp.
-    struct stat st;
-    ASSERT_EQ(lstat(logPath().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-#endif
+    expectOwnerOnlyRegularFile();
 }
 
 #ifndef _WIN32
@@ -152,10 +156,5 @@ TEST_F(DebugLogTest, DeletedLogIsCreatedAgain) {
     const std::string text = logText();
     EXPECT_NE(text.find("- Extracting >a.txt< from >"), std::string::npos);
     EXPECT_NE(text.find("- Extracted 5 Bytes.\n"), std::string::npos);
-#ifndef _WIN32
-    struct stat st;
-    ASSERT_EQ(lstat(logPath().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-#endif
+    expectOwnerOnlyRegularFile();
 }
