@@ -3,7 +3,10 @@
 // pump also serves the media controls' requests.
 #include <SDL.h>
 #include <poll.h>
+#include <time.h>
 
+#include <cerrno>
+#include <cmath>
 #include <vector>
 
 #include "platform/linux_media_controls.h"
@@ -40,16 +43,37 @@ constexpr int32_t fullPumpEvery = 30;
 // server's event, from a later pump.
 constexpr int32_t busyPumpCount = 15;
 
+// What the frame loop's last sleep saw of SDL's connection: the sleep waits
+// on the connection, so the pump after it need not look again.
+enum class SleepSaw { Nothing, Quiet, Readable };
+
+struct SleepWatch {
+    Display* display = nullptr;  // SDL's connection, noted by the last pump
+    SleepSaw saw = SleepSaw::Nothing;
+};
+
+SleepWatch sleepWatch;
+
 // Whether SDL's connection has events queued or bytes to read; true when
 // that cannot be told. Xlib's own calls for this (XPending, XEventsQueued)
-// try a read each; the queue's length and one poll of the socket do not.
-// What SDL sends, it flushes itself.
+// try a read each; the queue's length and what the last sleep saw (else one
+// poll of the socket) do not. What SDL sends, it flushes itself.
 bool xEventsWaiting(PlatformWindow* window) {
     Display* display = window->sdlDisplay;
+    sleepWatch.display = display;
+    const SleepSaw saw = sleepWatch.saw;
+    sleepWatch.saw = SleepSaw::Nothing;
     if (!display) return true;
     if (QLength(display) > 0) return true;
+    if (saw != SleepSaw::Nothing) return saw == SleepSaw::Readable;
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     return poll(&connection, 1, 0) != 0;
+}
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Lets SDL read its connection when something may have come.
@@ -65,6 +89,32 @@ void pumpSdl(PlatformWindow* window) {
 }  // namespace
 
 namespace linux_layer {
+
+void sleepWatchingEvents(uint32_t milliseconds) {
+    const double deadline = monotonicSeconds() + milliseconds / 1000.0;
+    if (!sleepWatch.display) {
+        SDL_Delay(milliseconds);
+        return;
+    }
+    // Waits on SDL's connection; when something comes, notes it for the
+    // next pump and sleeps out the rest.
+    pollfd connection{ConnectionNumber(sleepWatch.display), POLLIN, 0};
+    sleepWatch.saw = SleepSaw::Quiet;
+    for (;;) {
+        const double left = deadline - monotonicSeconds();
+        if (left <= 0) return;
+        const int ready = poll(&connection, 1, static_cast<int>(std::ceil(left * 1000.0)));
+        if (ready > 0) break;
+        if (ready == 0) return;
+        if (errno != EINTR) {
+            sleepWatch.saw = SleepSaw::Nothing;
+            break;
+        }
+    }
+    if (sleepWatch.saw == SleepSaw::Quiet) sleepWatch.saw = SleepSaw::Readable;
+    const double left = deadline - monotonicSeconds();
+    if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
 
 void dispatch(PlatformWindow* window, const SDL_Event& event) {
     // The server does not keep what the window showed: a window shown again

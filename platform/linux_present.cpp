@@ -7,16 +7,20 @@
 // to the server through the X shared-memory extension where the server offers
 // it (the put's completion event tells when the image may be written again, so
 // no round trip per frame); a small one, or any without the extension, goes
-// with XPutImage, which copies it into the request. A window the server shows
+// in the request itself. Small ones after the first frame are sent through
+// the connection's XCB side: Xlib's flush also tries to read the connection,
+// two more system calls in every frame. A window the server shows
 // again (an expose) is sent whole at the next frame. Where the window's visual
 // is not 32-bit true colour in the usual byte layout, SDL's window surface
 // carries the frames instead.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -155,6 +159,25 @@ void awaitPut(PlatformWindow* window) {
     p.putPending = false;
 }
 
+// Sends a small rectangle of the image (at most largestCopiedPut bytes) in a
+// request of its own: its rows packed one after the other, put and flushed
+// through XCB, which writes the request and reads nothing. Xlib's requests
+// still waiting are sent first (XCB takes the connection back from Xlib).
+void putSmall(PlatformWindow* window, int x, int y, unsigned w, unsigned h) {
+    FramePresenter& p = window->presenter;
+    const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint32_t);
+    const size_t pitch = static_cast<size_t>(p.image->bytes_per_line);
+    p.packed.resize(rowBytes * h);
+    const char* from = p.image->data + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * sizeof(uint32_t);
+    for (unsigned row = 0; row < h; row++) std::memcpy(p.packed.data() + row * rowBytes, from + row * pitch, rowBytes);
+    xcb_connection_t* connection = XGetXCBConnection(linux_layer::ownDisplay());
+    xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window->xid),
+                  static_cast<xcb_gcontext_t>(XGContextFromGC(p.gc)), static_cast<uint16_t>(w),
+                  static_cast<uint16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y), 0,
+                  static_cast<uint8_t>(p.image->depth), static_cast<uint32_t>(p.packed.size()), p.packed.data());
+    xcb_flush(connection);
+}
+
 // Converts the changed part of the frame into the image and puts it on the
 // window. The first frame is waited for, so that it is on the screen when
 // this returns.
@@ -205,6 +228,8 @@ void putFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, int
         p.putPending = true;
         XFlush(display);
         if (first) awaitPut(window);
+    } else if (!first && static_cast<size_t>(w) * h * sizeof(uint32_t) <= largestCopiedPut) {
+        putSmall(window, x, y, w, h);
     } else {
         XPutImage(display, window->xid, p.gc, p.image, x, y, x, y, w, h);
         if (first) XSync(display, False);

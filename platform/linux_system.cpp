@@ -20,7 +20,7 @@ void setScreenSaverEnabled(bool enabled) {
     else SDL_DisableScreenSaver();
 }
 
-void sleepMilliseconds(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+void sleepMilliseconds(uint32_t milliseconds) { linux_layer::sleepWatchingEvents(milliseconds); }
 uint32_t tickCount() { return SDL_GetTicks(); }
 void exitProcess(int status) { std::_Exit(status); }
 

@@ -26,6 +26,7 @@ struct FramePresenter {
     bool shared = false;             // the image lies in shared memory
     int completionType = 0;          // the event that ends a shared put
     bool putPending = false;         // the server may still be reading the image
+    std::vector<uint8_t> packed;     // the rows of a small put, one after the other
     std::vector<uint32_t> shown;     // the last frame shown, as the player gave it
     bool shownValid = false;         // false: the next frame is shown whole
     uint32_t shownConversion = 0;    // how that frame's pixels were converted
@@ -95,6 +96,11 @@ void applyShape(PlatformWindow* window);
 
 // Routes an SDL event of the window to its procedure as a window message.
 void dispatch(PlatformWindow* window, const SDL_Event& event);
+
+// Sleeps `milliseconds` (platform::sleepMilliseconds) watching SDL's
+// connection as noted by the last pump, so that the next pump knows whether
+// events came without looking again.
+void sleepWatchingEvents(uint32_t milliseconds);
 
 // Moves the window with the pointer until the left button is released.
 void runMoveLoop(PlatformWindow* window);
