@@ -341,6 +341,22 @@ TEST(ExtractEntry, EncipheredStoredEntries) {
     }
 }
 
+TEST(ExtractEntry, EachPasswordDeciphersWithItsOwnKeys) {
+    // Keys set up for one password serve that password only, in whatever
+    // order the archives come.
+    const Bytes first = pattern(100, 1), second = pattern(100, 2);
+    const Bytes archiveA = fixture::BuildArchive({{.name = "a", .data = first, .password = "password A"}});
+    const Bytes archiveB = fixture::BuildArchive({{.name = "b", .data = second, .password = "password B"}});
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(extract(archiveA, "a", "password A").bytes, first) << round;
+        EXPECT_FALSE(extract(archiveA, "a", "password B").ok) << round;
+        EXPECT_EQ(extract(archiveB, "b", "password B").bytes, second) << round;
+        EXPECT_FALSE(extract(archiveB, "b", "password A").ok) << round;
+        // A password that is the start of another is a password of its own.
+        EXPECT_FALSE(extract(archiveB, "b", "password").ok) << round;
+    }
+}
+
 TEST(ExtractEntry, OldCipherIsNotSupported) {
     const Bytes archive = fixture::BuildArchive({{.name = "old", .data = BytesOf("sixteen bytes!!!"), .version = 15, .password = "pw"}});
     const Extracted r = extract(archive, "old", "pw");
