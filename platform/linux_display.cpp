@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ struct DisplayState {
     Display* own = nullptr;       // the layer's own connection
     int screen = 0;
     Atom compositorSelection = None;
+    int compositorEvent = 0;      // XFixes' event of a change of its owner; 0: none told
     int32_t scale = 1;
 };
 
@@ -79,6 +81,15 @@ bool openDisplay(const char** problem) {
             char selection[32];
             std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", state.screen);
             state.compositorSelection = XInternAtom(state.own, selection, False);
+            // The server tells of every change of the selection's owner, so
+            // watching for a compositing manager costs no question per look.
+            int eventBase = 0, errorBase = 0;
+            if (XFixesQueryExtension(state.own, &eventBase, &errorBase)) {
+                XFixesSelectSelectionInput(state.own, RootWindow(state.own, state.screen), state.compositorSelection,
+                                           XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                               XFixesSelectionClientCloseNotifyMask);
+                state.compositorEvent = eventBase + XFixesSelectionNotify;
+            }
             state.scale = displayScaleFrom(std::getenv("QUORREL_SCALE"), xftDpi(state.own).c_str());
             // SDL would otherwise turn the screen saver off for as long as
             // video runs; the window switches it itself while it exists.
@@ -130,6 +141,8 @@ bool onX11() {
 Display* ownDisplay() { return displayState().own; }
 
 int32_t displayScale() { return displayState().scale; }
+
+int compositorEventType() { return displayState().compositorEvent; }
 
 bool compositorRunning() {
     const DisplayState& state = displayState();

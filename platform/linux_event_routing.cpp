@@ -29,8 +29,8 @@ Uint32 eventWindowId(const SDL_Event& event) {
     }
 }
 
-// Pumps between two looks at the compositing manager: about a third of a
-// second at the player's 33 frames a second.
+// Pumps between two looks at the compositing manager where the server does
+// not tell of it: about a third of a second at the player's 33 frames a second.
 constexpr int32_t compositorWatchPumps = 10;
 
 // SDL's look at its X connection costs about seven system calls even when
@@ -43,16 +43,49 @@ constexpr int32_t fullPumpEvery = 30;
 // server's event, from a later pump.
 constexpr int32_t busyPumpCount = 15;
 
-// What the frame loop's last sleep saw of SDL's connection: the sleep waits
-// on the connection, so the pump after it need not look again.
+// What the frame loop's last sleep saw of the X connections: the sleep waits
+// on them, so the pump after it need not look again.
 enum class SleepSaw { Nothing, Quiet, Readable };
 
 struct SleepWatch {
     Display* display = nullptr;  // SDL's connection, noted by the last pump
     SleepSaw saw = SleepSaw::Nothing;
+    Display* own = nullptr;      // the layer's own connection, noted likewise
+    SleepSaw ownSaw = SleepSaw::Nothing;
 };
 
 SleepWatch sleepWatch;
+
+SleepSaw takeSaw(SleepSaw& saw) {
+    const SleepSaw taken = saw;
+    saw = SleepSaw::Nothing;
+    return taken;
+}
+
+// Whether a compositing manager may have started or stopped since the last
+// pump. Where the server has the XFixes extension it tells of every change of
+// the selection's owner with an event on the layer's own connection, read
+// only when the sleep saw something come there; elsewhere the answer is yes
+// every few pumps, and the caller asks the server.
+bool compositorMayHaveChanged(PlatformWindow* window) {
+    const SleepSaw saw = takeSaw(sleepWatch.ownSaw);
+    Display* own = linux_layer::ownDisplay();
+    sleepWatch.own = own;
+    const int eventType = linux_layer::compositorEventType();
+    if (!own || eventType == 0) {
+        if (++window->pumpsSinceWatch < compositorWatchPumps) return false;
+        window->pumpsSinceWatch = 0;
+        return true;
+    }
+    if (saw != SleepSaw::Quiet) XEventsQueued(own, QueuedAfterReading);
+    // Searching reads the connection again when the queue holds no such
+    // event, so the queue is searched only when it holds something.
+    if (QLength(own) == 0) return false;
+    bool changed = false;
+    XEvent event;
+    while (XCheckTypedEvent(own, eventType, &event)) changed = true;
+    return changed;
+}
 
 // Whether SDL's connection has events queued or bytes to read; true when
 // that cannot be told. Xlib's own calls for this (XPending, XEventsQueued)
@@ -61,8 +94,7 @@ SleepWatch sleepWatch;
 bool xEventsWaiting(PlatformWindow* window) {
     Display* display = window->sdlDisplay;
     sleepWatch.display = display;
-    const SleepSaw saw = sleepWatch.saw;
-    sleepWatch.saw = SleepSaw::Nothing;
+    const SleepSaw saw = takeSaw(sleepWatch.saw);
     if (!display) return true;
     if (QLength(display) > 0) return true;
     if (saw != SleepSaw::Nothing) return saw == SleepSaw::Readable;
@@ -92,28 +124,45 @@ namespace linux_layer {
 
 void sleepWatchingEvents(uint32_t milliseconds) {
     const double deadline = monotonicSeconds() + milliseconds / 1000.0;
-    if (!sleepWatch.display) {
+    pollfd connections[2];
+    nfds_t count = 0;
+    for (Display* display : {sleepWatch.display, sleepWatch.own})
+        if (display) connections[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    if (count == 0) {
         SDL_Delay(milliseconds);
         return;
     }
-    // Waits on SDL's connection; when something comes, notes it for the
-    // next pump and sleeps out the rest.
-    pollfd connection{ConnectionNumber(sleepWatch.display), POLLIN, 0};
-    sleepWatch.saw = SleepSaw::Quiet;
+    // Waits on the connections; when something comes, notes it for the next
+    // pump and sleeps out the rest.
+    SleepSaw saw = SleepSaw::Quiet;
     for (;;) {
         const double left = deadline - monotonicSeconds();
-        if (left <= 0) return;
-        const int ready = poll(&connection, 1, static_cast<int>(std::ceil(left * 1000.0)));
-        if (ready > 0) break;
-        if (ready == 0) return;
+        if (left <= 0) break;
+        const int ready = poll(connections, count, static_cast<int>(std::ceil(left * 1000.0)));
+        if (ready > 0) {
+            saw = SleepSaw::Readable;
+            break;
+        }
+        if (ready == 0) break;
         if (errno != EINTR) {
-            sleepWatch.saw = SleepSaw::Nothing;
+            saw = SleepSaw::Nothing;
             break;
         }
     }
-    if (sleepWatch.saw == SleepSaw::Quiet) sleepWatch.saw = SleepSaw::Readable;
-    const double left = deadline - monotonicSeconds();
-    if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    const auto sawOn = [&](Display* display) {
+        if (!display) return SleepSaw::Nothing;
+        if (saw != SleepSaw::Readable) return saw;
+        for (nfds_t i = 0; i < count; i++)
+            if (connections[i].fd == ConnectionNumber(display))
+                return connections[i].revents != 0 ? SleepSaw::Readable : SleepSaw::Quiet;
+        return SleepSaw::Nothing;
+    };
+    sleepWatch.saw = sawOn(sleepWatch.display);
+    sleepWatch.ownSaw = sawOn(sleepWatch.own);
+    if (saw == SleepSaw::Readable) {
+        const double left = deadline - monotonicSeconds();
+        if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
 }
 
 void dispatch(PlatformWindow* window, const SDL_Event& event) {
@@ -152,10 +201,9 @@ void pumpMessages(WindowHandle handle) {
     if (!window) return;
     // A compositing manager that started or stopped changes whether the
     // window can show per-pixel alpha: the window hears of it as a display
-    // change, and is made anew on the other path. Asked every few pumps, as
-    // asking costs a round trip to the server.
-    if (++window->pumpsSinceWatch >= compositorWatchPumps) {
-        window->pumpsSinceWatch = 0;
+    // change, and is made anew on the other path. The server is asked only
+    // when the owner may have changed, as asking costs a round trip.
+    if (compositorMayHaveChanged(window)) {
         if (linux_layer::compositorRunning() != window->compositor) {
             window->compositor = !window->compositor;
             if (window->proc) window->proc(handle, WM_DISPLAYCHANGE, 0, 0);

@@ -72,6 +72,11 @@ Display* ownDisplay();
 // selection now (asks the server).
 bool compositorRunning();
 
+// The event type by which the own connection hears that the owner of the
+// _NET_WM_CM_S<screen> selection changed (XFixes); 0 where the server does
+// not tell.
+int compositorEventType();
+
 // The whole-pixel scale the window is shown at (1 to 4), fixed when the
 // display is opened: from QUORREL_SCALE, else from the X resource Xft.dpi.
 int32_t displayScale();
@@ -98,8 +103,8 @@ void applyShape(PlatformWindow* window);
 void dispatch(PlatformWindow* window, const SDL_Event& event);
 
 // Sleeps `milliseconds` (platform::sleepMilliseconds) watching SDL's
-// connection as noted by the last pump, so that the next pump knows whether
-// events came without looking again.
+// connection and the layer's own as noted by the last pump, so that the next
+// pump knows whether something came without looking again.
 void sleepWatchingEvents(uint32_t milliseconds);
 
 // Moves the window with the pointer until the left button is released.
