@@ -68,7 +68,7 @@ def run_unpacked(deb, workdir):
         level = capture.rms(first, BYTES_PER_SECOND)
         if level < MUSIC_RMS:
             raise Failed(f"the unpacked player's first second of output has RMS {level:.4f}")
-        x.x("xdotool", "key", "--window", window[0], "Escape")
+        x.key_ending(window[0], "Escape")
         ended = expect_exit(process, 0, "Escape")
         return f"window {window[4]}x{window[5]}, music with RMS {level:.3f}, {ended}"
     except Failed as e:
