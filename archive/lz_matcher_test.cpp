@@ -142,3 +142,29 @@ TEST(LzMatcher, GoodLengthShortensTheSearch) {
         EXPECT_EQ(found.longest.distance, c.distance) << c.goodLength;
     }
 }
+
+// A good-enough match met with fewer than four links left ends the search
+// there: a quarter of them is none. Nearest first: links-1 five-byte matches,
+// a 10-byte one on the last link, and a 40-byte one beyond, out of reach. In
+// buckets (4 links) and along chains (40 links).
+TEST(LzMatcher, GoodLengthOnTheLastLinkEndsTheSearch) {
+    for (const uint32_t links : {4u, 40u}) {
+        const std::vector<uint8_t> pattern = RandomBytes(40, 5);
+        std::vector<uint8_t> data = pattern;
+        const auto addCopy = [&](size_t length, unsigned seed) {
+            data.insert(data.end(), pattern.begin(), pattern.begin() + length);
+            const std::vector<uint8_t> filler = RandomBytes(7, seed);
+            data.insert(data.end(), filler.begin(), filler.end());
+        };
+        addCopy(10, 100);
+        const size_t tenAt = data.size() - 17;
+        for (uint32_t copy = 0; copy + 1 < links; copy++) addCopy(5, 200 + copy);
+        const size_t at = data.size();
+        data.insert(data.end(), pattern.begin(), pattern.end());
+        LzMatcher m;
+        InitMatcher(m, data.data(), data.size(), links, 258, 8);
+        const LzCandidates found = FindMatches(m, at, 258);
+        EXPECT_EQ(found.longest.length, 10u) << links;
+        EXPECT_EQ(found.longest.distance, at - tenAt) << links;
+    }
+}

@@ -122,6 +122,25 @@ inline void copyBytes(uint8_t* destination, const uint8_t* source, uint32_t leng
     for (uint32_t k = 0; k < length; k++) destination[k] = source[k];
 }
 
+// copyBytes for a source 8 or more bytes back with room after the match: the
+// copy goes in whole chunks of 16 (8 for a source 8 to 15 bytes back), each
+// read from bytes already written, and the last chunk runs up to 15 bytes past
+// the match. What it writes there is written again before anything reads it.
+constexpr uint32_t ChunkRoom = 15;  // bytes past a match that copyChunks may write
+
+inline void copyChunks(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t distance) {
+    uint8_t* const end = destination + length;
+    if (distance >= 16) {
+        for (; destination < end; source += 16, destination += 16) std::memcpy(destination, source, 16);
+        return;
+    }
+    for (; destination < end; source += 8, destination += 8) {
+        uint64_t word;
+        std::memcpy(&word, source, 8);
+        std::memcpy(destination, &word, 8);
+    }
+}
+
 // The requested entry, decoded straight into its output block. A match that
 // reaches before the entry's first byte reads the window, which holds what the
 // entries before it left there (zeros after a clearing); the window itself is
@@ -144,7 +163,10 @@ struct OutputSink {
         // A distance of 0 (from an empty ring of old distances) reads the byte
         // it writes, which the window holds.
         if (distance != 0 && distance <= produced) {
-            copyBytes(destination, destination - distance, length, distance);
+            if (distance >= 8 && size - produced - length >= ChunkRoom)
+                copyChunks(destination, destination - distance, length, distance);
+            else
+                copyBytes(destination, destination - distance, length, distance);
         } else {
             for (uint32_t k = 0; k < length; k++) {
                 const uint32_t at = produced + k;
