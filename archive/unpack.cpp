@@ -154,7 +154,9 @@ struct OutputSink {
     bool overrun = false;  // a match ran past the end of the block; it was not written
 
     void literal(uint8_t byte) { out[produced++] = byte; }
-    void match(uint32_t length, uint32_t distance) {
+    // Inlined into the decoding loop: a call per match costs more than the
+    // copy of a short one.
+    [[gnu::always_inline]] void match(uint32_t length, uint32_t distance) {
         if (length > size - produced) {
             overrun = true;
             return;
