@@ -1,6 +1,7 @@
-// Match finding for the compressor: hash chains of four-byte groups over the
-// data already seen, reaching back at most one window (1 MB), and the nearest
-// earlier place of each three-byte and two-byte group for the short matches.
+// Match finding for the compressor: hash chains (or, for short searches,
+// buckets) of four-byte groups over the data already seen, reaching back at
+// most one window (1 MB), and the nearest earlier place of each three-byte and
+// two-byte group for the short matches.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/sample_data.h"
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -166,5 +168,31 @@ TEST(LzMatcher, GoodLengthOnTheLastLinkEndsTheSearch) {
         const LzCandidates found = FindMatches(m, at, 258);
         EXPECT_EQ(found.longest.length, 10u) << links;
         EXPECT_EQ(found.longest.distance, at - tenAt) << links;
+    }
+}
+
+// Buckets hold the places a chain links, in the same order: every position of
+// text and of module data gets the same candidates both ways, with and
+// without a good length.
+TEST(LzMatcher, BucketsFindWhatChainsFind) {
+    std::vector<uint8_t> data = SampleData(SampleKind::Text, 150000, 7);
+    const std::vector<uint8_t> module = SampleData(SampleKind::Module, 100000, 8);
+    data.insert(data.end(), module.begin(), module.end());
+    for (const uint32_t goodLength : {0u, 16u}) {
+        LzMatcher buckets, chains;
+        InitMatcher(buckets, data.data(), data.size(), 24, 96, goodLength);
+        InitMatcher(chains, data.data(), data.size(), 24, 96, goodLength);
+        ASSERT_EQ(buckets.bucketDepth, 24u);
+        chains.bucketDepth = 0;
+        chains.chain.assign(1u << 20, 0);
+        for (size_t p = 0; p < data.size(); p++) {
+            const LzCandidates a = FindMatches(buckets, p, 257), b = FindMatches(chains, p, 257);
+            if (a.longest.length != b.longest.length || a.longest.distance != b.longest.distance ||
+                a.pairDistance != b.pairDistance) {
+                ADD_FAILURE() << "position " << p << " good length " << goodLength << ": " << a.longest.length << "/"
+                              << a.longest.distance << " against " << b.longest.length << "/" << b.longest.distance;
+                break;
+            }
+        }
     }
 }

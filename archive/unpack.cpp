@@ -154,7 +154,9 @@ struct OutputSink {
     bool overrun = false;  // a match ran past the end of the block; it was not written
 
     void literal(uint8_t byte) { out[produced++] = byte; }
-    void match(uint32_t length, uint32_t distance) {
+    // Inlined into the decoding loop: a call per match costs more than the
+    // copy of a short one.
+    [[gnu::always_inline]] void match(uint32_t length, uint32_t distance) {
         if (length > size - produced) {
             overrun = true;
             return;
@@ -223,21 +225,29 @@ template <class Sink>
 int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
     DecoderState& d = s.decoder;
     BitCursor in = BitCursor::of(d);
+    // Kept in registers like the cursor (output bytes written through a
+    // pointer could otherwise be these fields); they change only on a refill
+    // and a table switch.
+    uint32_t top = d.inputTop;
+    bool audioMode = d.audioMode;
+    uint32_t channel = d.currentChannel, channelCount = d.channelCount;
+    int32_t channelDelta = d.channelDelta;
     while (owed > 0) {
         if (in.position > rar::RefillBeforeSymbol) {
             in.storeTo(d);
             refillInput(s, false);
             in = BitCursor::of(d);
+            top = d.inputTop;
         }
-        if (in.beyond(d.inputTop)) {
+        if (in.beyond(top)) {
             d.inputExhausted = true;
             break;
         }
-        if (d.audioMode) {
-            const uint32_t symbol = in.decode(d.audioTables[d.currentChannel]);
+        if (audioMode) {
+            const uint32_t symbol = in.decode(d.audioTables[channel]);
             if (symbol != rar::AudioTableSwitch) {
-                sink.literal(PredictAudioByte(d.channels[d.currentChannel], d.channelDelta, symbol));
-                if (++d.currentChannel == d.channelCount) d.currentChannel = 0;
+                sink.literal(PredictAudioByte(d.channels[channel], channelDelta, symbol));
+                if (++channel == channelCount) channel = 0;
                 owed--;
                 continue;
             }
@@ -285,11 +295,18 @@ int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
         }
         // A table switch: a new table set follows, and nothing is output.
         in.storeTo(d);
+        d.currentChannel = channel;
         ReadCodeTables(s);
         in = BitCursor::of(d);
+        top = d.inputTop;
+        audioMode = d.audioMode;
+        channel = d.currentChannel;
+        channelCount = d.channelCount;
         if (d.inputExhausted) break;
     }
     in.storeTo(d);
+    d.currentChannel = channel;
+    d.channelDelta = channelDelta;
     return owed;
 }
 
