@@ -547,21 +547,28 @@ class SqueezedCapture(Capture):
     while the player feeds waveOut in real time, so Wine fills each shortfall
     with periods of silence between the player's own samples. Without the
     silent frames the stream is the player's music, contiguous; offsets are
-    counted in it. A tune's start is then its first sound after a point where
-    the output only held silence (a stopped or paused player, or a tune
-    change), and music rarely has a frame of exact silence of its own."""
+    counted in it. Music rarely has a frame of exact silence of its own.
+
+    Wine's padding runs last 10 to 50 ms; a tune change leaves a longer
+    silence in the file (the output stops, the tune loads, the output starts
+    and the tune starts with the next frame: 80 ms or more), so a tune begins
+    with the first sound after a silent run of ONSET_GAP frames."""
+
+    ONSET_GAP = RATE * 60 // 1000
 
     def silences(self):
         return Capture(self.path)
 
-    def data(self):
+    def frames(self):
         try:
             with open(self.path, "rb") as f:
                 raw = f.read()
         except OSError:
-            return b""
-        frames = array.array("I", raw[:len(raw) // FRAME_BYTES * FRAME_BYTES])
-        return array.array("I", (v for v in frames if v)).tobytes()
+            raw = b""
+        return array.array("I", raw[:len(raw) // FRAME_BYTES * FRAME_BYTES])
+
+    def data(self):
+        return array.array("I", (v for v in self.frames() if v)).tobytes()
 
     def size(self):
         return len(self.data())
@@ -575,7 +582,27 @@ class SqueezedCapture(Capture):
         return start
 
     def onset(self, start, timeout=20):
-        return self.first_sound(start, timeout)
+        def probe():
+            frames = self.frames()
+            kept, i = 0, 0
+            while i < len(frames) and kept < start // FRAME_BYTES:
+                kept += frames[i] != 0
+                i += 1
+            run = 0
+            while i < len(frames) and (frames[i] == 0 or run < self.ONSET_GAP):
+                if frames[i]:
+                    kept += 1
+                    run = 0
+                else:
+                    run += 1
+                i += 1
+            if i == len(frames):
+                return False, "no silence between two tunes in the captured output"
+            begin = kept * FRAME_BYTES
+            if self.size() < begin + BYTES_PER_SECOND:
+                return False, "no tune began after the gap"
+            return True, begin
+        return wait_for(timeout, probe)
 
 
 def rms(samples):
@@ -669,7 +696,7 @@ class Wine:
             colours = {shot.rgb(w[2] + i, w[3] + j) for j in range(w[5]) for i in range(w[4])}
             return len(colours) > 1, "the session's first message box is not drawn"
         wait_for(60, drawn, interval=0.2)
-        self.x.x("xdotool", "key", "--window", w[0], "Return")
+        self.x.key_ending(w[0], "Return")
         wait_exit(box, 20)
 
     def program_env(self, home=None, extra=None):
@@ -1469,7 +1496,7 @@ class Suite:
             if x.window("Quorrel #1"):
                 raise Failed("the player window exists beside the error box")
             shown = self.box_pixels(x, box)
-            x.x("xdotool", "key", "--window", box[0], "Return")
+            x.key_ending(box[0], "Return")
             ended = expect_exit(player, 1, "Enter on the box")
             wait_for(5, lambda: (x.window("Loading Error") is None, "the box is still there"))
             text = "The following files are missing:\n" + "".join(line + "\n" for line in missing_lines)
@@ -1481,7 +1508,7 @@ class Suite:
                 reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
             ref_box = x.wait_window("Loading Error", reference)
             expected = self.box_pixels(x, ref_box)
-            x.x("xdotool", "key", "--window", ref_box[0], "Return")
+            x.key_ending(ref_box[0], "Return")
             wait_exit(reference)
             if box[4:] != ref_box[4:]:
                 raise Failed(f"the box is {box[4]}x{box[5]}; a box listing {missing_lines} is "
@@ -1501,7 +1528,8 @@ class Suite:
             done = pixels == previous[0] and len(set(pixels)) > 1
             previous[0] = pixels
             return done, (pixels if done else "the message box is not drawn")
-        return wait_for(5, settled, interval=0.2)
+        # A busy machine can keep Wine's first paint of a box waiting.
+        return wait_for(15, settled, interval=0.2)
 
     def media_run(self):
         """The desktop's media controls, driven with playerctl over a private
@@ -1670,10 +1698,12 @@ class Suite:
             def arrows_change_volume():
                 key("Up")
                 self.wait_volume_bar(x, win, START_VOLUME + 5)
+                # One key at a time: each step is seen on the bar.
                 key("Down")
+                self.wait_volume_bar(x, win, START_VOLUME)
                 key("Down")
                 self.wait_volume_bar(x, win, START_VOLUME - 5)
-                return f"Up lit {START_VOLUME + 5} %, Down twice {START_VOLUME - 5} %"
+                return f"Up lit {START_VOLUME + 5} %, Down {START_VOLUME} %, Down again {START_VOLUME - 5} %"
             self.check("Up and Down change the volume by 5", arrows_change_volume)
 
             def escape():
@@ -1751,8 +1781,9 @@ class Suite:
                 if not self.sprite_lit(x, win, "play"):
                     raise Failed("after the switch the play button is not lit")
                 # The next music follows the short tune's end, which comes
-                # about 3.8 s of output after its start.
-                begin = capture.onset(short)
+                # about 3.8 s of output after its start: the first onset past
+                # the short tune's first half second.
+                begin = capture.onset(short + BYTES_PER_SECOND // 2)
                 gap = (begin - short) / BYTES_PER_SECOND
                 if not 3.4 < gap < 7:
                     raise Failed(f"the next music began {gap:.2f} s after the short tune")
