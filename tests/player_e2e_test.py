@@ -307,12 +307,18 @@ class XServer:
     def key_ending(self, window, name):
         """Sends a key that ends the program. The window can be gone before
         xdotool's own follow-up requests, and xdotool then reports BadWindow
-        although the key arrived; the caller checks how the program ended."""
+        although the key arrived; the caller checks how the program ended.
+        To a focused window xdotool presses the key through XTEST, but once
+        the window is gone it sends the release to that window instead, and
+        the key stays held down, repeating into whatever window has the focus
+        next (a Return ends a window move and closes a message box): so the
+        key is released through XTEST afterwards."""
         try:
             self.x("xdotool", "key", "--window", window, name)
         except Failed as e:
             if "BadWindow" not in str(e):
                 raise
+        self.x("xdotool", "keyup", name)
 
     def query(self, *cmd):
         """Runs an X query (xwininfo, xprop). Windows that come and go while
@@ -1495,7 +1501,7 @@ class Suite:
             box = x.wait_window("Loading Error", player)
             if x.window("Quorrel #1"):
                 raise Failed("the player window exists beside the error box")
-            shown = self.box_pixels(x, box)
+            box, shown = self.box_pixels(x, box)
             x.key_ending(box[0], "Return")
             ended = expect_exit(player, 1, "Enter on the box")
             wait_for(5, lambda: (x.window("Loading Error") is None, "the box is still there"))
@@ -1507,7 +1513,7 @@ class Suite:
             else:
                 reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
             ref_box = x.wait_window("Loading Error", reference)
-            expected = self.box_pixels(x, ref_box)
+            ref_box, expected = self.box_pixels(x, ref_box)
             x.key_ending(ref_box[0], "Return")
             wait_exit(reference)
             if box[4:] != ref_box[4:]:
@@ -1520,14 +1526,17 @@ class Suite:
             x.stop()
 
     def box_pixels(self, x, box):
-        """The box's pixels once it is drawn: two screenshots in a row agree
-        and it is not one plain colour."""
+        """The box as last seen, and its pixels once it is drawn: two
+        screenshots in a row agree and it is not one plain colour. The box is
+        looked up again each time, since Wine may place or size it anew after
+        first showing it."""
         def settled(previous=[None]):
+            now = x.shown_window(box[1]) or box
             shot = x.screenshot()
-            pixels = [shot.rgb(box[2] + i, box[3] + j) for j in range(box[5]) for i in range(box[4])]
-            done = pixels == previous[0] and len(set(pixels)) > 1
-            previous[0] = pixels
-            return done, (pixels if done else "the message box is not drawn")
+            pixels = [shot.rgb(now[2] + i, now[3] + j) for j in range(now[5]) for i in range(now[4])]
+            done = (now, pixels) == previous[0] and len(set(pixels)) > 1
+            previous[0] = (now, pixels)
+            return done, ((now, pixels) if done else "the message box is not drawn")
         # A busy machine can keep Wine's first paint of a box waiting.
         return wait_for(15, settled, interval=0.2)
 
