@@ -168,8 +168,8 @@ uint32_t ReadPackedData(ReaderState& s, uint8_t* destination, uint32_t count) {
             REPORT_PROBLEM(s, "Old Crypt() not supported!");
             return delivered;
         }
-        uint32_t offset = 0;
-        for (; offset + 16 <= delivered; offset += 16) DecipherBlock(&s.cipher, destination + offset);
+        const uint32_t offset = delivered & ~15u;
+        DecipherBlocks(&s.cipher, destination, offset / 16);
         if (offset < delivered) {
             // A damaged entry whose data ends inside a cipher block: decipher
             // the rest through a block of its own, never past the destination.

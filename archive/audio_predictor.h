@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "archive/reader_state.h"
 
@@ -18,20 +19,31 @@ inline int32_t AudioPrediction(const AudioChannel& v, int32_t channelDelta) {
     return (p >> 3) & 0xFF;
 }
 
-inline uint8_t PredictAudioByte(AudioChannel& v, int32_t& channelDelta, uint32_t delta) {
+// Four error sums as one vector: the sums are updated side by side.
+typedef int32_t AudioSums __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline uint8_t PredictAudioByte(AudioChannel& v, int32_t& channelDelta, uint32_t delta) {
     const int32_t value = AudioPrediction(v, channelDelta) - int32_t(delta);
     v.byteCount++;
-    v.d[3] = v.d[2];
-    v.d[2] = v.d[1];
-    v.d[1] = v.lastDelta - v.d[0];
-    v.d[0] = v.lastDelta;
+    const int32_t d1 = v.lastDelta, d2 = v.lastDelta - v.d[0], d3 = v.d[1], d4 = v.d[2];
+    v.d[3] = d4;
+    v.d[2] = d3;
+    v.d[1] = d2;
+    v.d[0] = d1;
 
+    // dif[0] += |d|, then per compared value x (D1..D4 and the last delta of
+    // any channel) dif[2i + 1] += |d - x| and dif[2i + 2] += |d + x|; the
+    // twelfth lane adds |d|, never read.
     const int32_t d = int32_t(int8_t(uint8_t(delta))) * 8;
-    const int32_t against[5] = {v.d[0], v.d[1], v.d[2], v.d[3], channelDelta};
-    v.dif[0] += uint32_t(std::abs(d));
-    for (int i = 0; i < 5; i++) {
-        v.dif[1 + 2 * i] += uint32_t(std::abs(d - against[i]));
-        v.dif[2 + 2 * i] += uint32_t(std::abs(d + against[i]));
+    const int32_t c = channelDelta;
+    const AudioSums dd = {d, d, d, d};
+    const AudioSums x[3] = {dd + AudioSums{0, -d1, d1, -d2}, dd + AudioSums{d2, -d3, d3, -d4},
+                            dd + AudioSums{d4, -c, c, 0}};
+    for (int i = 0; i < 3; i++) {
+        AudioSums sums;
+        std::memcpy(&sums, v.dif + 4 * i, sizeof sums);
+        sums += x[i] < 0 ? -x[i] : x[i];
+        std::memcpy(v.dif + 4 * i, &sums, sizeof sums);
     }
 
     v.lastDelta = channelDelta = int8_t(uint8_t(value - v.lastValue));
@@ -58,4 +70,3 @@ inline uint8_t PredictAudioByte(AudioChannel& v, int32_t& channelDelta, uint32_t
     }
     return uint8_t(value);
 }
-

@@ -4,6 +4,14 @@
 
 #include "archive/crc32.h"
 
+// Many blocks at once with AVX-512 byte permutes where the processor has them
+// (chosen at run time). Not on Windows: its compilers do not align the stack
+// for 64-byte registers that spill.
+#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
+#define QUORREL_CIPHER_WIDE 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t StartKeys[4] = {0xD3A3B879u, 0x3F6D12F7u, 0x7515A235u, 0xA4E7F123u};
@@ -84,7 +92,95 @@ void runRounds(const CipherState& s, uint8_t* block, bool forward) {
     storeWord(block + 12, b ^ s.keys[3]);
 }
 
+#ifdef QUORREL_CIPHER_WIDE
+
+// The keys of every block of a group depend only on the ciphertext before it,
+// so a group's blocks are independent once their keys are known: the rounds
+// run on WideBlocks blocks side by side, one block per 32-bit lane, and the
+// substitution of every byte of a lane vector is two 128-entry permutes and a
+// choice by the index's top bit.
+constexpr size_t WideBlocks = 16;
+
+// GCC 12 takes the unused source inside _mm512_rol_epi32 for an uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+struct WideTables {
+    __m512i low0, low1, high0, high1;  // substitution[0..63], [64..127], [128..191], [192..255]
+};
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline __m512i
+substituteBytes(const WideTables& t, __m512i x) {
+    const __m512i low = _mm512_permutex2var_epi8(t.low0, x, t.low1);
+    const __m512i high = _mm512_permutex2var_epi8(t.high0, x, t.high1);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+}
+
+// Deciphers WideBlocks blocks in place; the state's keys are those of the first.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void decipherWide(CipherState* state, uint8_t* data) {
+    alignas(64) uint32_t keys[4][WideBlocks];
+    alignas(64) uint32_t words[4][WideBlocks];
+    for (size_t n = 0; n < WideBlocks; n++) {
+        uint8_t* block = data + 16 * n;
+        for (int w = 0; w < 4; w++) {
+            keys[w][n] = state->keys[w];
+            words[w][n] = loadWord(block + 4 * w);
+        }
+        mixKeys(state, block);
+    }
+    WideTables t;
+    t.low0 = _mm512_loadu_si512(state->substitution);
+    t.low1 = _mm512_loadu_si512(state->substitution + 64);
+    t.high0 = _mm512_loadu_si512(state->substitution + 128);
+    t.high1 = _mm512_loadu_si512(state->substitution + 192);
+    const __m512i k[4] = {_mm512_load_si512(keys[0]), _mm512_load_si512(keys[1]), _mm512_load_si512(keys[2]),
+                          _mm512_load_si512(keys[3])};
+    __m512i a = _mm512_xor_si512(_mm512_load_si512(words[0]), k[0]);
+    __m512i b = _mm512_xor_si512(_mm512_load_si512(words[1]), k[1]);
+    __m512i c = _mm512_xor_si512(_mm512_load_si512(words[2]), k[2]);
+    __m512i d = _mm512_xor_si512(_mm512_load_si512(words[3]), k[3]);
+    for (int r = Rounds - 1; r >= 0; r--) {
+        const __m512i key = k[r & 3];
+        const __m512i ta = _mm512_xor_si512(
+            a, substituteBytes(t, _mm512_xor_si512(_mm512_add_epi32(c, _mm512_rol_epi32(d, 11)), key)));
+        const __m512i tb = _mm512_xor_si512(
+            b, substituteBytes(t, _mm512_add_epi32(_mm512_xor_si512(d, _mm512_rol_epi32(c, 17)), key)));
+        a = c;
+        b = d;
+        c = ta;
+        d = tb;
+    }
+    _mm512_store_si512(words[0], _mm512_xor_si512(c, k[0]));
+    _mm512_store_si512(words[1], _mm512_xor_si512(d, k[1]));
+    _mm512_store_si512(words[2], _mm512_xor_si512(a, k[2]));
+    _mm512_store_si512(words[3], _mm512_xor_si512(b, k[3]));
+    for (size_t n = 0; n < WideBlocks; n++)
+        for (int w = 0; w < 4; w++) storeWord(data + 16 * n + 4 * w, words[w][n]);
+    explicit_bzero(keys, sizeof keys);
+}
+#pragma GCC diagnostic pop
+
+bool haveWideCipher() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }();
+    return have;
+}
+
+#endif
+
 }  // namespace
+
+void DecipherBlocks(CipherState* state, uint8_t* data, size_t count) {
+    size_t n = 0;
+#ifdef QUORREL_CIPHER_WIDE
+    if (haveWideCipher())
+        for (; n + WideBlocks <= count; n += WideBlocks) decipherWide(state, data + 16 * n);
+#endif
+    for (; n < count; n++) DecipherBlock(state, data + 16 * n);
+}
 
 void DecipherBlock(CipherState* state, uint8_t* block) {
     uint8_t ciphertext[16];

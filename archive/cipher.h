@@ -3,6 +3,7 @@
 // block's ciphertext.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct CipherState {
@@ -18,6 +19,10 @@ void PrepareKeys(CipherState* state, const char* password);
 
 // Deciphers 16 bytes in place and moves the keys on.
 void DecipherBlock(CipherState* state, uint8_t* block);
+
+// Deciphers `count` consecutive 16-byte blocks in place, as DecipherBlock on
+// each in turn does, and moves the keys on.
+void DecipherBlocks(CipherState* state, uint8_t* data, size_t count);
 
 // Enciphers 16 bytes in place and moves the keys on (the inverse of
 // DecipherBlock for the same state).

@@ -43,3 +43,32 @@ TEST(Cipher, KeySetUpDependsOnEveryCharacterAndKeepsAPermutation) {
     EXPECT_EQ(std::memcmp(again.keys, states[4].keys, 16), 0);
     EXPECT_EQ(std::memcmp(again.substitution, states[4].substitution, 256), 0);
 }
+
+// Many blocks at once (a wide path on processors that have one) give what
+// block after block gives: the counts cover no group, one group, groups and a
+// rest, and groups after a rest.
+TEST(Cipher, DecipherBlocksMatchesBlockAfterBlock) {
+    constexpr size_t MaxBlocks = 70;
+    uint8_t plain[16 * MaxBlocks];
+    for (size_t i = 0; i < sizeof plain; i++) plain[i] = uint8_t(i * 131 + (i >> 5));
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, MaxBlocks}) {
+        CipherState enc, one, many;
+        PrepareKeys(&enc, "Tr4ck3r#Nite");
+        one = many = enc;
+        uint8_t data[sizeof plain];
+        std::memcpy(data, plain, sizeof data);
+        for (size_t n = 0; n < count; n++) EncipherBlock(&enc, data + 16 * n);
+        uint8_t byBlock[sizeof plain];
+        std::memcpy(byBlock, data, sizeof data);
+        for (size_t n = 0; n < count; n++) DecipherBlock(&one, byBlock + 16 * n);
+        // Two calls: the keys carry over from the first to the second.
+        const size_t first = count / 3;
+        DecipherBlocks(&many, data, first);
+        DecipherBlocks(&many, data + 16 * first, count - first);
+        EXPECT_EQ(std::memcmp(data, byBlock, 16 * count), 0) << count;
+        EXPECT_EQ(std::memcmp(data, plain, 16 * count), 0) << count;
+        EXPECT_EQ(std::memcmp(many.keys, one.keys, sizeof one.keys), 0) << count;
+        // Nothing past the blocks is touched.
+        EXPECT_EQ(std::memcmp(data + 16 * count, plain + 16 * count, sizeof data - 16 * count), 0) << count;
+    }
+}

@@ -233,14 +233,15 @@ LzItem LiteralItem(uint8_t byte) {
     return item;
 }
 
-// Parses [position, end) greedily with one byte of look-ahead.
+// Parses [position, end) greedily with one byte of look-ahead; `find` gives
+// the match candidates of a position, asked for in increasing order.
+template <class Find>
 void ParseLazy(Compressor& c, size_t position, size_t end, LzRing& ring, const CostModel& costs,
-               std::vector<LzItem>& items) {
-    const uint32_t maxLength = MaxMatchLength;
+               std::vector<LzItem>& items, Find find) {
     LzCandidates next;
     bool haveNext = false;
     while (position < end) {
-        const LzCandidates found = haveNext ? next : FindMatches(c.matcher, position, maxLength);
+        const LzCandidates found = haveNext ? next : find(position);
         haveNext = false;
         Choice here = BestChoice(c, found, ring, position, end, costs);
         if (here.length == 0) {
@@ -249,7 +250,7 @@ void ParseLazy(Compressor& c, size_t position, size_t end, LzRing& ring, const C
             continue;
         }
         if (c.options.lazy && here.length < c.options.niceLength && position + 1 < end) {
-            next = FindMatches(c.matcher, position + 1, maxLength);
+            next = find(position + 1);
             haveNext = true;
             const Choice later = BestChoice(c, next, ring, position + 1, end, costs);
             if (later.gain > here.gain + costs.main[c.stream[position]]) {
@@ -263,7 +264,47 @@ void ParseLazy(Compressor& c, size_t position, size_t end, LzRing& ring, const C
         position += here.length;
         haveNext = false;
     }
-    InsertUpTo(c.matcher, end);
+}
+
+// ---- match candidates of a block ---------------------------------------------
+
+// The candidates of a position depend only on the positions before it, so the
+// two passes over a block share one forward walk of the matcher: each
+// position that either pass asks for is searched once, in order, and kept.
+// The optimal pass asks for every position outside the long matches it takes
+// whole; the lazy pass, which runs first, for some of the others too.
+struct BlockMatches {
+    size_t start = 0;
+    size_t end = 0;
+    size_t next = 0;       // positions below are decided
+    size_t skipUntil = 0;  // the optimal pass searches no position below this
+    uint32_t niceLength = 0;
+    std::vector<LzCandidates> found;  // by position - start
+};
+
+void StartBlockMatches(BlockMatches& b, size_t start, size_t end, uint32_t niceLength) {
+    b.start = b.next = b.skipUntil = start;
+    b.end = end;
+    b.niceLength = niceLength;
+    b.found.assign(end - start, LzCandidates{});
+}
+
+// The candidates of `position`, searching every position up to it that the
+// optimal pass will ask for.
+const LzCandidates& BlockCandidates(BlockMatches& b, LzMatcher& matcher, size_t position) {
+    for (; b.next <= position; b.next++) {
+        const size_t q = b.next;
+        const bool optimalAsks = q >= b.skipUntil;
+        if (!optimalAsks && q != position) continue;
+        const LzCandidates& f = b.found[q - b.start] = FindMatches(matcher, q, MaxMatchLength);
+        // As ParseOptimal decides what it skips.
+        if (optimalAsks && f.longest.length) {
+            const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, b.end - q));
+            const uint32_t length = std::min(f.longest.length, limit);
+            if (length >= b.niceLength) b.skipUntil = q + length;
+        }
+    }
+    return b.found[position - b.start];
 }
 
 // ---- optimal parsing ---------------------------------------------------------
@@ -272,7 +313,7 @@ void ParseLazy(Compressor& c, size_t position, size_t end, LzRing& ring, const C
 // dynamic programming over the positions; at each position the ring is the
 // one left by the cheapest way there.
 void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, const CostModel& costs,
-                  std::vector<LzItem>& items) {
+                  std::vector<LzItem>& items, BlockMatches& matches) {
     const size_t n = end - position;
     struct Node {
         uint32_t cost = UINT32_MAX;
@@ -289,7 +330,7 @@ void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, cons
     for (size_t i = 0; i < n; i++) {
         const Node& from = nodes[i];
         if (i < skipUntil) continue;
-        const LzCandidates found = FindMatches(c.matcher, position + i, MaxMatchLength);
+        const LzCandidates found = BlockCandidates(matches, c.matcher, position + i);
         if (from.cost == UINT32_MAX) continue;
         const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, n - i));
         auto relax = [&](size_t to, uint32_t cost, uint32_t length, uint32_t distance, const LzItem& item) {
@@ -628,6 +669,7 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
         c.stats.lzTableSets++;
     }
     bool atEntryStart = true;
+    BlockMatches matches;
     while (c.position < end) {
         const size_t blockEnd = std::min<size_t>(c.position + c.options.blockSize, end);
         std::vector<BlockCandidate> candidates;
@@ -637,21 +679,23 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
             CostModel costs;
             if (s.haveTables && !s.tables.audio) CostsFromTables(costs, s.tables);
             else DefaultCosts(costs);
-            const LzMatcher saved = c.options.optimal ? c.matcher : LzMatcher{};
             if (c.options.optimal) {
                 // A first pass gives the symbol statistics that price the second.
+                StartBlockMatches(matches, c.position, blockEnd, c.options.niceLength);
                 std::vector<LzItem> first;
                 LzRing ring = s.ring;
-                ParseLazy(c, c.position, blockEnd, ring, costs, first);
+                ParseLazy(c, c.position, blockEnd, ring, costs, first,
+                          [&](size_t p) { return BlockCandidates(matches, c.matcher, p); });
                 Frequencies f;
                 CountLz(first, f);
                 TableSet t;
                 BuildTableSet(f, false, 1, t);
                 CostsFromTables(costs, t);
-                c.matcher = saved;
-                ParseOptimal(c, c.position, blockEnd, b.ring, costs, b.lz);
+                ParseOptimal(c, c.position, blockEnd, b.ring, costs, b.lz, matches);
             } else {
-                ParseLazy(c, c.position, blockEnd, b.ring, costs, b.lz);
+                ParseLazy(c, c.position, blockEnd, b.ring, costs, b.lz,
+                          [&](size_t p) { return FindMatches(c.matcher, p, MaxMatchLength); });
+                InsertUpTo(c.matcher, blockEnd);
             }
             CountLz(b.lz, b.freq);
             PriceCandidate(s, atEntryStart, b);

@@ -33,9 +33,15 @@ void InsertOne(LzMatcher& m, size_t pos) {
     if (pos + 1 < m.size) m.lastPair[Pair(p)] = mark;
     if (pos + 2 < m.size) m.lastTriple[Hash3(p)] = mark;
     if (pos + 3 < m.size) {
-        uint32_t& h = m.head[Hash4(p)];
-        m.chain[pos & rar::WindowMask] = h;
-        h = mark;
+        const uint32_t hash = Hash4(p);
+        uint32_t& h = m.head[hash];
+        if (m.bucketDepth != 0) {
+            m.buckets[size_t{hash} * m.bucketDepth + h] = mark;
+            if (++h == m.bucketDepth) h = 0;
+        } else {
+            m.chain[pos & rar::WindowMask] = h;
+            h = mark;
+        }
     }
 }
 
@@ -54,8 +60,15 @@ void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxCha
     m.goodLength = goodLength;
     m.niceLength = niceLength;
     m.maxDistance = rar::WindowSize - 1;
+    m.bucketDepth = maxChain <= MaxBucketDepth ? maxChain : 0;
     m.head.assign(size_t{1} << HashBits, 0);
-    m.chain.assign(rar::WindowSize, 0);
+    if (m.bucketDepth != 0) {
+        m.buckets.assign((size_t{1} << HashBits) * m.bucketDepth, 0);
+        m.chain.clear();
+    } else {
+        m.chain.assign(rar::WindowSize, 0);
+        m.buckets.clear();
+    }
     m.lastTriple.assign(size_t{1} << TripleHashBits, 0);
     m.lastPair.assign(65536, 0);
     m.inserted = 0;
@@ -65,22 +78,19 @@ void InsertUpTo(LzMatcher& m, size_t position) {
     for (; m.inserted < position; m.inserted++) InsertOne(m, m.inserted);
 }
 
-LzCandidates FindMatches(LzMatcher& m, size_t position, uint32_t maxLength) {
-    InsertUpTo(m, position);
+namespace {
+
+// The search of FindMatches, before `position` itself is entered.
+LzCandidates Search(LzMatcher& m, size_t position, uint32_t maxLength) {
     LzCandidates found;
     const uint8_t* here = m.data + position;
     if (position + 2 <= m.size) {
         const uint32_t last = m.lastPair[Pair(here)];
         if (last != 0) found.pairDistance = static_cast<uint32_t>(position + 1 - last);
     }
-    if (position + 3 > m.size) {
-        InsertUpTo(m, position + 1);
-        return found;
-    }
+    if (position + 3 > m.size) return found;
     if (maxLength > m.size - position) maxLength = static_cast<uint32_t>(m.size - position);
     const uint32_t triple = m.lastTriple[Hash3(here)];
-    uint32_t candidate = position + 4 <= m.size ? m.head[Hash4(here)] : 0;
-    InsertUpTo(m, position + 1);
 
     uint32_t bestLength = 2;
     if (triple != 0) {
@@ -96,7 +106,20 @@ LzCandidates FindMatches(LzMatcher& m, size_t position, uint32_t maxLength) {
             }
         }
     }
+    if (position + 4 > m.size) return found;
 
+    // The places with the same hash of four bytes, nearest first: from the
+    // bucket or along the chain.
+    const uint32_t hash = Hash4(here);
+    const uint32_t* bucket = m.bucketDepth != 0 ? m.buckets.data() + size_t{hash} * m.bucketDepth : nullptr;
+    uint32_t slot = m.head[hash];
+    uint32_t candidate;
+    if (bucket) {
+        slot = slot == 0 ? m.bucketDepth - 1 : slot - 1;
+        candidate = bucket[slot];
+    } else {
+        candidate = slot;
+    }
     uint32_t links = m.maxChain;
     if (m.goodLength != 0 && bestLength >= m.goodLength) links >>= 2;
     for (; candidate != 0 && links > 0; links--) {
@@ -107,16 +130,36 @@ LzCandidates FindMatches(LzMatcher& m, size_t position, uint32_t maxLength) {
         if (bestLength < maxLength && there[bestLength] == here[bestLength] && Load32(there) == Load32(here)) {
             const uint32_t length = MatchLength(here, there, maxLength);
             if (length > bestLength && Codable(length, distance)) {
-                if (m.goodLength != 0 && bestLength < m.goodLength && length >= m.goodLength) links >>= 2;
+                // A quarter of the links left; with fewer than four, none
+                // after this one (the loop's count must not run below 0).
+                if (m.goodLength != 0 && bestLength < m.goodLength && length >= m.goodLength)
+                    links = links >= 4 ? links >> 2 : 1;
                 bestLength = length;
                 found.longest.length = length;
                 found.longest.distance = static_cast<uint32_t>(distance);
                 if (length >= m.niceLength || length >= maxLength) break;
             }
         }
-        const uint32_t next = m.chain[from & rar::WindowMask];
+        uint32_t next;
+        if (bucket) {
+            // A bucket holds bucketDepth = maxChain places: the search never
+            // comes round to the nearest again.
+            slot = slot == 0 ? m.bucketDepth - 1 : slot - 1;
+            next = bucket[slot];
+        } else {
+            next = m.chain[from & rar::WindowMask];
+        }
         if (next >= candidate) break;  // the slot was reused by a newer position
         candidate = next;
     }
+    return found;
+}
+
+}  // namespace
+
+LzCandidates FindMatches(LzMatcher& m, size_t position, uint32_t maxLength) {
+    InsertUpTo(m, position);
+    const LzCandidates found = Search(m, position, maxLength);
+    InsertUpTo(m, position + 1);
     return found;
 }

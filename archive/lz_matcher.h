@@ -1,6 +1,7 @@
-// Match finding for the compressor: hash chains of four-byte groups over the
-// data already seen, reaching back at most one window (1 MB), and the nearest
-// earlier place of each three-byte and two-byte group for the short matches.
+// Match finding for the compressor: hash chains (or, for short searches,
+// buckets) of four-byte groups over the data already seen, reaching back at
+// most one window (1 MB), and the nearest earlier place of each three-byte and
+// two-byte group for the short matches.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,8 @@ struct LzMatch {
     uint32_t distance = 0;
 };
 
+constexpr uint32_t MaxBucketDepth = 32;
+
 struct LzMatcher {
     const uint8_t* data = nullptr;  // the whole stream; matches reach back into it
     size_t size = 0;
@@ -20,8 +23,15 @@ struct LzMatcher {
     uint32_t goodLength = 0;   // once a match is this long, a quarter of the links left are followed
     uint32_t niceLength = 0;   // a match this long ends the search
     uint32_t maxDistance = 0;
-    std::vector<uint32_t> head;       // per hash of four bytes: last position + 1, 0 for none
+    // Searches of at most MaxBucketDepth links keep, per hash of four bytes,
+    // the last maxChain positions in a bucket instead of a chain: the same
+    // places in the same order, read side by side from one place in memory
+    // rather than one after the other across the whole window.
+    uint32_t bucketDepth = 0;         // 0: chains
+    std::vector<uint32_t> head;       // per hash of four bytes: last position + 1, 0 for none;
+                                      // with buckets the slot the next position takes
     std::vector<uint32_t> chain;      // per position modulo the window: previous position + 1
+    std::vector<uint32_t> buckets;    // per hash bucketDepth slots of position + 1, a ring
     std::vector<uint32_t> lastTriple;  // per hash of three bytes: last position + 1
     std::vector<uint32_t> lastPair;   // per two-byte value: last position + 1
     size_t inserted = 0;             // positions below this are in the chains

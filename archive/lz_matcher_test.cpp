@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/sample_data.h"
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -140,5 +142,57 @@ TEST(LzMatcher, GoodLengthShortensTheSearch) {
         const LzCandidates found = FindMatches(m, at, 258);
         EXPECT_EQ(found.longest.length, c.length) << c.goodLength;
         EXPECT_EQ(found.longest.distance, c.distance) << c.goodLength;
+    }
+}
+
+// A good-enough match met with fewer than four links left ends the search
+// there: a quarter of them is none. Nearest first: links-1 five-byte matches,
+// a 10-byte one on the last link, and a 40-byte one beyond, out of reach. In
+// buckets (4 links) and along chains (40 links).
+TEST(LzMatcher, GoodLengthOnTheLastLinkEndsTheSearch) {
+    for (const uint32_t links : {4u, 40u}) {
+        const std::vector<uint8_t> pattern = RandomBytes(40, 5);
+        std::vector<uint8_t> data = pattern;
+        const auto addCopy = [&](size_t length, unsigned seed) {
+            data.insert(data.end(), pattern.begin(), pattern.begin() + length);
+            const std::vector<uint8_t> filler = RandomBytes(7, seed);
+            data.insert(data.end(), filler.begin(), filler.end());
+        };
+        addCopy(10, 100);
+        const size_t tenAt = data.size() - 17;
+        for (uint32_t copy = 0; copy + 1 < links; copy++) addCopy(5, 200 + copy);
+        const size_t at = data.size();
+        data.insert(data.end(), pattern.begin(), pattern.end());
+        LzMatcher m;
+        InitMatcher(m, data.data(), data.size(), links, 258, 8);
+        const LzCandidates found = FindMatches(m, at, 258);
+        EXPECT_EQ(found.longest.length, 10u) << links;
+        EXPECT_EQ(found.longest.distance, at - tenAt) << links;
+    }
+}
+
+// Buckets hold the places a chain links, in the same order: every position of
+// text and of module data gets the same candidates both ways, with and
+// without a good length.
+TEST(LzMatcher, BucketsFindWhatChainsFind) {
+    std::vector<uint8_t> data = SampleData(SampleKind::Text, 150000, 7);
+    const std::vector<uint8_t> module = SampleData(SampleKind::Module, 100000, 8);
+    data.insert(data.end(), module.begin(), module.end());
+    for (const uint32_t goodLength : {0u, 16u}) {
+        LzMatcher buckets, chains;
+        InitMatcher(buckets, data.data(), data.size(), 24, 96, goodLength);
+        InitMatcher(chains, data.data(), data.size(), 24, 96, goodLength);
+        ASSERT_EQ(buckets.bucketDepth, 24u);
+        chains.bucketDepth = 0;
+        chains.chain.assign(1u << 20, 0);
+        for (size_t p = 0; p < data.size(); p++) {
+            const LzCandidates a = FindMatches(buckets, p, 257), b = FindMatches(chains, p, 257);
+            if (a.longest.length != b.longest.length || a.longest.distance != b.longest.distance ||
+                a.pairDistance != b.pairDistance) {
+                ADD_FAILURE() << "position " << p << " good length " << goodLength << ": " << a.longest.length << "/"
+                              << a.longest.distance << " against " << b.longest.length << "/" << b.longest.distance;
+                break;
+            }
+        }
     }
 }

@@ -45,16 +45,20 @@ void BuildDecodeTable(const uint8_t* lengths, DecodeTable* table, uint32_t count
     // begin with its bits have the same code length and index: both grow with
     // the value, so every value between decodes alike too. Tables built from
     // damaged data (overfull or incomplete codes) keep exactly the search's
-    // result this way.
+    // result this way. The limits never fall, so the search's length (the
+    // first whose limit lies above the value, at most 15) only grows with the
+    // prefix and is found by a walk along them.
     constexpr uint32_t rest = 16 - DecodeTable::QuickBits;
+    uint32_t lowLength = 1, highLength = 1;
     for (uint32_t prefix = 0; prefix < (1u << DecodeTable::QuickBits); prefix++) {
         const uint32_t low = prefix << rest, high = low | ((1u << rest) - 1);
-        uint32_t lowLength, highLength;
-        const uint32_t symbol = DecodeSymbolBySearch(*table, low, &lowLength);
-        DecodeSymbolBySearch(*table, high, &highLength);
+        while (lowLength < 15 && (low & 0xFFFE) >= table->limits[lowLength]) lowLength++;
+        while (highLength < 15 && (high & 0xFFFE) >= table->limits[highLength]) highLength++;
+        uint32_t index = rawIndex(*table, low, lowLength);
         const bool decided = lowLength == highLength && lowLength <= DecodeTable::QuickBits &&
-                             rawIndex(*table, low, lowLength) == rawIndex(*table, high, lowLength);
-        table->quick[prefix] = decided ? uint16_t(symbol << 4 | lowLength) : 0;
+                             index == rawIndex(*table, high, lowLength);
+        if (index >= table->symbolCount) index = 0;
+        table->quick[prefix] = decided ? uint16_t(table->symbols[index] << 4 | lowLength) : 0;
     }
 }
 

@@ -40,7 +40,7 @@ struct AudioChannel {
     int32_t k[5] = {};     // weights K1..K5
     int32_t d[4] = {};     // recent deltas D1..D4
     int32_t lastDelta = 0;
-    uint32_t dif[11] = {};  // error sums
+    uint32_t dif[12] = {};  // error sums; the twelfth rounds them up to whole vectors and is never read
     uint32_t byteCount = 0;
     int32_t lastValue = 0;
 };

@@ -122,6 +122,25 @@ inline void copyBytes(uint8_t* destination, const uint8_t* source, uint32_t leng
     for (uint32_t k = 0; k < length; k++) destination[k] = source[k];
 }
 
+// copyBytes for a source 8 or more bytes back with room after the match: the
+// copy goes in whole chunks of 16 (8 for a source 8 to 15 bytes back), each
+// read from bytes already written, and the last chunk runs up to 15 bytes past
+// the match. What it writes there is written again before anything reads it.
+constexpr uint32_t ChunkRoom = 15;  // bytes past a match that copyChunks may write
+
+inline void copyChunks(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t distance) {
+    uint8_t* const end = destination + length;
+    if (distance >= 16) {
+        for (; destination < end; source += 16, destination += 16) std::memcpy(destination, source, 16);
+        return;
+    }
+    for (; destination < end; source += 8, destination += 8) {
+        uint64_t word;
+        std::memcpy(&word, source, 8);
+        std::memcpy(destination, &word, 8);
+    }
+}
+
 // The requested entry, decoded straight into its output block. A match that
 // reaches before the entry's first byte reads the window, which holds what the
 // entries before it left there (zeros after a clearing); the window itself is
@@ -135,7 +154,9 @@ struct OutputSink {
     bool overrun = false;  // a match ran past the end of the block; it was not written
 
     void literal(uint8_t byte) { out[produced++] = byte; }
-    void match(uint32_t length, uint32_t distance) {
+    // Inlined into the decoding loop: a call per match costs more than the
+    // copy of a short one.
+    [[gnu::always_inline]] void match(uint32_t length, uint32_t distance) {
         if (length > size - produced) {
             overrun = true;
             return;
@@ -144,7 +165,10 @@ struct OutputSink {
         // A distance of 0 (from an empty ring of old distances) reads the byte
         // it writes, which the window holds.
         if (distance != 0 && distance <= produced) {
-            copyBytes(destination, destination - distance, length, distance);
+            if (distance >= 8 && size - produced - length >= ChunkRoom)
+                copyChunks(destination, destination - distance, length, distance);
+            else
+                copyBytes(destination, destination - distance, length, distance);
         } else {
             for (uint32_t k = 0; k < length; k++) {
                 const uint32_t at = produced + k;
@@ -201,21 +225,29 @@ template <class Sink>
 int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
     DecoderState& d = s.decoder;
     BitCursor in = BitCursor::of(d);
+    // Kept in registers like the cursor (output bytes written through a
+    // pointer could otherwise be these fields); they change only on a refill
+    // and a table switch.
+    uint32_t top = d.inputTop;
+    bool audioMode = d.audioMode;
+    uint32_t channel = d.currentChannel, channelCount = d.channelCount;
+    int32_t channelDelta = d.channelDelta;
     while (owed > 0) {
         if (in.position > rar::RefillBeforeSymbol) {
             in.storeTo(d);
             refillInput(s, false);
             in = BitCursor::of(d);
+            top = d.inputTop;
         }
-        if (in.beyond(d.inputTop)) {
+        if (in.beyond(top)) {
             d.inputExhausted = true;
             break;
         }
-        if (d.audioMode) {
-            const uint32_t symbol = in.decode(d.audioTables[d.currentChannel]);
+        if (audioMode) {
+            const uint32_t symbol = in.decode(d.audioTables[channel]);
             if (symbol != rar::AudioTableSwitch) {
-                sink.literal(PredictAudioByte(d.channels[d.currentChannel], d.channelDelta, symbol));
-                if (++d.currentChannel == d.channelCount) d.currentChannel = 0;
+                sink.literal(PredictAudioByte(d.channels[channel], channelDelta, symbol));
+                if (++channel == channelCount) channel = 0;
                 owed--;
                 continue;
             }
@@ -263,11 +295,18 @@ int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
         }
         // A table switch: a new table set follows, and nothing is output.
         in.storeTo(d);
+        d.currentChannel = channel;
         ReadCodeTables(s);
         in = BitCursor::of(d);
+        top = d.inputTop;
+        audioMode = d.audioMode;
+        channel = d.currentChannel;
+        channelCount = d.channelCount;
         if (d.inputExhausted) break;
     }
     in.storeTo(d);
+    d.currentChannel = channel;
+    d.channelDelta = channelDelta;
     return owed;
 }
 

@@ -123,6 +123,35 @@ TEST(Decompressor, LzMatchesFollowTheModel) {
     }
 }
 
+// Matches at every distance from 1 to 20 and at lengths around the sizes of
+// whole-word copies, each followed by a literal that overwrites what a wide
+// copy may have written past the match; and entries that end on a match with
+// no room or little room after it.
+TEST(Decompressor, MatchCopiesAtEveryShortDistance) {
+    for (const uint32_t tail : {0u, 1u, 7u, 8u, 14u, 15u, 16u}) {
+        StreamWriter w;
+        w.defaultLzTables();
+        Model m;
+        for (uint32_t i = 0; i < 20; i++) w.literal(uint8_t('a' + i)), m.literal(uint8_t('a' + i));
+        for (uint32_t distance = 1; distance <= 20; distance++) {
+            for (const uint32_t length : {3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 100u}) {
+                w.newMatch(length, distance);
+                m.copy(length, distance);
+                const uint8_t mark = uint8_t(distance * 7 + length);
+                w.literal(mark);
+                m.literal(mark);
+            }
+        }
+        w.newMatch(13, 9);
+        m.copy(13, 9);
+        for (uint32_t i = 0; i < tail; i++) w.literal(uint8_t('A' + i)), m.literal(uint8_t('A' + i));
+        const Bytes archive = fixture::BuildArchive({compressed("x", m.out, w.finish())});
+        const Result r = extract(archive, "x");
+        EXPECT_TRUE(r.ok) << "tail " << tail << ": " << r.problem;
+        EXPECT_EQ(r.bytes, m.out) << "tail " << tail;
+    }
+}
+
 TEST(Decompressor, TableSetsAndEmptyEntries) {
     // An entry of size 0 reads its tables and produces nothing.
     StreamWriter empty;
