@@ -15,11 +15,12 @@ DESTDIR ?=
 run: build
 	cd $(BUILD) && ./quorrel
 
-# The Linux tests, then the sanitizer build's unit tests. The Windows part
-# (`make windows-test`) runs on its own until its runs under Wine are steady.
+# The Linux tests, the sanitizer build's unit tests, then the Windows builds
+# and the 64-bit build's tests under Wine.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize-test
+	$(MAKE) windows-test
 
 deps:
 	@scripts/install-deps.sh
@@ -46,11 +47,11 @@ windows: build
 windows32: build
 	JOBS=$(JOBS) scripts/build-windows.sh i686-w64-mingw32 $(WINDOWS32_BUILD) $(BUILD)
 
-# The 64-bit build's tests under Wine; the 32-bit build only compiles and
-# links, since these machines cannot run 32-bit code. WINDOWS_TESTS selects
-# among them (CTest arguments): the end-to-end suite under Wine is left out
-# until it passes.
-WINDOWS_TESTS ?= -LE e2e
+# The 64-bit build's tests under Wine: unit, sound, corpus replays and the
+# end-to-end suite; the 32-bit build only compiles and links, since these
+# machines cannot run 32-bit code. WINDOWS_TESTS selects among them (CTest
+# arguments, e.g. -LE e2e).
+WINDOWS_TESTS ?=
 windows-test: windows windows32
 	JOBS=$(JOBS) windows/run-tests.sh $(WINDOWS_BUILD) $(WINDOWS_TESTS)
 

@@ -414,6 +414,9 @@ TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
         level = std::max(level, BASS_ChannelGetLevel(stream));
     }));
     EXPECT_EQ(level, 32 | 32 << 16);
+    // The end sync fires as the last block is made; the blocks still queued
+    // on the device play out before it is closed.
+    std::this_thread::sleep_for(200ms);
     const auto out = finishCapture();
     expectSounding(out, 0.2, 1);
     EXPECT_NEAR(peakOf(out), 16384, 2);
@@ -445,6 +448,14 @@ TEST_F(SoundLibraryTest, LoadedMusicIsSilentUntilPlayed) {
 // started between two blocks is placed at its moment in the next block, not
 // at the block's start.
 TEST_F(SoundLibraryTest, ATuneStartedAfterAStopBeginsAfterASilence) {
+#ifdef _WIN32
+    // Wine's sound driver pads its own short silences into the capture
+    // whenever its device runs dry, and the capture reader removes every
+    // silence up to 100 ms long, so the silences looked for here cannot be
+    // told apart from the driver's. The placement in the block is the same
+    // code on both systems.
+    GTEST_SKIP() << "short silences cannot be measured in Wine's capture";
+#endif
     init();
     SoundHandle music = loadTone();
     ASSERT_EQ(BASS_MusicPlay(music), 1);

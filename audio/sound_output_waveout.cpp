@@ -7,8 +7,11 @@
 // driver writing to a file, say) still hears the music in real time, and the
 // levels and end syncs the render callback produces follow the clock.
 //
-// Pausing holds the blocks already queued (waveOutPause) together with the
-// pacing lead they stand for, and resuming continues from there.
+// Stopping ends the rendering, while the blocks already queued play out, as
+// a sound card plays out its buffer: they hold the music up to the stop (or
+// up to a tune's end, whose sync fires as its last block is made). Holding
+// them over the stop instead would play them after the next start, before
+// whatever was started then.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -49,7 +52,6 @@ struct WaveOutput {
     bool quit = false;
     bool rendering = false;          // the feeder is inside the render callback
     Clock::time_point queuedUntil;   // when what was queued has played, at real-time speed
-    Clock::duration heldLead{};      // the queued time held over a pause
 };
 
 WaveOutput output;
@@ -154,7 +156,6 @@ bool openOutput(uint32_t rate, OutputRender render) {
     output.quit = false;
     output.rendering = false;
     output.queuedUntil = Clock::now();
-    output.heldLead = {};
     // Waits and sleeps to the millisecond, so the pacing holds its lead.
     timeBeginPeriod(1);
     output.feeder = std::thread(feed);
@@ -167,22 +168,14 @@ void setOutputRunning(bool running) {
         std::unique_lock<std::mutex> lock(output.mutex);
         if (running == output.running) return;
         output.running = running;
-        const Clock::time_point now = Clock::now();
-        if (running) {
-            output.queuedUntil = now + output.heldLead;
-        } else {
-            // A block being rendered belongs to the time before the pause
-            // (unless the render callback itself pauses, from an end sync).
-            if (std::this_thread::get_id() != output.feeder.get_id())
-                output.wake.wait(lock, [] { return !output.rendering; });
-            output.heldLead = std::max(Clock::duration{}, output.queuedUntil - now);
-        }
+        // A block being rendered belongs to the time before the stop (unless
+        // the render callback itself stops the output, from an end sync).
+        if (!running && std::this_thread::get_id() != output.feeder.get_id())
+            output.wake.wait(lock, [] { return !output.rendering; });
         output.wake.notify_all();
     }
-    if (running)
-        waveOutRestart(output.device);
-    else
-        waveOutPause(output.device);
+    // The device is opened paused; once started it stays started.
+    if (running) waveOutRestart(output.device);
 }
 
 void closeOutput() {

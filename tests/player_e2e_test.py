@@ -307,12 +307,18 @@ class XServer:
     def key_ending(self, window, name):
         """Sends a key that ends the program. The window can be gone before
         xdotool's own follow-up requests, and xdotool then reports BadWindow
-        although the key arrived; the caller checks how the program ended."""
+        although the key arrived; the caller checks how the program ended.
+        To a focused window xdotool presses the key through XTEST, but once
+        the window is gone it sends the release to that window instead, and
+        the key stays held down, repeating into whatever window has the focus
+        next (a Return ends a window move and closes a message box): so the
+        key is released through XTEST afterwards."""
         try:
             self.x("xdotool", "key", "--window", window, name)
         except Failed as e:
             if "BadWindow" not in str(e):
                 raise
+        self.x("xdotool", "keyup", name)
 
     def query(self, *cmd):
         """Runs an X query (xwininfo, xprop). Windows that come and go while
@@ -547,21 +553,28 @@ class SqueezedCapture(Capture):
     while the player feeds waveOut in real time, so Wine fills each shortfall
     with periods of silence between the player's own samples. Without the
     silent frames the stream is the player's music, contiguous; offsets are
-    counted in it. A tune's start is then its first sound after a point where
-    the output only held silence (a stopped or paused player, or a tune
-    change), and music rarely has a frame of exact silence of its own."""
+    counted in it. Music rarely has a frame of exact silence of its own.
+
+    Wine's padding runs last 10 to 50 ms; a tune change leaves a longer
+    silence in the file (the output stops, the tune loads, the output starts
+    and the tune starts with the next frame: 80 ms or more), so a tune begins
+    with the first sound after a silent run of ONSET_GAP frames."""
+
+    ONSET_GAP = RATE * 60 // 1000
 
     def silences(self):
         return Capture(self.path)
 
-    def data(self):
+    def frames(self):
         try:
             with open(self.path, "rb") as f:
                 raw = f.read()
         except OSError:
-            return b""
-        frames = array.array("I", raw[:len(raw) // FRAME_BYTES * FRAME_BYTES])
-        return array.array("I", (v for v in frames if v)).tobytes()
+            raw = b""
+        return array.array("I", raw[:len(raw) // FRAME_BYTES * FRAME_BYTES])
+
+    def data(self):
+        return array.array("I", (v for v in self.frames() if v)).tobytes()
 
     def size(self):
         return len(self.data())
@@ -575,7 +588,27 @@ class SqueezedCapture(Capture):
         return start
 
     def onset(self, start, timeout=20):
-        return self.first_sound(start, timeout)
+        def probe():
+            frames = self.frames()
+            kept, i = 0, 0
+            while i < len(frames) and kept < start // FRAME_BYTES:
+                kept += frames[i] != 0
+                i += 1
+            run = 0
+            while i < len(frames) and (frames[i] == 0 or run < self.ONSET_GAP):
+                if frames[i]:
+                    kept += 1
+                    run = 0
+                else:
+                    run += 1
+                i += 1
+            if i == len(frames):
+                return False, "no silence between two tunes in the captured output"
+            begin = kept * FRAME_BYTES
+            if self.size() < begin + BYTES_PER_SECOND:
+                return False, "no tune began after the gap"
+            return True, begin
+        return wait_for(timeout, probe)
 
 
 def rms(samples):
@@ -669,7 +702,7 @@ class Wine:
             colours = {shot.rgb(w[2] + i, w[3] + j) for j in range(w[5]) for i in range(w[4])}
             return len(colours) > 1, "the session's first message box is not drawn"
         wait_for(60, drawn, interval=0.2)
-        self.x.x("xdotool", "key", "--window", w[0], "Return")
+        self.x.key_ending(w[0], "Return")
         wait_exit(box, 20)
 
     def program_env(self, home=None, extra=None):
@@ -1468,8 +1501,8 @@ class Suite:
             box = x.wait_window("Loading Error", player)
             if x.window("Quorrel #1"):
                 raise Failed("the player window exists beside the error box")
-            shown = self.box_pixels(x, box)
-            x.x("xdotool", "key", "--window", box[0], "Return")
+            box, shown = self.box_pixels(x, box)
+            x.key_ending(box[0], "Return")
             ended = expect_exit(player, 1, "Enter on the box")
             wait_for(5, lambda: (x.window("Loading Error") is None, "the box is still there"))
             text = "The following files are missing:\n" + "".join(line + "\n" for line in missing_lines)
@@ -1480,8 +1513,8 @@ class Suite:
             else:
                 reference = x.spawn([sys.executable, "-c", REFERENCE_BOX, text], name=name + "-reference")
             ref_box = x.wait_window("Loading Error", reference)
-            expected = self.box_pixels(x, ref_box)
-            x.x("xdotool", "key", "--window", ref_box[0], "Return")
+            ref_box, expected = self.box_pixels(x, ref_box)
+            x.key_ending(ref_box[0], "Return")
             wait_exit(reference)
             if box[4:] != ref_box[4:]:
                 raise Failed(f"the box is {box[4]}x{box[5]}; a box listing {missing_lines} is "
@@ -1493,15 +1526,19 @@ class Suite:
             x.stop()
 
     def box_pixels(self, x, box):
-        """The box's pixels once it is drawn: two screenshots in a row agree
-        and it is not one plain colour."""
+        """The box as last seen, and its pixels once it is drawn: two
+        screenshots in a row agree and it is not one plain colour. The box is
+        looked up again each time, since Wine may place or size it anew after
+        first showing it."""
         def settled(previous=[None]):
+            now = x.shown_window(box[1]) or box
             shot = x.screenshot()
-            pixels = [shot.rgb(box[2] + i, box[3] + j) for j in range(box[5]) for i in range(box[4])]
-            done = pixels == previous[0] and len(set(pixels)) > 1
-            previous[0] = pixels
-            return done, (pixels if done else "the message box is not drawn")
-        return wait_for(5, settled, interval=0.2)
+            pixels = [shot.rgb(now[2] + i, now[3] + j) for j in range(now[5]) for i in range(now[4])]
+            done = (now, pixels) == previous[0] and len(set(pixels)) > 1
+            previous[0] = (now, pixels)
+            return done, ((now, pixels) if done else "the message box is not drawn")
+        # A busy machine can keep Wine's first paint of a box waiting.
+        return wait_for(15, settled, interval=0.2)
 
     def media_run(self):
         """The desktop's media controls, driven with playerctl over a private
@@ -1670,10 +1707,12 @@ class Suite:
             def arrows_change_volume():
                 key("Up")
                 self.wait_volume_bar(x, win, START_VOLUME + 5)
+                # One key at a time: each step is seen on the bar.
                 key("Down")
+                self.wait_volume_bar(x, win, START_VOLUME)
                 key("Down")
                 self.wait_volume_bar(x, win, START_VOLUME - 5)
-                return f"Up lit {START_VOLUME + 5} %, Down twice {START_VOLUME - 5} %"
+                return f"Up lit {START_VOLUME + 5} %, Down {START_VOLUME} %, Down again {START_VOLUME - 5} %"
             self.check("Up and Down change the volume by 5", arrows_change_volume)
 
             def escape():
@@ -1751,8 +1790,9 @@ class Suite:
                 if not self.sprite_lit(x, win, "play"):
                     raise Failed("after the switch the play button is not lit")
                 # The next music follows the short tune's end, which comes
-                # about 3.8 s of output after its start.
-                begin = capture.onset(short)
+                # about 3.8 s of output after its start: the first onset past
+                # the short tune's first half second.
+                begin = capture.onset(short + BYTES_PER_SECOND // 2)
                 gap = (begin - short) / BYTES_PER_SECOND
                 if not 3.4 < gap < 7:
                     raise Failed(f"the next music began {gap:.2f} s after the short tune")
