@@ -60,7 +60,7 @@ void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxCha
     m.goodLength = goodLength;
     m.niceLength = niceLength;
     m.maxDistance = rar::WindowSize - 1;
-    m.bucketDepth = maxChain <= MaxBucketDepth ? maxChain : 0;
+    m.bucketDepth = maxChain <= MaxBucketDepth && size >= BucketsFrom ? maxChain : 0;
     m.head.assign(size_t{1} << HashBits, 0);
     if (m.bucketDepth != 0) {
         m.buckets.assign((size_t{1} << HashBits) * m.bucketDepth, 0);

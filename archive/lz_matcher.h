@@ -14,7 +14,11 @@ struct LzMatch {
     uint32_t distance = 0;
 };
 
+// Buckets serve searches of at most MaxBucketDepth links over streams of at
+// least BucketsFrom bytes. Over smaller ones the chains stay in the caches and
+// cost less to fill than the buckets' scattered slots.
 constexpr uint32_t MaxBucketDepth = 32;
+constexpr size_t BucketsFrom = size_t{4} << 20;
 
 struct LzMatcher {
     const uint8_t* data = nullptr;  // the whole stream; matches reach back into it
@@ -23,10 +27,10 @@ struct LzMatcher {
     uint32_t goodLength = 0;   // once a match is this long, a quarter of the links left are followed
     uint32_t niceLength = 0;   // a match this long ends the search
     uint32_t maxDistance = 0;
-    // Searches of at most MaxBucketDepth links keep, per hash of four bytes,
-    // the last maxChain positions in a bucket instead of a chain: the same
-    // places in the same order, read side by side from one place in memory
-    // rather than one after the other across the whole window.
+    // Buckets keep, per hash of four bytes, the last maxChain positions
+    // instead of a chain: the same places in the same order, read side by
+    // side from one place in memory rather than one after the other across
+    // the whole window.
     uint32_t bucketDepth = 0;         // 0: chains
     std::vector<uint32_t> head;       // per hash of four bytes: last position + 1, 0 for none;
                                       // with buckets the slot the next position takes

@@ -20,6 +20,13 @@ std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
     return data;
 }
 
+// Switches a matcher made over data too small for buckets to them, before
+// its first search.
+void UseBuckets(LzMatcher& m) {
+    m.bucketDepth = m.maxChain;
+    m.buckets.assign(m.head.size() * m.maxChain, 0);
+}
+
 }  // namespace
 
 TEST(LzMatcher, FindsLongestThenNearestMatch) {
@@ -147,10 +154,14 @@ TEST(LzMatcher, GoodLengthShortensTheSearch) {
 
 // A good-enough match met with fewer than four links left ends the search
 // there: a quarter of them is none. Nearest first: links-1 five-byte matches,
-// a 10-byte one on the last link, and a 40-byte one beyond, out of reach. In
-// buckets (4 links) and along chains (40 links).
+// a 10-byte one on the last link, and a 40-byte one beyond, out of reach.
+// Along chains and in buckets.
 TEST(LzMatcher, GoodLengthOnTheLastLinkEndsTheSearch) {
-    for (const uint32_t links : {4u, 40u}) {
+    const struct {
+        uint32_t links;
+        bool buckets;
+    } cases[] = {{4, false}, {4, true}, {24, false}, {24, true}, {40, false}};
+    for (const auto [links, buckets] : cases) {
         const std::vector<uint8_t> pattern = RandomBytes(40, 5);
         std::vector<uint8_t> data = pattern;
         const auto addCopy = [&](size_t length, unsigned seed) {
@@ -165,9 +176,10 @@ TEST(LzMatcher, GoodLengthOnTheLastLinkEndsTheSearch) {
         data.insert(data.end(), pattern.begin(), pattern.end());
         LzMatcher m;
         InitMatcher(m, data.data(), data.size(), links, 258, 8);
+        if (buckets) UseBuckets(m);
         const LzCandidates found = FindMatches(m, at, 258);
-        EXPECT_EQ(found.longest.length, 10u) << links;
-        EXPECT_EQ(found.longest.distance, at - tenAt) << links;
+        EXPECT_EQ(found.longest.length, 10u) << links << (buckets ? " in buckets" : " along chains");
+        EXPECT_EQ(found.longest.distance, at - tenAt) << links << (buckets ? " in buckets" : " along chains");
     }
 }
 
@@ -182,9 +194,9 @@ TEST(LzMatcher, BucketsFindWhatChainsFind) {
         LzMatcher buckets, chains;
         InitMatcher(buckets, data.data(), data.size(), 24, 96, goodLength);
         InitMatcher(chains, data.data(), data.size(), 24, 96, goodLength);
-        ASSERT_EQ(buckets.bucketDepth, 24u);
-        chains.bucketDepth = 0;
-        chains.chain.assign(1u << 20, 0);
+        // The data is too small to get buckets by itself.
+        ASSERT_EQ(buckets.bucketDepth, 0u);
+        UseBuckets(buckets);
         for (size_t p = 0; p < data.size(); p++) {
             const LzCandidates a = FindMatches(buckets, p, 257), b = FindMatches(chains, p, 257);
             if (a.longest.length != b.longest.length || a.longest.distance != b.longest.distance ||
