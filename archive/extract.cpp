@@ -20,33 +20,6 @@ ReaderState& readerState() {
 
 const char* lastProblem = nullptr;
 
-// The keys set up from the last password, before any block moved them on.
-// Their set-up costs about a fifth of a millisecond, and every enciphered
-// entry of a package has the package's password: start-up would set up the
-// same keys some twenty times. The password is kept beside them to tell
-// which they are; the package holds its own copy for as long anyway.
-struct PreparedKeys {
-    bool valid = false;
-    char password[sizeof ReaderState::password] = {};
-    CipherState keys{};
-};
-
-PreparedKeys& preparedKeys() {
-    static PreparedKeys* keys = new PreparedKeys;
-    return *keys;
-}
-
-// The reader's cipher starts from the keys of its password.
-void startCipher(ReaderState& s) {
-    PreparedKeys& prepared = preparedKeys();
-    if (!prepared.valid || std::memcmp(prepared.password, s.password, sizeof prepared.password) != 0) {
-        PrepareKeys(&prepared.keys, s.password);
-        std::memcpy(prepared.password, s.password, sizeof prepared.password);
-        prepared.valid = true;
-    }
-    s.cipher = prepared.keys;
-}
-
 bool processEntry(ReaderState& s) {
     const FileHeader& h = s.fileHeader;
     if (h.versionNeeded < rar::MinVersion || h.versionNeeded > rar::MaxVersion) {
@@ -55,7 +28,7 @@ bool processEntry(ReaderState& s) {
     }
     if (s.password[0] != '\0' && (h.flags & rar::FileEncrypted)) {
         s.cipherVersion = h.versionNeeded;
-        startCipher(s);
+        PrepareKeys(&s.cipher, s.password);
     } else {
         s.cipherVersion = 0;
     }
