@@ -526,7 +526,7 @@ class Capture:
             return True, start + i // FRAME_BYTES * FRAME_BYTES
         return wait_for(timeout, probe)
 
-    def onset(self, start, timeout=20):
+    def onset(self, start, timeout=20, within=None):
         """Where a tune begins after `start`: the first sound after a stretch of
         at least 256 silent frames. Between two tunes the output always
         carries such a gap (the output is stopped while the next tune loads, and
@@ -555,12 +555,12 @@ class SqueezedCapture(Capture):
     silent frames the stream is the player's music, contiguous; offsets are
     counted in it. Music rarely has a frame of exact silence of its own.
 
-    Wine's padding runs last 10 to 50 ms; a tune change leaves a longer
-    silence in the file (the output stops, the tune loads, the output starts
-    and the tune starts with the next frame: 80 ms or more), so a tune begins
-    with the first sound after a silent run of ONSET_GAP frames."""
-
-    ONSET_GAP = RATE * 60 // 1000
+    Wine's padding runs last 10 to 50 ms, and a tune change leaves a
+    silence in the file too (the output stops, the tune loads, the output
+    starts and the tune starts with the next frame). Neither has a fixed
+    length, but close together the change's silence is the longest: a tune
+    begins with the first sound after the longest silence that starts soon
+    after the point given."""
 
     def silences(self):
         return Capture(self.path)
@@ -587,24 +587,31 @@ class SqueezedCapture(Capture):
         wait_for(timeout, lambda: (self.size() >= start + BYTES_PER_SECOND, "no sound in the captured output"))
         return start
 
-    def onset(self, start, timeout=20):
+    def onset(self, start, timeout=20, within=0.75):
+        """Where a tune begins after `start`: the first sound after the
+        longest silence that starts within `within` seconds of the file after
+        the last sound before `start`."""
         def probe():
             frames = self.frames()
             kept, i = 0, 0
             while i < len(frames) and kept < start // FRAME_BYTES:
                 kept += frames[i] != 0
                 i += 1
-            run = 0
-            while i < len(frames) and (frames[i] == 0 or run < self.ONSET_GAP):
+            end = i + int(within * RATE)
+            if len(frames) < end + RATE:
+                return False, "the captured output does not reach past the tune change"
+            longest, begin, run = 0, None, 0
+            while i < len(frames) and (i < end or run):
                 if frames[i]:
-                    kept += 1
+                    if run > longest:
+                        longest, begin = run, kept * FRAME_BYTES
                     run = 0
+                    kept += 1
                 else:
                     run += 1
                 i += 1
-            if i == len(frames):
+            if begin is None:
                 return False, "no silence between two tunes in the captured output"
-            begin = kept * FRAME_BYTES
             if self.size() < begin + BYTES_PER_SECOND:
                 return False, "no tune began after the gap"
             return True, begin
@@ -1792,7 +1799,7 @@ class Suite:
                 # The next music follows the short tune's end, which comes
                 # about 3.8 s of output after its start: the first onset past
                 # the short tune's first half second.
-                begin = capture.onset(short + BYTES_PER_SECOND // 2)
+                begin = capture.onset(short + BYTES_PER_SECOND // 2, within=5)
                 gap = (begin - short) / BYTES_PER_SECOND
                 if not 3.4 < gap < 7:
                     raise Failed(f"the next music began {gap:.2f} s after the short tune")
