@@ -312,13 +312,14 @@ class XServer:
         the window is gone it sends the release to that window instead, and
         the key stays held down, repeating into whatever window has the focus
         next (a Return ends a window move and closes a message box): so the
-        key is released through XTEST afterwards."""
+        key is released through XTEST afterwards (asked again if the busy
+        server does not answer at once)."""
         try:
             self.x("xdotool", "key", "--window", window, name)
         except Failed as e:
             if "BadWindow" not in str(e):
                 raise
-        self.x("xdotool", "keyup", name)
+        self.query("xdotool", "keyup", name)
 
     def query(self, *cmd):
         """Runs an X query (xwininfo, xprop). Windows that come and go while
