@@ -613,7 +613,7 @@ class SqueezedCapture(Capture):
                 i += 1
             if begin is None:
                 return False, "no silence between two tunes in the captured output"
-            if self.size() < begin + BYTES_PER_SECOND:
+            if (len(frames) - frames.count(0)) * FRAME_BYTES < begin + BYTES_PER_SECOND:
                 return False, "no tune began after the gap"
             return True, begin
         return wait_for(timeout, probe)
