@@ -12,8 +12,10 @@ uint32_t rawIndex(const DecodeTable& table, uint32_t v, uint32_t length) {
 
 }  // namespace
 
-uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength) {
-    return DecodeSymbolBySearch(table, bits, codeLength);
+uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits) {
+    uint32_t length;
+    const uint32_t symbol = DecodeSymbolBySearch(table, bits, &length);
+    return symbol << 4 | length;
 }
 
 void BuildDecodeTable(const uint8_t* lengths, DecodeTable* table, uint32_t count) {
