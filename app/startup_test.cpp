@@ -196,6 +196,20 @@ TEST_F(StartUp, MediaControlsAreOfferedAndToldOfEveryPerformedChange) {
     EXPECT_FALSE(fake::state().mediaStarted);
 }
 
+TEST_F(StartUp, KeysPressedWithinOneFrameActInTheFramesThatFollow) {
+    start();
+    runFrame(player);
+    // Both presses come in one pump: each frame after acts on one of them.
+    playerWindowProc(nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    playerWindowProc(nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    runFrame(player);
+    EXPECT_EQ(player.volumePercent, 70);
+    runFrame(player);
+    EXPECT_EQ(player.volumePercent, 65);
+    runFrame(player);
+    EXPECT_EQ(player.volumePercent, 65);
+}
+
 TEST_F(StartUp, WithoutMediaControlsThePlayerRunsAsBefore) {
     fake::state().mediaAvailable = false;
     start();
