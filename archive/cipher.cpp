@@ -1,5 +1,6 @@
 #include "archive/cipher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "archive/crc32.h"
@@ -116,11 +117,14 @@ substituteBytes(const WideTables& t, __m512i x) {
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
 }
 
-// Deciphers WideBlocks blocks in place; the state's keys are those of the first.
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void decipherWide(CipherState* state, uint8_t* data) {
-    alignas(64) uint32_t keys[4][WideBlocks];
-    alignas(64) uint32_t words[4][WideBlocks];
-    for (size_t n = 0; n < WideBlocks; n++) {
+// Deciphers `count` blocks (1 to WideBlocks) in place; the state's keys are
+// those of the first. Lanes past the last block run on zeros and are not
+// stored, so the blocks left at the end of a read (an 8160-byte read leaves
+// 14) take one pass instead of one scalar pass each.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void decipherWide(CipherState* state, uint8_t* data, size_t count) {
+    alignas(64) uint32_t keys[4][WideBlocks] = {};
+    alignas(64) uint32_t words[4][WideBlocks] = {};
+    for (size_t n = 0; n < count; n++) {
         uint8_t* block = data + 16 * n;
         for (int w = 0; w < 4; w++) {
             keys[w][n] = state->keys[w];
@@ -154,7 +158,7 @@ substituteBytes(const WideTables& t, __m512i x) {
     _mm512_store_si512(words[1], _mm512_xor_si512(d, k[1]));
     _mm512_store_si512(words[2], _mm512_xor_si512(a, k[2]));
     _mm512_store_si512(words[3], _mm512_xor_si512(b, k[3]));
-    for (size_t n = 0; n < WideBlocks; n++)
+    for (size_t n = 0; n < count; n++)
         for (int w = 0; w < 4; w++) storeWord(data + 16 * n + 4 * w, words[w][n]);
     explicit_bzero(keys, sizeof keys);
 }
@@ -176,8 +180,14 @@ bool haveWideCipher() {
 void DecipherBlocks(CipherState* state, uint8_t* data, size_t count) {
     size_t n = 0;
 #ifdef QUORREL_CIPHER_WIDE
+    // One wide pass costs about as much as one block and a third on the
+    // scalar path, so only a last single block goes the scalar way.
     if (haveWideCipher())
-        for (; n + WideBlocks <= count; n += WideBlocks) decipherWide(state, data + 16 * n);
+        while (count - n >= 2) {
+            const size_t blocks = std::min(WideBlocks, count - n);
+            decipherWide(state, data + 16 * n, blocks);
+            n += blocks;
+        }
 #endif
     for (; n < count; n++) DecipherBlock(state, data + 16 * n);
 }

@@ -51,7 +51,7 @@ TEST(Cipher, DecipherBlocksMatchesBlockAfterBlock) {
     constexpr size_t MaxBlocks = 70;
     uint8_t plain[16 * MaxBlocks];
     for (size_t i = 0; i < sizeof plain; i++) plain[i] = uint8_t(i * 131 + (i >> 5));
-    for (const size_t count : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, MaxBlocks}) {
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, MaxBlocks}) {
         CipherState enc, one, many;
         PrepareKeys(&enc, "Tr4ck3r#Nite");
         one = many = enc;
