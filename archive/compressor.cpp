@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "archive/audio_estimate.h"
 #include "archive/bit_writer.h"
 #include "archive/huffman_encoder.h"
 
@@ -31,6 +32,13 @@ struct LzItem {
     uint32_t extra = 0;
     uint32_t secondExtra = 0;
 };
+
+// With `--audio auto` audio mode is tried on a block only when its estimate
+// is at most this many times the bits LZ mode takes. Over programs, a shared
+// library, text, modules and a WAV file, the blocks that audio mode coded
+// smaller had estimates of at most 1.9 times the LZ bits, while those of
+// text ran from 3 times up.
+constexpr double AudioTryRatio = 2.5;
 
 // One coded byte of audio mode.
 struct AudioItem {
@@ -822,7 +830,18 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
             InsertUpTo(c.matcher, blockEnd);
         }
         if (c.options.audio != AudioChoice::Off) {
-            for (uint32_t ch = 1; ch <= MaxAudioChannels; ch++) {
+            uint32_t first = 1, last = MaxAudioChannels;
+            if (c.options.audio == AudioChoice::Auto) {
+                // Only the channel count with the best estimate, and none
+                // where the estimate is far above what LZ mode takes.
+                uint64_t lowest = UINT64_MAX;
+                for (uint32_t ch = 1; ch <= MaxAudioChannels; ch++) {
+                    const uint64_t estimate = EstimateAudioBits(c.stream + c.position, blockEnd - c.position, ch);
+                    if (estimate < lowest) lowest = estimate, first = last = ch;
+                }
+                if (double(lowest) > AudioTryRatio * double(candidates[0].bits)) last = 0;
+            }
+            for (uint32_t ch = first; ch <= last; ch++) {
                 BlockCandidate b;
                 EncodeAudioBlock(c, c.position, blockEnd, ch, b);
                 b.ring = s.ring;
