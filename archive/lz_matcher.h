@@ -16,9 +16,11 @@ struct LzMatch {
 
 // Buckets serve searches of at most MaxBucketDepth links over streams of at
 // least BucketsFrom bytes. Over smaller ones the chains stay in the caches and
-// cost less to fill than the buckets' scattered slots.
+// cost less to fill than the buckets' scattered slots. From 3 MB on buckets
+// packed programs, text and 16-bit audio faster (audio, whose searches
+// follow every link, 1.8 times), at 2 MB text and programs a little slower.
 constexpr uint32_t MaxBucketDepth = 32;
-constexpr size_t BucketsFrom = size_t{4} << 20;
+constexpr size_t BucketsFrom = size_t{3} << 20;
 
 // Trees compare at most this many bytes in a descent.
 constexpr uint32_t MaxTreeLength = 258;
