@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/media_controls.h"
 #include "app/pixel_copy.h"
+#include "app/player_keys.h"
 #include "app/time_display.h"
 #include "window/input.h"
 
@@ -30,6 +31,8 @@ void composeFrame(Player& player) {
 bool runFrame(Player& player) {
     // The opacity computed in the previous pass reaches the window now.
     player.window.constantAlpha = player.fade.windowAlpha;
+    // A key pressed while a command waited acts now, one a frame.
+    postHeldKey();
     performPendingCommand(player);
     stepWindowFade(player.fade, windowActive != 0);
     composeFrame(player);

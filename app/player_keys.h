@@ -10,5 +10,25 @@
 
 constexpr int32_t VolumeKeyStep = 5;
 
+// The mailbox keeps one command, and a later post replaces one not yet
+// taken, so two presses of Down within one frame would move the volume
+// once. A key that finds a command waiting is held back instead, and acts
+// when the frame loop has taken that command: keys act one frame each, in
+// the order pressed. At most this many wait; further ones are dropped.
+constexpr int32_t HeldKeyLimit = 16;
+
+// The keys held back, oldest first (frame-loop thread only).
+struct HeldKeys {
+    uintptr_t keys[HeldKeyLimit] = {};
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+extern HeldKeys heldKeys;
+
+// The frame loop, before it takes the pending command: when none waits, the
+// oldest held key acts now (and posts its command).
+void postHeldKey();
+
 // The player window's input handler: the keys above, then inputWindowProc.
 int32_t playerWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/commands.h"
 #include "app/test_player.h"
 
@@ -56,6 +58,69 @@ TEST_F(PlayerKeys, OtherKeysAndMessagesGoOnToThePointerInputAndTheWindow) {
     // A right-button press reaches the pointer input, which posts the credits.
     EXPECT_EQ(playerWindowProc(nullptr, WM_RBUTTONDOWN, 0, makePointParam(3, 4)), 1);
     EXPECT_EQ(takeCommand(commandMailbox), ShowCredits);
+}
+
+TEST_F(PlayerKeys, KeysWithinOneFrameActOneFrameEachInOrder) {
+    // The mailbox keeps one command, and a later post replaces one not yet
+    // taken; keys that come within one pump must each still act.
+    struct Case {
+        const char* what;
+        std::vector<uintptr_t> keys;    // pressed within one pump
+        std::vector<Command> performed;  // by the frames that follow
+        std::vector<int32_t> arguments;  // of the volume commands, in order
+    };
+    const Case cases[] = {
+        {"Down twice", {VK_DOWN, VK_DOWN}, {StepVolume, StepVolume}, {-5, -5}},
+        {"Up, Down, Up", {VK_UP, VK_DOWN, VK_UP}, {StepVolume, StepVolume, StepVolume}, {5, -5, 5}},
+        {"Right twice, then Left", {VK_RIGHT, VK_RIGHT, VK_LEFT}, {Next, Next, Previous}, {}},
+        // Space decides between play and pause when it acts, not when pressed.
+        {"Space twice", {VK_SPACE, VK_SPACE}, {Pause, Play}, {}},
+        {"one key", {VK_DOWN}, {StepVolume}, {-5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetPlayerGlobals();
+        setWidgetHandlers();
+        for (uintptr_t k : c.keys) EXPECT_EQ(key(k), 1);
+        std::vector<Command> performed;
+        std::vector<int32_t> arguments;
+        for (int frame = 0; frame < 6; frame++) {
+            postHeldKey();
+            int32_t argument = 0;
+            const Command code = takeCommand(commandMailbox, &argument);
+            if (code == NoCommand) continue;
+            performed.push_back(code);
+            if (code == StepVolume) arguments.push_back(argument);
+            if (code == Pause) commandMailbox.playState = Paused;
+            if (code == Play) commandMailbox.playState = Playing;
+        }
+        EXPECT_EQ(performed, c.performed);
+        EXPECT_EQ(arguments, c.arguments);
+    }
+}
+
+TEST_F(PlayerKeys, HeldKeysWaitBehindOtherCommandsAndAreBounded) {
+    // The end of a tune posted Next before the key came: Next acts first.
+    postCommand(commandMailbox, Next);
+    EXPECT_EQ(key(VK_DOWN), 1);
+    postHeldKey();
+    EXPECT_EQ(takeCommand(commandMailbox), Next);
+    postHeldKey();
+    int32_t argument = 0;
+    EXPECT_EQ(takeCommand(commandMailbox, &argument), StepVolume);
+    EXPECT_EQ(argument, -5);
+    postHeldKey();
+    EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
+
+    // A key held down floods the queue: the keys beyond its room are dropped,
+    // and the rest still act one frame each.
+    for (int i = 0; i < 1000; i++) key(VK_UP);
+    int32_t taken = 0;
+    for (int frame = 0; frame < 1000; frame++) {
+        postHeldKey();
+        if (takeCommand(commandMailbox) == StepVolume) taken++;
+    }
+    EXPECT_EQ(taken, 1 + HeldKeyLimit);
 }
 
 }  // namespace

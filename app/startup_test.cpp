@@ -128,12 +128,12 @@ protected:
 TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     start();
     EXPECT_EQ(fake::soundCallNames(),
-              (std::vector<std::string>{"BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
+              (std::vector<std::string>{"prepareSoundLibrary", "BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
                                         "BASS_GetVolume", "BASS_ChannelSetSync", "BASS_MusicPlay",
                                         "BASS_ChannelGetLengthSeconds"}));
-    const fake::SoundCall& load = fake::sound().calls[1];
+    const fake::SoundCall& load = fake::sound().calls[2];
     EXPECT_EQ(load.args[3], 101);  // length: the first tune's size
-    EXPECT_EQ(fake::sound().calls[3].args[0], 75);
+    EXPECT_EQ(fake::sound().calls[4].args[0], 75);
     EXPECT_EQ(player.volumePercent, 75);
     EXPECT_EQ(player.syncHandle, fake::sound().syncResult);
     EXPECT_EQ(commandMailbox.playState, Playing);
@@ -196,6 +196,20 @@ TEST_F(StartUp, MediaControlsAreOfferedAndToldOfEveryPerformedChange) {
     EXPECT_FALSE(fake::state().mediaStarted);
 }
 
+TEST_F(StartUp, KeysPressedWithinOneFrameActInTheFramesThatFollow) {
+    start();
+    runFrame(player);
+    // Both presses come in one pump: each frame after acts on one of them.
+    playerWindowProc(nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    playerWindowProc(nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    runFrame(player);
+    EXPECT_EQ(player.volumePercent, 70);
+    runFrame(player);
+    EXPECT_EQ(player.volumePercent, 65);
+    runFrame(player);
+    EXPECT_EQ(player.volumePercent, 65);
+}
+
 TEST_F(StartUp, WithoutMediaControlsThePlayerRunsAsBefore) {
     fake::state().mediaAvailable = false;
     start();
@@ -251,9 +265,11 @@ TEST_F(StartUp, AWindowThatCannotBeShownEndsStartUpBeforeTheMusic) {
         const char* soundCalls;  // the calls made before the end, space-separated
     };
     const Case cases[] = {
-        {"DISPLAY is not set", false, "quorrel: cannot open a window on the display: DISPLAY is not set\n", ""},
+        // Only the library's set-up was begun: no output, no music.
+        {"DISPLAY is not set", false, "quorrel: cannot open a window on the display: DISPLAY is not set\n",
+         "prepareSoundLibrary"},
         {nullptr, true, "quorrel: cannot open a window on the display: the window cannot be created\n",
-         "BASS_Init BASS_MusicLoad BASS_Start"},
+         "prepareSoundLibrary BASS_Init BASS_MusicLoad BASS_Start"},
     };
     for (const Case& c : cases) {
         renew();

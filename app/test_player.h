@@ -9,6 +9,7 @@
 
 #include "app/command_mailbox.h"
 #include "app/player.h"
+#include "app/player_keys.h"
 #include "app/playlist.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_sound_library.h"
@@ -31,6 +32,7 @@ inline void resetPlayerGlobals() {
     commandMailbox.volumeArgument = 0;
     commandMailbox.playState = Playing;
     commandMailbox.quitRequested = 0;
+    heldKeys = HeldKeys{};
     windowActive = 1;
     layeredWindowOps = {};
     currentSkinWindow = nullptr;

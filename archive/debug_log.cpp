@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/log_file.h"
 #include "platform/platform.h"
@@ -53,8 +54,10 @@ void WriteDebugLog(const char* message, const char* sourceFile, unsigned line) {
     const uint32_t elapsed = platform::tickCount() - log.startTime;
     const int n = std::snprintf(head, sizeof head, " %8u ms (line %u in %s):\n              - ",
                                 elapsed, line, baseName(sourceFile));
-    if (n > 0) platform::writeLogFile(file, head, std::strlen(head));
-    platform::writeLogFile(file, message, std::strlen(message));
-    platform::writeLogFile(file, "\n", 1);
+    // The entry goes to the file in one write: a start-up logs some ninety.
+    std::string entry = n > 0 ? head : "";
+    entry += message;
+    entry += '\n';
+    platform::writeLogFile(file, entry.data(), entry.size());
     platform::closeLogFile(file);
 }

@@ -156,6 +156,18 @@ protected:
     std::string capture;
 };
 
+TEST_F(SoundLibraryTest, PreparedLibraryPlaysAsBefore) {
+    // Set up beside the caller's work, asked for twice (the second call
+    // finds it under way), then waited for by BASS_Init.
+    prepareSoundLibrary();
+    prepareSoundLibrary();
+    playTone();
+    ASSERT_TRUE(waitForEnd());
+    std::this_thread::sleep_for(300ms);  // the output plays out what it holds
+    expectSounding(finishCapture(), testXmSeconds(tone), 1);
+    EXPECT_EQ(syncLog.count.load(), 1);
+}
+
 TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) {
     init();
     const SoundHandle music = loadTone();

@@ -1651,7 +1651,12 @@ class Suite:
                 key("Down")
                 key("Down")
                 self.wait_volume_bar(x, win, 20)
-                return "Up lit 30 %, Down twice 20 %; " + wait_ctl("playerctl says", "0.200000", "volume")
+                said = wait_ctl("playerctl says", "0.200000", "volume")
+                # Two presses at once, within one frame: each still counts.
+                x.x("xdotool", "key", "--window", state["id"], "--delay", "0", "Up", "Up")
+                self.wait_volume_bar(x, win, 30)
+                return (f"Up lit 30 %, Down twice 20 %; {said}; Up twice at once 30 %; " +
+                        wait_ctl("playerctl says", "0.300000", "volume"))
             self.check("Up and Down change the volume by 5", arrows_change_volume)
 
             def stop_and_quit():
@@ -1720,7 +1725,11 @@ class Suite:
                 self.wait_volume_bar(x, win, START_VOLUME)
                 key("Down")
                 self.wait_volume_bar(x, win, START_VOLUME - 5)
-                return f"Up lit {START_VOLUME + 5} %, Down {START_VOLUME} %, Down again {START_VOLUME - 5} %"
+                # Two presses at once, within one frame: each still counts.
+                x.x("xdotool", "key", "--window", w[0], "--delay", "0", "Up", "Up")
+                self.wait_volume_bar(x, win, START_VOLUME + 5)
+                return (f"Up lit {START_VOLUME + 5} %, Down {START_VOLUME} %, Down again {START_VOLUME - 5} %, "
+                        f"Up twice at once {START_VOLUME + 5} %")
             self.check("Up and Down change the volume by 5", arrows_change_volume)
 
             def escape():
