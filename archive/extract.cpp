@@ -8,6 +8,7 @@
 #include "archive/archive_reader.h"
 #include "archive/crc32.h"
 #include "archive/debug_log.h"
+#include "archive/output_block.h"
 #include "archive/unpack.h"
 
 namespace {
@@ -106,7 +107,7 @@ bool walk(ReaderState& s) {
                 return false;
             }
             const uint32_t size = s.fileHeader.unpackedSize;
-            s.output = static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
+            s.output = static_cast<uint8_t*>(ReserveOutputBlock(size));
             *s.outputSize = 0;
             if (s.output == nullptr) {
                 REPORT_PROBLEM(s, "can't allocate memory for the file decompression");

@@ -1,5 +1,7 @@
 #include "archive/rar_format.h"
 
+#include <cstring>
+
 namespace rar {
 
 namespace {
@@ -12,8 +14,10 @@ uint32_t rawIndex(const DecodeTable& table, uint32_t v, uint32_t length) {
 
 }  // namespace
 
-uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength) {
-    return DecodeSymbolBySearch(table, bits, codeLength);
+uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits) {
+    uint32_t length;
+    const uint32_t symbol = DecodeSymbolBySearch(table, bits, &length);
+    return symbol << 4 | length;
 }
 
 void BuildDecodeTable(const uint8_t* lengths, DecodeTable* table, uint32_t count) {
@@ -41,24 +45,28 @@ void BuildDecodeTable(const uint8_t* lengths, DecodeTable* table, uint32_t count
     }
     table->symbolCount = count;
 
-    // A quick entry holds when the lowest and the highest 16-bit value that
-    // begin with its bits have the same code length and index: both grow with
-    // the value, so every value between decodes alike too. Tables built from
-    // damaged data (overfull or incomplete codes) keep exactly the search's
-    // result this way. The limits never fall, so the search's length (the
-    // first whose limit lies above the value, at most 15) only grows with the
-    // prefix and is found by a walk along them.
+    // A quick entry holds where every 16-bit value that begins with its bits
+    // has the same code length L, at most QuickBits, and the same index. The
+    // search gives a value v the length L where limits[L - 1] <= (v & 0xFFFE)
+    // < limits[L] (the limits never fall), so the entries of length L are the
+    // prefixes whose values all lie between those two limits. Their values
+    // share the index too: limits[L - 1] is a multiple of 2^(16 - L) wherever
+    // it is not cut to 0xFFFF (and then no prefix lies above it), so the index
+    // depends only on the bits the prefix fixes. Tables built from damaged
+    // data (overfull or incomplete codes) keep exactly the search's result
+    // this way; every other entry is 0.
     constexpr uint32_t rest = 16 - DecodeTable::QuickBits;
-    uint32_t lowLength = 1, highLength = 1;
-    for (uint32_t prefix = 0; prefix < (1u << DecodeTable::QuickBits); prefix++) {
-        const uint32_t low = prefix << rest, high = low | ((1u << rest) - 1);
-        while (lowLength < 15 && (low & 0xFFFE) >= table->limits[lowLength]) lowLength++;
-        while (highLength < 15 && (high & 0xFFFE) >= table->limits[highLength]) highLength++;
-        uint32_t index = rawIndex(*table, low, lowLength);
-        const bool decided = lowLength == highLength && lowLength <= DecodeTable::QuickBits &&
-                             index == rawIndex(*table, high, lowLength);
-        if (index >= table->symbolCount) index = 0;
-        table->quick[prefix] = decided ? uint16_t(table->symbols[index] << 4 | lowLength) : 0;
+    std::memset(table->quick, 0, sizeof table->quick);
+    for (uint32_t length = 1; length <= DecodeTable::QuickBits; length++) {
+        const uint32_t low = table->limits[length - 1], high = table->limits[length];
+        // The first prefix whose lowest value reaches `low`, and the end of
+        // those whose highest value (even bits) stays below `high`.
+        const uint32_t first = (low + (1u << rest) - 1) >> rest, end = (high + 1) >> rest;
+        for (uint32_t prefix = first; prefix < end; prefix++) {
+            uint32_t index = rawIndex(*table, prefix << rest, length);
+            if (index >= table->symbolCount) index = 0;
+            table->quick[prefix] = uint16_t(table->symbols[index] << 4 | length);
+        }
     }
 }
 

@@ -236,18 +236,18 @@ inline uint32_t DecodeSymbolBySearch(const DecodeTable& table, uint32_t bits, ui
 }
 
 // DecodeSymbolBySearch as a call, for the rare codes the quick table leaves
-// open: the decoding loops stay small.
-uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits, uint32_t* codeLength);
+// open: the decoding loops stay small. Returns symbol << 4 | code length, as
+// the quick table holds them, so that no length goes through memory.
+uint32_t DecodeLongSymbol(const DecodeTable& table, uint32_t bits);
 
 // The same decoding, through the quick table where the first bits decide it.
 [[gnu::always_inline]] inline uint32_t DecodeSymbol(const DecodeTable& table, uint32_t bits,
                                                     uint32_t* codeLength) {
-    const uint32_t quick = table.quick[(bits & 0xFFFF) >> (16 - DecodeTable::QuickBits)];
-    if (quick != 0) [[likely]] {
-        *codeLength = quick & 0x0F;
-        return quick >> 4;
-    }
-    return DecodeLongSymbol(table, bits, codeLength);
+    uint32_t entry = table.quick[(bits & 0xFFFF) >> (16 - DecodeTable::QuickBits)];
+    if (entry == 0) [[unlikely]]
+        entry = DecodeLongSymbol(table, bits);
+    *codeLength = entry & 0x0F;
+    return entry >> 4;
 }
 
 }  // namespace rar

@@ -142,3 +142,25 @@ TEST(RarDecodeTable, QuickLookupDecodesLikeTheSearch) {
         }
     }
 }
+
+TEST(RarDecodeTable, QuickTableDecidesEveryShortCodeOfASoundTable) {
+    // On a complete code every value whose code is at most QuickBits long is
+    // decoded by the quick table alone, without the search.
+    const std::vector<std::vector<uint8_t>> sets = {
+        lengthsOf({{256, 8}}),
+        lengthsOf({{64, 7}, {128, 8}}),
+        lengthsOf({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9},
+                   {1, 10}, {1, 11}, {1, 12}, {1, 13}, {1, 14}, {2, 15}}),
+    };
+    constexpr uint32_t rest = 16 - rar::DecodeTable::QuickBits;
+    for (size_t i = 0; i < sets.size(); i++) {
+        rar::DecodeTable table;
+        rar::BuildDecodeTable(sets[i].data(), &table, sets[i].size());
+        for (uint32_t prefix = 0; prefix < (1u << rar::DecodeTable::QuickBits); prefix++) {
+            uint32_t length = 0;
+            const uint32_t symbol = rar::DecodeSymbolBySearch(table, prefix << rest, &length);
+            const uint32_t expected = length <= rar::DecodeTable::QuickBits ? (symbol << 4 | length) : 0;
+            EXPECT_EQ(table.quick[prefix], expected) << "set " << i << " prefix " << prefix;
+        }
+    }
+}

@@ -21,31 +21,60 @@ using rar::WindowSize;
     return (word << bit) >> 16;
 }
 
-// The bit reader's place, held apart from the decoder state while a loop runs
-// so that it can stay in registers: output bytes written through a pointer
-// could otherwise be any field.
+// The bit reader of the decoding loops, held apart from the decoder state while
+// a loop runs so that it can stay in registers: output bytes written through a
+// pointer could otherwise be any field. The coming input bits sit at the top of
+// a 64-bit word, refilled eight bytes at a time; the input buffer's padding
+// keeps every eight-byte read inside, and its zeros beyond the valid input are
+// what a read past the end takes, as with the byte-wise peek.
 struct BitCursor {
     const uint8_t* input;
-    uint32_t position;  // byte position
-    uint32_t bit;       // 0..7
+    const uint8_t* next;  // the first byte not yet taken into `bits`
+    uint64_t bits;        // the coming bits, the first at the top
+    // How many of the top bits of `bits` are input not yet taken; the bits
+    // below them are zeros or already the bits of the bytes from `next` on.
+    uint32_t count;
 
-    static BitCursor of(const DecoderState& d) { return {d.input, d.inputPosition, d.inputBit}; }
+    static BitCursor of(const DecoderState& d) {
+        BitCursor c{d.input, d.input + d.inputPosition, 0, 0};
+        c.refill();
+        c.skip(d.inputBit);
+        return c;
+    }
+    // Bits taken from the start of the input buffer.
+    [[gnu::always_inline]] uint32_t consumed() const { return uint32_t(next - input) * 8 - count; }
     void storeTo(DecoderState& d) const {
-        d.inputPosition = position;
-        d.inputBit = bit;
+        const uint32_t at = consumed();
+        d.inputPosition = at >> 3;
+        d.inputBit = at & 7;
     }
-    [[gnu::always_inline]] uint32_t peek() const { return peekAt(input, position, bit); }
-    [[gnu::always_inline]] void skip(uint32_t count) {
-        bit += count;
-        position += bit >> 3;
-        bit &= 7;
+    // Tops `bits` up to 56 or more input bits. The eight bytes at `next` are
+    // placed below the bits held; the whole bytes among them are then held.
+    // Bits of a byte only partly held are the same in both words.
+    [[gnu::always_inline]] void refill() {
+        uint64_t word;
+        std::memcpy(&word, next, sizeof word);
+        bits |= __builtin_bswap64(word) >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
     }
-    // Takes `count` (1..16) bits as a number.
-    [[gnu::always_inline]] uint32_t take(uint32_t count) {
-        const uint32_t value = peek() >> (16 - count);
-        skip(count);
+    // Makes sure `wanted` (at most 56) bits are held.
+    [[gnu::always_inline]] void hold(uint32_t wanted) {
+        if (count < wanted) refill();
+    }
+    // The next 16 bits; at least 16 must be held.
+    [[gnu::always_inline]] uint32_t peek() const { return uint32_t(bits >> 48); }
+    [[gnu::always_inline]] void skip(uint32_t n) {
+        bits <<= n;
+        count -= n;
+    }
+    // Takes `n` (1..16) held bits as a number.
+    [[gnu::always_inline]] uint32_t take(uint32_t n) {
+        const uint32_t value = uint32_t(bits >> (64 - n));
+        skip(n);
         return value;
     }
+    // Decodes a symbol; at least 16 bits must be held.
     [[gnu::always_inline]] uint32_t decode(const rar::DecodeTable& table) {
         uint32_t length;
         const uint32_t symbol = rar::DecodeSymbol(table, peek(), &length);
@@ -54,7 +83,7 @@ struct BitCursor {
     }
     // True when the bits consumed run beyond `top` valid bytes: the packed
     // data ended before the entry did.
-    [[gnu::always_inline]] bool beyond(uint32_t top) const { return position > top || (position == top && bit > 0); }
+    [[gnu::always_inline]] bool beyond(uint32_t top) const { return consumed() > top * 8; }
 };
 
 inline uint32_t peekBits(const DecoderState& d) { return peekAt(d.input, d.inputPosition, d.inputBit); }
@@ -217,96 +246,142 @@ inline uint32_t lengthWithExtraBits(BitCursor& in, uint32_t slot, uint32_t minim
     return length;
 }
 
-// Decodes steps into `sink` while the entry owes bytes (`owed`) and the input
-// lasts; returns what is still owed, below 0 when the last match ran past the
-// entry's end. Sets inputExhausted when a step would read beyond the packed
-// data.
-template <class Sink>
-int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
+// The bit count a step may start at without looking at the input first: up to
+// it the buffer needs no refill (that comes once the byte position passes
+// RefillBeforeSymbol) and the packed data has not ended.
+inline uint32_t checkpointOf(const DecoderState& d) {
+    const uint32_t refillAt = (rar::RefillBeforeSymbol + 1) * 8 - 1;
+    return d.inputTop * 8 < refillAt ? d.inputTop * 8 : refillAt;
+}
+
+// The look at the input at the start of a step once the cursor has passed the
+// checkpoint: refills the buffer where due; false, with inputExhausted set,
+// when the bits consumed run beyond the packed data.
+[[gnu::always_inline]] inline bool inputLasts(ReaderState& s, BitCursor& in, uint32_t& checkpoint) {
     DecoderState& d = s.decoder;
+    if (in.consumed() / 8 > rar::RefillBeforeSymbol) {
+        in.storeTo(d);
+        refillInput(s, false);
+        in = BitCursor::of(d);
+        checkpoint = checkpointOf(d);
+    }
+    if (in.beyond(d.inputTop)) {
+        d.inputExhausted = true;
+        return false;
+    }
+    return true;
+}
+
+// The decoding loop of LZ mode: steps into `sink` while the entry owes bytes
+// (`owed`) and the input lasts, up to and with the next table switch. Returns
+// what is still owed, below 0 when the last match ran past the entry's end.
+template <class Sink>
+int64_t lzSteps(ReaderState& s, Sink& target, int64_t owed) {
+    DecoderState& d = s.decoder;
+    Sink sink = target;  // a copy the loop keeps in registers
     BitCursor in = BitCursor::of(d);
-    // Kept in registers like the cursor (output bytes written through a
-    // pointer could otherwise be these fields); they change only on a refill
-    // and a table switch.
-    uint32_t top = d.inputTop;
-    bool audioMode = d.audioMode;
-    uint32_t channel = d.currentChannel, channelCount = d.channelCount;
+    uint32_t checkpoint = checkpointOf(d);
+    while (owed > 0) {
+        if (in.consumed() > checkpoint && !inputLasts(s, in, checkpoint)) [[unlikely]]
+            break;
+        in.hold(16);
+        const uint32_t symbol = in.decode(d.mainTable);
+        if (symbol < 256) {
+            sink.literal(uint8_t(symbol));
+            owed--;
+            continue;
+        }
+        if (symbol == rar::TableSwitch) {
+            // A new table set follows, and nothing is output.
+            in.storeTo(d);
+            target = sink;
+            ReadCodeTables(s);
+            return owed;
+        }
+        // The rest of a step: at most 5 length bits, a distance code of 15
+        // and 16 distance bits.
+        in.hold(36);
+        uint32_t length, distance;
+        if (symbol >= rar::FirstNewMatch) {
+            length = lengthWithExtraBits(in, symbol - rar::FirstNewMatch, rar::NewMatchMinLength);
+            const uint32_t slot = in.decode(d.distanceTable);
+            distance = rar::DistanceBases[slot] + 1;
+            if (rar::DistanceBits[slot] > 0) distance += in.take(rar::DistanceBits[slot]);
+            if (distance >= rar::LongDistance1) length++;
+            if (distance >= rar::LongDistance2) length++;
+        } else if (symbol == rar::RepeatLastMatch) {
+            // The last match again; it stays the last match.
+            storeDistance(d, d.lastDistance);
+            owed -= d.lastLength;
+            sink.match(d.lastLength, d.lastDistance);
+            continue;
+        } else if (symbol < rar::FirstShortMatch) {
+            distance = d.oldDistances[(d.oldDistanceCounter - (symbol - rar::RepeatLastMatch)) & 3];
+            const uint32_t slot = in.decode(d.repeatLengthTable);
+            length = lengthWithExtraBits(in, slot, rar::OldMatchMinLength);
+            if (distance >= rar::OldDistanceExtra) length++;
+            if (distance >= rar::LongDistance1) length++;
+            if (distance >= rar::LongDistance2) length++;
+        } else {
+            const uint32_t slot = symbol - rar::FirstShortMatch;
+            distance = rar::ShortDistanceBases[slot] + 1 + in.take(rar::ShortDistanceBits[slot]);
+            length = rar::ShortMatchLength;
+        }
+        storeDistance(d, distance);
+        d.lastDistance = distance;
+        d.lastLength = length;
+        owed -= length;
+        sink.match(length, distance);
+    }
+    in.storeTo(d);
+    target = sink;
+    return owed;
+}
+
+// The decoding loop of audio mode, like lzSteps: one byte per step, each
+// channel in turn.
+template <class Sink>
+int64_t audioSteps(ReaderState& s, Sink& target, int64_t owed) {
+    DecoderState& d = s.decoder;
+    Sink sink = target;
+    BitCursor in = BitCursor::of(d);
+    uint32_t checkpoint = checkpointOf(d);
+    uint32_t channel = d.currentChannel;
+    const uint32_t channelCount = d.channelCount;
     int32_t channelDelta = d.channelDelta;
     while (owed > 0) {
-        if (in.position > rar::RefillBeforeSymbol) {
-            in.storeTo(d);
-            refillInput(s, false);
-            in = BitCursor::of(d);
-            top = d.inputTop;
-        }
-        if (in.beyond(top)) {
-            d.inputExhausted = true;
+        if (in.consumed() > checkpoint && !inputLasts(s, in, checkpoint)) [[unlikely]]
             break;
+        in.hold(16);
+        const uint32_t symbol = in.decode(d.audioTables[channel]);
+        if (symbol == rar::AudioTableSwitch) {
+            in.storeTo(d);
+            d.currentChannel = channel;
+            d.channelDelta = channelDelta;
+            target = sink;
+            ReadCodeTables(s);
+            return owed;
         }
-        if (audioMode) {
-            const uint32_t symbol = in.decode(d.audioTables[channel]);
-            if (symbol != rar::AudioTableSwitch) {
-                sink.literal(PredictAudioByte(d.channels[channel], channelDelta, symbol));
-                if (++channel == channelCount) channel = 0;
-                owed--;
-                continue;
-            }
-        } else {
-            const uint32_t symbol = in.decode(d.mainTable);
-            if (symbol < 256) {
-                sink.literal(uint8_t(symbol));
-                owed--;
-                continue;
-            }
-            if (symbol != rar::TableSwitch) {
-                uint32_t length, distance;
-                if (symbol >= rar::FirstNewMatch) {
-                    length = lengthWithExtraBits(in, symbol - rar::FirstNewMatch, rar::NewMatchMinLength);
-                    const uint32_t slot = in.decode(d.distanceTable);
-                    distance = rar::DistanceBases[slot] + 1;
-                    if (rar::DistanceBits[slot] > 0) distance += in.take(rar::DistanceBits[slot]);
-                    if (distance >= rar::LongDistance1) length++;
-                    if (distance >= rar::LongDistance2) length++;
-                } else if (symbol == rar::RepeatLastMatch) {
-                    // The last match again; it stays the last match.
-                    storeDistance(d, d.lastDistance);
-                    owed -= d.lastLength;
-                    sink.match(d.lastLength, d.lastDistance);
-                    continue;
-                } else if (symbol < rar::FirstShortMatch) {
-                    distance = d.oldDistances[(d.oldDistanceCounter - (symbol - rar::RepeatLastMatch)) & 3];
-                    const uint32_t slot = in.decode(d.repeatLengthTable);
-                    length = lengthWithExtraBits(in, slot, rar::OldMatchMinLength);
-                    if (distance >= rar::OldDistanceExtra) length++;
-                    if (distance >= rar::LongDistance1) length++;
-                    if (distance >= rar::LongDistance2) length++;
-                } else {
-                    const uint32_t slot = symbol - rar::FirstShortMatch;
-                    distance = rar::ShortDistanceBases[slot] + 1 + in.take(rar::ShortDistanceBits[slot]);
-                    length = rar::ShortMatchLength;
-                }
-                storeDistance(d, distance);
-                d.lastDistance = distance;
-                d.lastLength = length;
-                owed -= length;
-                sink.match(length, distance);
-                continue;
-            }
-        }
-        // A table switch: a new table set follows, and nothing is output.
-        in.storeTo(d);
-        d.currentChannel = channel;
-        ReadCodeTables(s);
-        in = BitCursor::of(d);
-        top = d.inputTop;
-        audioMode = d.audioMode;
-        channel = d.currentChannel;
-        channelCount = d.channelCount;
-        if (d.inputExhausted) break;
+        sink.literal(PredictAudioByte(d.channels[channel], channelDelta, symbol));
+        if (++channel == channelCount) channel = 0;
+        owed--;
     }
     in.storeTo(d);
     d.currentChannel = channel;
     d.channelDelta = channelDelta;
+    target = sink;
+    return owed;
+}
+
+// Decodes steps into `sink` while the entry owes bytes (`owed`) and the input
+// lasts; returns what is still owed, below 0 when the last match ran past the
+// entry's end. Sets inputExhausted when a step would read beyond the packed
+// data. Each table switch may change the mode.
+template <class Sink>
+int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
+    DecoderState& d = s.decoder;
+    while (owed > 0 && !d.inputExhausted)
+        owed = d.audioMode ? audioSteps(s, sink, owed) : lzSteps(s, sink, owed);
     return owed;
 }
 

@@ -1,0 +1,62 @@
+#include "archive/output_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+#ifdef __linux__
+// The VmFlags of the mapping of this process that holds `address`, from
+// /proc/self/smaps; empty when none does.
+std::string mappingFlags(uintptr_t address) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> start >> dash >> end && dash == '-') {
+            inside = start <= address && address < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+#endif
+
+}  // namespace
+
+// Every size, an empty entry's too, gets a block that free releases; the
+// sanitizer build checks that each byte is inside it.
+TEST(OutputBlock, HoldsEveryByteAndIsFreedWithFree) {
+    for (size_t size : {size_t(0), size_t(1), size_t(4096), size_t(5) << 20}) {
+        uint8_t* block = static_cast<uint8_t*>(ReserveOutputBlock(size));
+        ASSERT_NE(block, nullptr) << size;
+        std::memset(block, 0xA5, size);
+        std::free(block);
+    }
+}
+
+#ifdef __linux__
+TEST(OutputBlock, WholeHugePagesInsideALargeBlockAreMarked) {
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+        GTEST_SKIP() << "no huge pages here";
+    }
+    const size_t size = 3 * HugePageSize + 12345;
+    void* block = ReserveOutputBlock(size);
+    ASSERT_NE(block, nullptr);
+    const uintptr_t first = (uintptr_t(block) + HugePageSize - 1) & ~uintptr_t(HugePageSize - 1);
+    // "hg": advised for huge pages, whatever the system's default.
+    EXPECT_NE(mappingFlags(first).find(" hg"), std::string::npos) << mappingFlags(first);
+    EXPECT_NE(mappingFlags(first + HugePageSize).find(" hg"), std::string::npos);
+    std::free(block);
+}
+#endif
