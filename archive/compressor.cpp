@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "archive/audio_estimate.h"
 #include "archive/bit_writer.h"
 #include "archive/huffman_encoder.h"
 
@@ -31,6 +32,13 @@ struct LzItem {
     uint32_t extra = 0;
     uint32_t secondExtra = 0;
 };
+
+// With `--audio auto` audio mode is tried on a block only when its estimate
+// is at most this many times the bits LZ mode takes. Over programs, a shared
+// library, text, modules and a WAV file, the blocks that audio mode coded
+// smaller had estimates of at most 1.9 times the LZ bits, while those of
+// text ran from 3 times up.
+constexpr double AudioTryRatio = 2.5;
 
 // One coded byte of audio mode.
 struct AudioItem {
@@ -280,6 +288,11 @@ struct BlockMatches {
     size_t skipUntil = 0;  // the optimal pass searches no position below this
     uint32_t niceLength = 0;
     std::vector<LzCandidates> found;  // by position - start
+    // The matches of increasing length the search of each position met:
+    // those of position p are matches[listStart[p - start]] up to
+    // matches[listStart[p - start + 1]] (an empty list where p was not searched).
+    std::vector<LzMatch> matches;
+    std::vector<uint32_t> listStart;
 };
 
 void StartBlockMatches(BlockMatches& b, size_t start, size_t end, uint32_t niceLength) {
@@ -287,6 +300,8 @@ void StartBlockMatches(BlockMatches& b, size_t start, size_t end, uint32_t niceL
     b.end = end;
     b.niceLength = niceLength;
     b.found.assign(end - start, LzCandidates{});
+    b.matches.clear();
+    b.listStart.assign(end - start + 1, 0);
 }
 
 // The candidates of `position`, searching every position up to it that the
@@ -295,8 +310,9 @@ const LzCandidates& BlockCandidates(BlockMatches& b, LzMatcher& matcher, size_t 
     for (; b.next <= position; b.next++) {
         const size_t q = b.next;
         const bool optimalAsks = q >= b.skipUntil;
+        b.listStart[q - b.start] = static_cast<uint32_t>(b.matches.size());
         if (!optimalAsks && q != position) continue;
-        const LzCandidates& f = b.found[q - b.start] = FindMatches(matcher, q, MaxMatchLength);
+        const LzCandidates& f = b.found[q - b.start] = FindMatches(matcher, q, MaxMatchLength, &b.matches);
         // As ParseOptimal decides what it skips.
         if (optimalAsks && f.longest.length) {
             const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, b.end - q));
@@ -304,78 +320,187 @@ const LzCandidates& BlockCandidates(BlockMatches& b, LzMatcher& matcher, size_t 
             if (length >= b.niceLength) b.skipUntil = q + length;
         }
     }
+    b.listStart[b.next - b.start] = static_cast<uint32_t>(b.matches.size());
     return b.found[position - b.start];
 }
 
 // ---- optimal parsing ---------------------------------------------------------
 
+// Bits of the codes of a match's length, by length - bonus (0 to 255): with
+// the main table's length slots for new matches, with the repeat-length
+// table's for old distances.
+struct LengthPrices {
+    uint32_t newMatch[256];
+    uint32_t oldMatch[256];
+};
+
+void PriceLengths(const CostModel& c, LengthPrices& p) {
+    for (uint32_t v = 0; v < 256; v++) {
+        const uint32_t slot = slots.lengthSlot[v];
+        p.newMatch[v] = c.main[FirstNewMatch + slot] + LengthBits[slot];
+        p.oldMatch[v] = c.repeat[slot] + LengthBits[slot];
+    }
+}
+
+// What the codes of matches at one distance cost with the ring as it stands,
+// set up once for every length: MatchBits gives the bits of the cheapest
+// code CodeMatch would choose.
+struct DistancePrices {
+    const LengthPrices* lengths = nullptr;
+    uint32_t repeatLength = 0;  // the repeat of the last match codes only its length (0: none)
+    uint32_t repeatBits = 0;
+    uint32_t oldBonus = UINT32_MAX;  // old distance: lengths from this on (UINT32_MAX: not in the ring)
+    uint32_t oldBits = 0;
+    uint32_t shortBits = UINT32_MAX;  // short match (length 2)
+    uint32_t newBonus = UINT32_MAX;
+    uint32_t newBits = 0;
+};
+
+DistancePrices PriceDistance(const LzRing& ring, uint32_t distance, const CostModel& costs,
+                             const LengthPrices& lengths) {
+    DistancePrices p;
+    p.lengths = &lengths;
+    if (ring.lastLength != 0 && distance == ring.lastDistance) {
+        p.repeatLength = ring.lastLength;
+        p.repeatBits = costs.main[RepeatLastMatch];
+    }
+    for (uint32_t k = 1; k <= OldDistanceCount; k++) {
+        if (ring.oldDistances[(ring.counter - k) & 3] != distance) continue;
+        p.oldBonus = OldMatchBonus(distance) + OldMatchMinLength;
+        p.oldBits = costs.main[FirstOldDistance + k - 1];
+        break;
+    }
+    if (distance >= 1 && distance <= 256) {
+        const uint32_t slot = ShortSlot(distance - 1);
+        p.shortBits = costs.main[FirstShortMatch + slot] + ShortDistanceBits[slot];
+    }
+    if (distance >= 1 && distance <= WindowSize) {
+        p.newBonus = NewMatchBonus(distance) + NewMatchMinLength;
+        const uint32_t slot = DistanceSlot(distance - 1);
+        p.newBits = costs.distance[slot] + DistanceBits[slot];
+    }
+    return p;
+}
+
+// UINT32_MAX when no code reaches `length`.
+inline uint32_t MatchBits(const DistancePrices& p, uint32_t length) {
+    uint32_t bits = length == p.repeatLength ? p.repeatBits : UINT32_MAX;
+    if (length >= p.oldBonus && length - p.oldBonus <= 255)
+        bits = std::min(bits, p.oldBits + p.lengths->oldMatch[length - p.oldBonus]);
+    if (length == ShortMatchLength) bits = std::min(bits, p.shortBits);
+    if (length >= p.newBonus && length - p.newBonus <= 255)
+        bits = std::min(bits, p.newBits + p.lengths->newMatch[length - p.newBonus]);
+    return bits;
+}
+
+// The ring after a step of `length` at `distance` (0: a literal). Every code
+// of a match leaves the same ring: the repeat of the last match stores the
+// last distance again and keeps the last length, which are this match's.
+inline void ApplyStep(LzRing& ring, uint32_t length, uint32_t distance) {
+    if (distance == 0) return;
+    StoreDistance(ring, distance);
+    ring.lastDistance = distance;
+    ring.lastLength = length;
+}
+
 // Chooses the coding of [position, end) with the least estimated cost by
 // dynamic programming over the positions; at each position the ring is the
-// one left by the cheapest way there.
+// one left by the cheapest way there. The steps are priced from tables and
+// coded once the path is known.
 void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, const CostModel& costs,
                   std::vector<LzItem>& items, BlockMatches& matches) {
     const size_t n = end - position;
     struct Node {
         uint32_t cost = UINT32_MAX;
-        uint32_t length = 0;  // step that reaches this node: 1 for a literal
-        uint32_t distance = 0;
-        LzItem item;
-        LzRing ring;
+        uint32_t length = 0;    // step that reaches this node: 1 for a literal
+        uint32_t distance = 0;  // 0 for a literal
+        LzRing ring;            // once the node is reached from the cheapest way there
     };
     std::vector<Node> nodes(n + 1);
     nodes[0].cost = 0;
     nodes[0].ring = ring;
+    LengthPrices lengthPrices;
+    PriceLengths(costs, lengthPrices);
     const uint8_t* base = c.stream + position;
+    const auto ringAt = [&](size_t i) -> const LzRing& {
+        Node& node = nodes[i];
+        if (i > 0) {
+            node.ring = nodes[i - node.length].ring;
+            ApplyStep(node.ring, node.length, node.distance);
+        }
+        return node.ring;
+    };
     size_t skipUntil = 0;  // positions inside a long match are not searched
     for (size_t i = 0; i < n; i++) {
-        const Node& from = nodes[i];
         if (i < skipUntil) continue;
         const LzCandidates found = BlockCandidates(matches, c.matcher, position + i);
-        if (from.cost == UINT32_MAX) continue;
+        const uint32_t fromCost = nodes[i].cost;
+        if (fromCost == UINT32_MAX) continue;
+        const LzRing& here = ringAt(i);
         const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, n - i));
-        auto relax = [&](size_t to, uint32_t cost, uint32_t length, uint32_t distance, const LzItem& item) {
+        auto relax = [&](size_t to, uint32_t cost, uint32_t length, uint32_t distance) {
             Node& t = nodes[to];
             if (cost < t.cost) {
                 t.cost = cost;
                 t.length = length;
                 t.distance = distance;
-                t.item = item;
-                t.ring = nodes[i].ring;
-                if (length > 1 || item.symbol >= 256) ApplyMatch(t.ring, item, length, distance);
             }
         };
-        relax(i + 1, from.cost + costs.main[base[i]], 1, 0, LiteralItem(base[i]));
-        auto tryMatch = [&](uint32_t length, uint32_t distance) {
-            uint32_t bits;
-            const LzItem item = CodeMatch(nodes[i].ring, length, distance, costs, &bits);
-            if (bits != UINT32_MAX) relax(i + length, nodes[i].cost + bits, length, distance, item);
+        relax(i + 1, fromCost + costs.main[base[i]], 1, 0);
+        // Lengths `first` to `last` at `distance`.
+        auto tryLengths = [&](uint32_t first, uint32_t last, uint32_t distance) {
+            const DistancePrices prices = PriceDistance(here, distance, costs, lengthPrices);
+            for (uint32_t l = first; l <= last; l++) {
+                const uint32_t bits = MatchBits(prices, l);
+                if (bits != UINT32_MAX) relax(i + l, fromCost + bits, l, distance);
+            }
         };
         // Old distances at every length they reach.
         for (uint32_t k = 0; k < 4; k++) {
-            const uint32_t d = nodes[i].ring.oldDistances[k];
+            const uint32_t d = here.oldDistances[k];
             if (d == 0 || d > position + i) continue;
             const uint32_t length = MatchLength(base + i, base + i - d, limit);
-            for (uint32_t l = 2; l <= length; l++) tryMatch(l, d);
+            if (length >= 2) tryLengths(2, length, d);
         }
-        if (found.pairDistance && found.pairDistance <= 256 && limit >= 2) tryMatch(2, found.pairDistance);
+        if (found.pairDistance && found.pairDistance <= 256 && limit >= 2) tryLengths(2, 2, found.pairDistance);
         if (found.longest.length) {
             const uint32_t length = std::min(found.longest.length, limit);
             if (length >= c.options.niceLength) {
                 // Long enough to take as it is: the positions it covers are
-                // only entered into the chains.
-                tryMatch(length, found.longest.distance);
+                // only entered into the matcher.
+                tryLengths(length, length, found.longest.distance);
                 skipUntil = i + length;
             } else {
-                for (uint32_t l = 3; l <= length; l++) tryMatch(l, found.longest.distance);
+                // Each length at the distance of the first match that reaches it.
+                const size_t at = position + i - matches.start;
+                const LzMatch* list = matches.matches.data() + matches.listStart[at];
+                const LzMatch* listEnd = matches.matches.data() + matches.listStart[at + 1];
+                uint32_t first = 3;
+                for (; list != listEnd && first <= limit; list++) {
+                    const uint32_t last = std::min(list->length, limit);
+                    if (last >= first) tryLengths(first, last, list->distance);
+                    first = std::max(first, last + 1);
+                }
             }
         }
     }
     InsertUpTo(c.matcher, end);
-    // Walk back from the end and emit the steps in order.
+    // Walk back from the end, then code the steps in order from the rings
+    // along the path.
     std::vector<size_t> path;
     for (size_t at = n; at > 0; at -= nodes[at].length) path.push_back(at);
-    for (size_t k = path.size(); k-- > 0;) items.push_back(nodes[path[k]].item);
-    ring = nodes[n].ring;
+    for (size_t k = path.size(); k-- > 0;) {
+        const size_t at = path[k];
+        const Node& step = nodes[at];
+        const LzRing& before = nodes[at - step.length].ring;
+        if (step.distance == 0) {
+            items.push_back(LiteralItem(base[at - 1]));
+        } else {
+            uint32_t bits;
+            items.push_back(CodeMatch(before, step.length, step.distance, costs, &bits));
+        }
+    }
+    ring = ringAt(n);
 }
 
 // ---- tables ------------------------------------------------------------------
@@ -640,8 +765,8 @@ CompressorOptions OptionsForMethod(uint8_t method, AudioChoice audio) {
         case 0x31: o.maxChain = 4, o.niceLength = 16, o.lazy = false; break;
         case 0x32: o.maxChain = 12, o.niceLength = 32, o.lazy = true; break;
         case 0x33: o.maxChain = 24, o.goodLength = 16, o.niceLength = 96, o.lazy = true; break;
-        case 0x34: o.maxChain = 128, o.niceLength = 48, o.optimal = true; break;
-        default: o.maxChain = 512, o.niceLength = 128, o.optimal = true; break;
+        case 0x34: o.treeDepth = 16, o.niceLength = 48, o.optimal = true; break;
+        default: o.treeDepth = 48, o.niceLength = 128, o.optimal = true; break;
     }
     return o;
 }
@@ -651,7 +776,8 @@ void StartCompressor(Compressor& c, const uint8_t* stream, size_t size, const Co
     c.stream = stream;
     c.streamSize = size;
     c.position = 0;
-    InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength, options.goodLength);
+    if (options.treeDepth != 0) InitMatchTree(c.matcher, stream, size, options.treeDepth, options.niceLength);
+    else InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength, options.goodLength);
     c.state = EncoderState{};
     c.stats = CompressorStats{};
 }
@@ -704,7 +830,18 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
             InsertUpTo(c.matcher, blockEnd);
         }
         if (c.options.audio != AudioChoice::Off) {
-            for (uint32_t ch = 1; ch <= MaxAudioChannels; ch++) {
+            uint32_t first = 1, last = MaxAudioChannels;
+            if (c.options.audio == AudioChoice::Auto) {
+                // Only the channel count with the best estimate, and none
+                // where the estimate is far above what LZ mode takes.
+                uint64_t lowest = UINT64_MAX;
+                for (uint32_t ch = 1; ch <= MaxAudioChannels; ch++) {
+                    const uint64_t estimate = EstimateAudioBits(c.stream + c.position, blockEnd - c.position, ch);
+                    if (estimate < lowest) lowest = estimate, first = last = ch;
+                }
+                if (double(lowest) > AudioTryRatio * double(candidates[0].bits)) last = 0;
+            }
+            for (uint32_t ch = first; ch <= last; ch++) {
                 BlockCandidate b;
                 EncodeAudioBlock(c, c.position, blockEnd, ch, b);
                 b.ring = s.ring;

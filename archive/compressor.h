@@ -17,6 +17,7 @@ enum class AudioChoice { Off, On, Auto };
 
 struct CompressorOptions {
     uint32_t maxChain = 32;     // hash chain links followed per search
+    uint32_t treeDepth = 0;     // binary trees instead of chains: nodes visited per search (0: chains)
     uint32_t goodLength = 0;    // a match this long shortens the search to a quarter (0: never)
     uint32_t niceLength = 64;   // a match this long is taken at once
     bool lazy = true;           // look one byte ahead before taking a match

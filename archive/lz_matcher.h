@@ -1,7 +1,7 @@
 // Match finding for the compressor: hash chains (or, for short searches,
-// buckets) of four-byte groups over the data already seen, reaching back at
-// most one window (1 MB), and the nearest earlier place of each three-byte and
-// two-byte group for the short matches.
+// buckets, or for optimal parsing binary trees) of four-byte groups over the
+// data already seen, reaching back at most one window (1 MB), and the nearest
+// earlier place of each three-byte and two-byte group for the short matches.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,14 @@ struct LzMatch {
 
 // Buckets serve searches of at most MaxBucketDepth links over streams of at
 // least BucketsFrom bytes. Over smaller ones the chains stay in the caches and
-// cost less to fill than the buckets' scattered slots.
+// cost less to fill than the buckets' scattered slots. From 3 MB on buckets
+// packed programs, text and 16-bit audio faster (audio, whose searches
+// follow every link, 1.8 times), at 2 MB text and programs a little slower.
 constexpr uint32_t MaxBucketDepth = 32;
-constexpr size_t BucketsFrom = size_t{4} << 20;
+constexpr size_t BucketsFrom = size_t{3} << 20;
+
+// Trees compare at most this many bytes in a descent.
+constexpr uint32_t MaxTreeLength = 258;
 
 struct LzMatcher {
     const uint8_t* data = nullptr;  // the whole stream; matches reach back into it
@@ -32,9 +37,16 @@ struct LzMatcher {
     // side from one place in memory rather than one after the other across
     // the whole window.
     uint32_t bucketDepth = 0;         // 0: chains
+    // Trees keep, per hash of four bytes, the places seen in the order of the
+    // bytes that follow them, the latest at the root: one descent from the
+    // root meets ever longer matches and enters the new position as the new
+    // root, so every position is entered by a descent of its own.
+    uint32_t treeDepth = 0;           // 0: no trees; else nodes visited per descent
     std::vector<uint32_t> head;       // per hash of four bytes: last position + 1, 0 for none;
-                                      // with buckets the slot the next position takes
-    std::vector<uint32_t> chain;      // per position modulo the window: previous position + 1
+                                      // with buckets the slot the next position takes;
+                                      // with trees the root + 1
+    std::vector<uint32_t> chain;      // per position modulo the window: previous position + 1;
+                                      // with trees two: the smaller and the greater subtree's root + 1
     std::vector<uint32_t> buckets;    // per hash bucketDepth slots of position + 1, a ring
     std::vector<uint32_t> lastTriple;  // per hash of three bytes: last position + 1
     std::vector<uint32_t> lastPair;   // per two-byte value: last position + 1
@@ -46,7 +58,12 @@ struct LzMatcher {
 void InitMatcher(LzMatcher& matcher, const uint8_t* data, size_t size, uint32_t maxChain,
                  uint32_t niceLength, uint32_t goodLength = 0);
 
-// Enters every position below `position` into the chains.
+// Prepares a matcher of binary trees over `size` bytes of `data`: a descent
+// visits at most `depth` nodes and compares at most `niceLength` bytes (a
+// match that long ends it; the one returned is extended as far as it goes).
+void InitMatchTree(LzMatcher& matcher, const uint8_t* data, size_t size, uint32_t depth, uint32_t niceLength);
+
+// Enters every position below `position` into the chains (or trees).
 void InsertUpTo(LzMatcher& matcher, size_t position);
 
 struct LzCandidates {
@@ -61,7 +78,12 @@ struct LzCandidates {
 // chain of four-byte groups from near to far. Matches of length 3 at 8 KB or farther and of length 4 at 256 KB or
 // farther are not returned: their codes make them longer by one or two, so
 // they cannot be coded at all.
-LzCandidates FindMatches(LzMatcher& matcher, size_t position, uint32_t maxLength);
+// With trees, the longest match is the longest the descent meets, and `all`
+// (when given) gets every match the search meets that is longer than each
+// one before it: the nearest three-byte group, then those of the descent, the
+// longest last. With chains it gets the longest alone.
+LzCandidates FindMatches(LzMatcher& matcher, size_t position, uint32_t maxLength,
+                         std::vector<LzMatch>* all = nullptr);
 
 // Number of bytes at `a` and `b` that agree, at most `limit`. Compares eight
 // bytes at a time: the lowest differing bit of two little-endian words lies in

@@ -208,3 +208,164 @@ TEST(LzMatcher, BucketsFindWhatChainsFind) {
         }
     }
 }
+
+namespace {
+
+bool CodableMatch(uint32_t length, size_t distance) {
+    return length >= 5 || (length == 4 && distance < 0x40000) || (length == 3 && distance < 0x2000);
+}
+
+// The longest match at `position` of at most `maxLength` bytes that can be
+// coded, looking at every earlier place in the window.
+uint32_t LongestByBruteForce(const std::vector<uint8_t>& data, size_t position, uint32_t maxLength) {
+    const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(maxLength, data.size() - position));
+    const size_t window = (1u << 20) - 1;
+    uint32_t longest = 0;
+    for (size_t from = position > window ? position - window : 0; from < position; from++) {
+        const uint32_t length = MatchLength(&data[position], &data[from], limit);
+        if (length >= 3 && length > longest && CodableMatch(length, position - from)) longest = length;
+    }
+    return longest;
+}
+
+// Checks the list a tree search gave at `position`: real, codable matches of
+// rising length, the longest last.
+void ExpectSoundList(const std::vector<uint8_t>& data, size_t position, const LzCandidates& found,
+                     const std::vector<LzMatch>& list, const std::string& what) {
+    uint32_t previous = 0;
+    for (const LzMatch& match : list) {
+        ASSERT_GT(match.length, previous) << what;
+        ASSERT_GE(match.distance, 1u) << what;
+        ASSERT_LE(match.distance, position) << what;
+        ASSERT_LE(position + match.length, data.size()) << what;
+        ASSERT_TRUE(CodableMatch(match.length, match.distance)) << what << ": " << match.length << " at " << match.distance;
+        ASSERT_TRUE(std::equal(data.begin() + position, data.begin() + position + match.length,
+                               data.begin() + position - match.distance))
+            << what << ": " << match.length << " at " << match.distance;
+        previous = match.length;
+    }
+    if (list.empty()) {
+        EXPECT_EQ(found.longest.length, 0u) << what;
+    } else {
+        EXPECT_EQ(found.longest.length, list.back().length) << what;
+        EXPECT_EQ(found.longest.distance, list.back().distance) << what;
+    }
+}
+
+}  // namespace
+
+// Without a depth limit a descent meets the longest match: the places whose
+// bytes sort next to the new position's are on its way. Every position of
+// small inputs with repeats, against a search of every earlier place; with a
+// short limit on compared bytes the longest is extended as far as it goes.
+TEST(LzMatchTree, FindsTheLongestMatchAtEveryPosition) {
+    std::vector<uint8_t> mixed = SampleData(SampleKind::Text, 1500, 21);
+    for (const uint8_t b : SampleData(SampleKind::Module, 1000, 22)) mixed.push_back(b);
+    mixed.insert(mixed.end(), mixed.begin() + 200, mixed.begin() + 700);  // a long copy
+    const struct {
+        const char* label;
+        std::vector<uint8_t> data;
+        uint32_t niceLength;
+    } cases[] = {
+        {"text", SampleData(SampleKind::Text, 3000, 11), 258},
+        {"repetitive", SampleData(SampleKind::Repetitive, 3000, 12), 258},
+        {"module", SampleData(SampleKind::Module, 3000, 13), 258},
+        {"random", RandomBytes(2000, 14), 258},
+        {"mixed", mixed, 258},
+        {"mixed, nice 16", mixed, 16},
+        {"repetitive, nice 16", SampleData(SampleKind::Repetitive, 3000, 12), 16},
+    };
+    for (const auto& c : cases) {
+        LzMatcher m;
+        InitMatchTree(m, c.data.data(), c.data.size(), 100000, c.niceLength);
+        std::vector<LzMatch> list;
+        for (size_t p = 0; p < c.data.size(); p++) {
+            list.clear();
+            const LzCandidates found = FindMatches(m, p, 257, &list);
+            const std::string what = std::string(c.label) + " at " + std::to_string(p);
+            ExpectSoundList(c.data, p, found, list, what);
+            if (HasFatalFailure()) return;
+            const uint32_t longest = LongestByBruteForce(c.data, p, 257);
+            if (c.niceLength == 258) {
+                ASSERT_EQ(found.longest.length, longest) << what;
+            } else {
+                // A match as long as the compared bytes ends the descent
+                // before it meets the longest; the one found goes on as far
+                // as it reaches.
+                ASSERT_LE(found.longest.length, longest) << what;
+                if (longest >= c.niceLength) ASSERT_GE(found.longest.length, c.niceLength) << what;
+                else ASSERT_EQ(found.longest.length, longest) << what;
+            }
+        }
+    }
+}
+
+// A depth limit keeps every match sound and finds no more than the whole
+// tree does; positions that are only entered (as inside a long match) keep
+// the tree whole for later searches.
+TEST(LzMatchTree, DepthLimitAndPositionsOnlyEntered) {
+    const std::vector<uint8_t> data = SampleData(SampleKind::Text, 20000, 31);
+    LzMatcher shallow, full;
+    InitMatchTree(shallow, data.data(), data.size(), 4, 258);
+    InitMatchTree(full, data.data(), data.size(), 100000, 258);
+    std::vector<LzMatch> list;
+    uint32_t shorter = 0;
+    for (size_t p = 0; p < data.size(); p++) {
+        if (p % 7 == 3) continue;  // entered by the next search without a search of its own
+        list.clear();
+        const LzCandidates found = FindMatches(shallow, p, 257, &list);
+        ExpectSoundList(data, p, found, list, "at " + std::to_string(p));
+        if (HasFatalFailure()) return;
+        const LzCandidates whole = FindMatches(full, p, 257);
+        ASSERT_LE(found.longest.length, whole.longest.length) << p;
+        shorter += found.longest.length < whole.longest.length;
+        // Only positions that were entered can be matched.
+        ASSERT_EQ(whole.longest.length, LongestByBruteForce(data, p, 257)) << p;
+    }
+    EXPECT_GT(shorter, 0u);  // four nodes are not always enough
+}
+
+// Positions reuse the slots of those one window before them: after the
+// window has come round, copies up to one window back are found and farther
+// ones are not, and the stream's last bytes are matched up to its end.
+TEST(LzMatchTree, WindowWrapAndStreamEnd) {
+    constexpr size_t Window = size_t{1} << 20;
+    std::vector<uint8_t> data = RandomBytes(Window + 600000, 41);
+    const struct {
+        size_t at;
+        size_t distance;
+        bool found;
+    } cases[] = {{Window + 100000, 1, true},          {Window + 200000, 5000, true},
+                 {Window + 300000, 300000, true},     {Window + 400000, Window - 1, true},
+                 {Window + 500000, Window, false},    {Window + 550000, Window + 5, false}};
+    // Byte by byte, as a decoder copies: a copy one back is a run.
+    for (const auto& c : cases)
+        for (size_t i = 0; i < 30; i++) data[c.at + i] = data[c.at + i - c.distance];
+    // The last 40 bytes repeat 40 bytes from 1000 back.
+    std::copy(data.end() - 1040, data.end() - 1000, data.end() - 40);
+    LzMatcher m;
+    InitMatchTree(m, data.data(), data.size(), 48, 128);
+    for (const auto& c : cases) {
+        InsertUpTo(m, c.at);
+        const LzCandidates found = FindMatches(m, c.at, 257);
+        if (c.found) {
+            EXPECT_GE(found.longest.length, 30u) << c.distance;
+            EXPECT_EQ(found.longest.distance, c.distance);
+        } else {
+            EXPECT_LT(found.longest.length, 30u) << c.distance;
+        }
+    }
+    for (size_t left : {40, 20, 5, 4}) {
+        const size_t p = data.size() - left;
+        InsertUpTo(m, p);
+        const LzCandidates found = FindMatches(m, p, 257);
+        EXPECT_EQ(found.longest.length, left) << left << " bytes left";
+        EXPECT_EQ(found.longest.distance, 1000u) << left << " bytes left";
+    }
+    // Three bytes left: the nearest three-byte group; two: no match.
+    InsertUpTo(m, data.size() - 3);
+    const LzCandidates three = FindMatches(m, data.size() - 3, 257);
+    EXPECT_EQ(three.longest.length, 3u);
+    EXPECT_EQ(three.longest.distance, 1000u);
+    EXPECT_EQ(FindMatches(m, data.size() - 2, 257).longest.length, 0u);
+}

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,10 +20,23 @@ const char* const Usage =
     "  a folder adds every file below it. The password is the first line of the\n"
     "  password file, or QUORREL_PASSWORD from the environment.\n";
 
+// Reads the whole file: in one piece where the file's size is known (one
+// byte more, to meet its end in the same read), in growing pieces after that
+// or where the size says nothing of the contents.
 bool ReadFile(const fs::path& path, std::vector<uint8_t>& data) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    data.resize(error ? 65536 : static_cast<size_t>(size) + 1);
+    size_t have = 0;
+    for (;;) {
+        if (have == data.size()) data.resize(have + std::max<size_t>(have / 2, 65536));
+        in.read(reinterpret_cast<char*>(data.data() + have), static_cast<std::streamsize>(data.size() - have));
+        have += static_cast<size_t>(in.gcount());
+        if (!in) break;
+    }
+    data.resize(have);
     return !in.bad();
 }
 

@@ -118,6 +118,37 @@ TEST(PackEntries, NamesRelativeToBaseWithBackslashes) {
                                                "skin\\buttons\\play.png=P"}));
 }
 
+// Files are read whole and byte for byte: empty, one byte, and binary
+// contents of every byte value (line ends and end-of-file marks included)
+// larger than any read buffer.
+TEST(PackEntries, ReadsFilesWhole) {
+    ScratchFolder dir{"quorrel-pack-test"};
+    std::vector<uint8_t> binary(300001);
+    for (size_t i = 0; i < binary.size(); i++) binary[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"empty", {}}, {"one", {0x1A}}, {"binary", binary}, {"lines", {'a', '\r', '\n', 'b', '\n', 0, '\r'}}};
+    PackCommand c;
+    c.base = dir.path.string();
+    for (const auto& [name, bytes] : files) {
+        dir.write(name, bytes);
+        c.files.push_back(name);
+    }
+    std::vector<PackEntry> entries;
+    ASSERT_EQ(CollectEntries(c, entries), "");
+    ASSERT_EQ(entries.size(), files.size());
+    for (size_t i = 0; i < files.size(); i++) EXPECT_TRUE(entries[i].data == files[i].second) << files[i].first;
+#ifdef __linux__
+    // A file whose size says nothing of its contents.
+    c.base = "/proc/self";
+    c.files = {"status"};
+    entries.clear();
+    ASSERT_EQ(CollectEntries(c, entries), "");
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string status(entries[0].data.begin(), entries[0].data.end());
+    EXPECT_NE(status.find("Name:"), std::string::npos) << status;
+#endif
+}
+
 TEST(PackEntries, RefusesPathsOutsideTheBaseAndMissingFiles) {
     ScratchFolder dir{"quorrel-pack-test"};
     dir.write("in/a.txt", "a");
