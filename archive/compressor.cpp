@@ -61,26 +61,39 @@ struct CostModel {
 
 // ---- slot tables -------------------------------------------------------------
 
+// Distance bases from 256 on are multiples of 128: the slot of a value of 256
+// or more is the slot of its multiple of 128 below.
+constexpr uint32_t FarDistanceShift = 7;
+static_assert(std::all_of(DistanceBases.begin(), DistanceBases.end(),
+                          [](uint32_t b) { return b < 256 || b % (1u << FarDistanceShift) == 0; }));
+
+uint8_t SearchSlot(const uint32_t* bases, size_t count, uint32_t value) {
+    return static_cast<uint8_t>(std::upper_bound(bases, bases + count, value) - bases - 1);
+}
+
 struct SlotTables {
     uint8_t lengthSlot[256];
+    uint8_t nearDistanceSlot[256];                           // by distance - 1 below 256
+    uint8_t farDistanceSlot[WindowSize >> FarDistanceShift];  // by (distance - 1) >> FarDistanceShift
+    uint8_t shortSlot[256];                                  // by distance - 1
     SlotTables() {
         for (uint32_t v = 0; v < 256; v++) {
-            uint8_t j = 0;
-            while (j + 1u < LengthBases.size() && LengthBases[j + 1] <= v) j++;
-            lengthSlot[v] = j;
+            lengthSlot[v] = SearchSlot(LengthBases.data(), LengthBases.size(), v);
+            nearDistanceSlot[v] = SearchSlot(DistanceBases.data(), DistanceBases.size(), v);
+            shortSlot[v] = SearchSlot(ShortDistanceBases.data(), ShortDistanceBases.size(), v);
         }
+        for (uint32_t k = 0; k < (WindowSize >> FarDistanceShift); k++)
+            farDistanceSlot[k] = SearchSlot(DistanceBases.data(), DistanceBases.size(), k << FarDistanceShift);
     }
 };
 const SlotTables slots;
 
-inline uint32_t DistanceSlot(uint32_t value) {  // value = distance - 1
-    return static_cast<uint32_t>(std::upper_bound(DistanceBases.begin(), DistanceBases.end(), value) -
-                                 DistanceBases.begin()) - 1;
+inline uint32_t DistanceSlot(uint32_t value) {  // value = distance - 1, below WindowSize
+    return value < 256 ? slots.nearDistanceSlot[value] : slots.farDistanceSlot[value >> FarDistanceShift];
 }
 
 inline uint32_t ShortSlot(uint32_t value) {  // value = distance - 1, below 256
-    return static_cast<uint32_t>(std::upper_bound(ShortDistanceBases.begin(), ShortDistanceBases.end(), value) -
-                                 ShortDistanceBases.begin()) - 1;
+    return slots.shortSlot[value];
 }
 
 // Extra length the decoder adds for far distances.
@@ -407,23 +420,25 @@ inline void ApplyStep(LzRing& ring, uint32_t length, uint32_t distance) {
 // dynamic programming over the positions; at each position the ring is the
 // one left by the cheapest way there. The steps are priced from tables and
 // coded once the path is known.
+struct PathNode {
+    uint32_t cost = UINT32_MAX;
+    uint32_t length = 0;    // step that reaches this node: 1 for a literal
+    uint32_t distance = 0;  // 0 for a literal
+    LzRing ring;            // once the node is reached from the cheapest way there
+};
+
+// `nodes` is room for the positions' nodes, kept from block to block.
 void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, const CostModel& costs,
-                  std::vector<LzItem>& items, BlockMatches& matches) {
+                  std::vector<LzItem>& items, BlockMatches& matches, std::vector<PathNode>& nodes) {
     const size_t n = end - position;
-    struct Node {
-        uint32_t cost = UINT32_MAX;
-        uint32_t length = 0;    // step that reaches this node: 1 for a literal
-        uint32_t distance = 0;  // 0 for a literal
-        LzRing ring;            // once the node is reached from the cheapest way there
-    };
-    std::vector<Node> nodes(n + 1);
+    nodes.assign(n + 1, PathNode{});
     nodes[0].cost = 0;
     nodes[0].ring = ring;
     LengthPrices lengthPrices;
     PriceLengths(costs, lengthPrices);
     const uint8_t* base = c.stream + position;
     const auto ringAt = [&](size_t i) -> const LzRing& {
-        Node& node = nodes[i];
+        PathNode& node = nodes[i];
         if (i > 0) {
             node.ring = nodes[i - node.length].ring;
             ApplyStep(node.ring, node.length, node.distance);
@@ -439,7 +454,7 @@ void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, cons
         const LzRing& here = ringAt(i);
         const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, n - i));
         auto relax = [&](size_t to, uint32_t cost, uint32_t length, uint32_t distance) {
-            Node& t = nodes[to];
+            PathNode& t = nodes[to];
             if (cost < t.cost) {
                 t.cost = cost;
                 t.length = length;
@@ -491,7 +506,7 @@ void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, cons
     for (size_t at = n; at > 0; at -= nodes[at].length) path.push_back(at);
     for (size_t k = path.size(); k-- > 0;) {
         const size_t at = path[k];
-        const Node& step = nodes[at];
+        const PathNode& step = nodes[at];
         const LzRing& before = nodes[at - step.length].ring;
         if (step.distance == 0) {
             items.push_back(LiteralItem(base[at - 1]));
@@ -766,7 +781,7 @@ CompressorOptions OptionsForMethod(uint8_t method, AudioChoice audio) {
         case 0x32: o.maxChain = 12, o.niceLength = 32, o.lazy = true; break;
         case 0x33: o.maxChain = 24, o.goodLength = 16, o.niceLength = 96, o.lazy = true; break;
         case 0x34: o.treeDepth = 16, o.niceLength = 48, o.optimal = true; break;
-        default: o.treeDepth = 48, o.niceLength = 128, o.optimal = true; break;
+        default: o.treeDepth = 48, o.niceLength = 64, o.optimal = true; break;
     }
     return o;
 }
@@ -796,6 +811,7 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
     }
     bool atEntryStart = true;
     BlockMatches matches;
+    std::vector<PathNode> pathNodes;
     while (c.position < end) {
         const size_t blockEnd = std::min<size_t>(c.position + c.options.blockSize, end);
         std::vector<BlockCandidate> candidates;
@@ -817,7 +833,7 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
                 TableSet t;
                 BuildTableSet(f, false, 1, t);
                 CostsFromTables(costs, t);
-                ParseOptimal(c, c.position, blockEnd, b.ring, costs, b.lz, matches);
+                ParseOptimal(c, c.position, blockEnd, b.ring, costs, b.lz, matches, pathNodes);
             } else {
                 ParseLazy(c, c.position, blockEnd, b.ring, costs, b.lz,
                           [&](size_t p) { return FindMatches(c.matcher, p, MaxMatchLength); });

@@ -59,8 +59,13 @@ inline bool Codable(uint32_t length, size_t distance) {
 uint32_t TreeDescent(LzMatcher& m, size_t pos, uint32_t longer, LzMatch* found) {
     const uint8_t* here = m.data + pos;
     const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(m.niceLength, m.size - pos));
-    // The next position's root is read next: fetch it while this descent runs.
-    if (pos + 4 < m.size) __builtin_prefetch(&m.head[TreeHash(here + 1)], 1);
+    // The next position's root and groups are read next: fetch them while
+    // this descent runs.
+    if (pos + 4 < m.size) {
+        __builtin_prefetch(&m.head[TreeHash(here + 1)], 1);
+        __builtin_prefetch(&m.lastTriple[Hash3(here + 1)], 1);
+        __builtin_prefetch(&m.lastPair[Pair(here + 1)], 1);
+    }
     uint32_t& root = m.head[TreeHash(here)];
     uint32_t candidate = root;
     root = static_cast<uint32_t>(pos + 1);
