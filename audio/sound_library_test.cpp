@@ -159,11 +159,11 @@ protected:
 TEST_F(SoundLibraryTest, PreparedLibraryPlaysAsBefore) {
     // Set up beside the caller's work, asked for twice (the second call
     // finds it under way), then waited for by BASS_Init.
+    useShortTone();
     prepareSoundLibrary();
     prepareSoundLibrary();
     playTone();
     ASSERT_TRUE(waitForEnd());
-    std::this_thread::sleep_for(300ms);  // the output plays out what it holds
     expectSounding(finishCapture(), testXmSeconds(tone), 1);
     EXPECT_EQ(syncLog.count.load(), 1);
 }
