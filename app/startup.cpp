@@ -44,9 +44,6 @@ void endWithoutWindow(const char* problem) {
 }
 
 void startPlayer(Player& player, const PlayerSettings& settings) {
-    // The sound library's one-time set-up runs beside the display's opening,
-    // the asset check and the skin's decoding, until the music is loaded.
-    prepareSoundLibrary();
     // Without a display nothing else is worth doing: no check, no music.
     const char* problem = "";
     if (!platform::openDisplay(&problem)) endWithoutWindow(problem);

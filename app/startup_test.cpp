@@ -128,12 +128,12 @@ protected:
 TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     start();
     EXPECT_EQ(fake::soundCallNames(),
-              (std::vector<std::string>{"prepareSoundLibrary", "BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
+              (std::vector<std::string>{"BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
                                         "BASS_GetVolume", "BASS_ChannelSetSync", "BASS_MusicPlay",
                                         "BASS_ChannelGetLengthSeconds"}));
-    const fake::SoundCall& load = fake::sound().calls[2];
+    const fake::SoundCall& load = fake::sound().calls[1];
     EXPECT_EQ(load.args[3], 101);  // length: the first tune's size
-    EXPECT_EQ(fake::sound().calls[4].args[0], 75);
+    EXPECT_EQ(fake::sound().calls[3].args[0], 75);
     EXPECT_EQ(player.volumePercent, 75);
     EXPECT_EQ(player.syncHandle, fake::sound().syncResult);
     EXPECT_EQ(commandMailbox.playState, Playing);
@@ -265,11 +265,9 @@ TEST_F(StartUp, AWindowThatCannotBeShownEndsStartUpBeforeTheMusic) {
         const char* soundCalls;  // the calls made before the end, space-separated
     };
     const Case cases[] = {
-        // Only the library's set-up was begun: no output, no music.
-        {"DISPLAY is not set", false, "quorrel: cannot open a window on the display: DISPLAY is not set\n",
-         "prepareSoundLibrary"},
+        {"DISPLAY is not set", false, "quorrel: cannot open a window on the display: DISPLAY is not set\n", ""},
         {nullptr, true, "quorrel: cannot open a window on the display: the window cannot be created\n",
-         "prepareSoundLibrary BASS_Init BASS_MusicLoad BASS_Start"},
+         "BASS_Init BASS_MusicLoad BASS_Start"},
     };
     for (const Case& c : cases) {
         renew();

@@ -30,7 +30,6 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "audio/sound_mixing.h"
@@ -247,41 +246,8 @@ SoundHandle addChannel(std::unique_ptr<Channel> channel) {
 
 }  // namespace
 
-namespace {
-
-// The thread of prepareSoundLibrary. libopenmpt builds its tables at the
-// first module it is asked to open, whether it opens or not, so an empty
-// block is enough.
-struct Preparation {
-    std::thread thread;
-    void finish() {
-        if (thread.joinable()) thread.join();
-    }
-    ~Preparation() { finish(); }
-};
-
-Preparation& preparation() {
-    static Preparation p;
-    return p;
-}
-
-}  // namespace
-
-void prepareSoundLibrary() {
-    Preparation& p = preparation();
-    if (p.thread.joinable()) return;
-    p.thread = std::thread([] {
-        const uint8_t nothing[1] = {0};
-        openmpt_module* module = openmpt_module_create_from_memory2(
-            nothing, 0, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr, nullptr,
-            nullptr);
-        if (module) openmpt_module_destroy(module);
-    });
-}
-
 int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
     SoundSystem& s = sys();
-    preparation().finish();
     if (deviceOpen()) return 0;  // already started
     const uint32_t rate = frequency ? frequency : 44100;
     if (!openOutput(rate, renderOutput)) return 0;

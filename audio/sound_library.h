@@ -15,13 +15,6 @@ constexpr uint32_t SoundMusicFlags = 0x102;    // module flags the player loads 
 constexpr uint32_t SoundStreamFlags = 0x20000; // stream flags the player loads with
 constexpr uint32_t SoundSyncEnd = 2;           // sync type: the music reached its end
 
-// Begins the library's one-time set-up (libopenmpt's resampling tables, some
-// 20 to 30 ms, paid at its first module) on a thread of its own, so that it
-// runs beside the rest of start-up. BASS_Init waits for it to end before it
-// opens the output, so no more than one of the two threads runs at a time.
-// Optional: without it the first load pays for the set-up.
-void prepareSoundLibrary();
-
 int BASS_Init(int device, uint32_t frequency, uint32_t flags, WindowHandle window);
 int BASS_Start();
 int BASS_Stop();

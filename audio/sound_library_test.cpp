@@ -156,18 +156,6 @@ protected:
     std::string capture;
 };
 
-TEST_F(SoundLibraryTest, PreparedLibraryPlaysAsBefore) {
-    // Set up beside the caller's work, asked for twice (the second call
-    // finds it under way), then waited for by BASS_Init.
-    useShortTone();
-    prepareSoundLibrary();
-    prepareSoundLibrary();
-    playTone();
-    ASSERT_TRUE(waitForEnd());
-    expectSounding(finishCapture(), testXmSeconds(tone), 1);
-    EXPECT_EQ(syncLog.count.load(), 1);
-}
-
 TEST_F(SoundLibraryTest, ModulePlaysOnceAndItsEndSyncFiresOnceOnTheAudioThread) {
     init();
     const SoundHandle music = loadTone();

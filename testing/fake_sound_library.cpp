@@ -70,8 +70,6 @@ using fake::answer;
 using fake::record;
 using fake::sound;
 
-void prepareSoundLibrary() { record("prepareSoundLibrary", {}); }
-
 int BASS_Init(int device, uint32_t frequency, uint32_t flags, WindowHandle window) {
     record("BASS_Init", {device, frequency, flags, address(window)});
     if (sound().initResult) sound().initialised = true;
