@@ -195,12 +195,12 @@ LzItem CodeMatch(const LzRing& ring, uint32_t length, uint32_t distance, const C
     return best;
 }
 
-// Applies a coded match to the ring as the decoder does.
-void ApplyMatch(LzRing& ring, const LzItem& item, uint32_t length, uint32_t distance) {
-    if (item.symbol == RepeatLastMatch) {
-        StoreDistance(ring, ring.lastDistance);
-        return;
-    }
+// The ring after a step of `length` at `distance` (0: a literal), as the
+// decoder leaves it. Every code of a match leaves the same ring: the repeat of
+// the last match stores the last distance again and keeps the last length,
+// which are this match's.
+inline void ApplyStep(LzRing& ring, uint32_t length, uint32_t distance) {
+    if (distance == 0) return;
     StoreDistance(ring, distance);
     ring.lastDistance = distance;
     ring.lastLength = length;
@@ -281,7 +281,7 @@ void ParseLazy(Compressor& c, size_t position, size_t end, LzRing& ring, const C
             }
         }
         items.push_back(here.item);
-        ApplyMatch(ring, here.item, here.length, here.distance);
+        ApplyStep(ring, here.length, here.distance);
         position += here.length;
         haveNext = false;
     }
@@ -404,16 +404,6 @@ inline uint32_t MatchBits(const DistancePrices& p, uint32_t length) {
     if (length >= p.newBonus && length - p.newBonus <= 255)
         bits = std::min(bits, p.newBits + p.lengths->newMatch[length - p.newBonus]);
     return bits;
-}
-
-// The ring after a step of `length` at `distance` (0: a literal). Every code
-// of a match leaves the same ring: the repeat of the last match stores the
-// last distance again and keeps the last length, which are this match's.
-inline void ApplyStep(LzRing& ring, uint32_t length, uint32_t distance) {
-    if (distance == 0) return;
-    StoreDistance(ring, distance);
-    ring.lastDistance = distance;
-    ring.lastLength = length;
 }
 
 // Chooses the coding of [position, end) with the least estimated cost by
