@@ -128,14 +128,27 @@ void InsertOne(LzMatcher& m, size_t pos) {
 
 }  // namespace
 
-void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxChain, uint32_t niceLength,
-                 uint32_t goodLength) {
+namespace {
+
+// What every kind of matcher starts with: the stream, the longest match a
+// search goes for, and empty tables of the short groups.
+void StartMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t niceLength) {
     m.data = data;
     m.size = size;
-    m.maxChain = maxChain;
-    m.goodLength = goodLength;
     m.niceLength = niceLength;
     m.maxDistance = rar::WindowSize - 1;
+    m.lastTriple.assign(size_t{1} << TripleHashBits, 0);
+    m.lastPair.assign(65536, 0);
+    m.inserted = 0;
+}
+
+}  // namespace
+
+void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxChain, uint32_t niceLength,
+                 uint32_t goodLength) {
+    StartMatcher(m, data, size, niceLength);
+    m.maxChain = maxChain;
+    m.goodLength = goodLength;
     m.bucketDepth = maxChain <= MaxBucketDepth && size >= BucketsFrom ? maxChain : 0;
     m.treeDepth = 0;
     m.head.assign(size_t{1} << HashBits, 0);
@@ -146,26 +159,17 @@ void InitMatcher(LzMatcher& m, const uint8_t* data, size_t size, uint32_t maxCha
         m.chain.assign(rar::WindowSize, 0);
         m.buckets.clear();
     }
-    m.lastTriple.assign(size_t{1} << TripleHashBits, 0);
-    m.lastPair.assign(65536, 0);
-    m.inserted = 0;
 }
 
 void InitMatchTree(LzMatcher& m, const uint8_t* data, size_t size, uint32_t depth, uint32_t niceLength) {
-    m.data = data;
-    m.size = size;
+    StartMatcher(m, data, size, std::clamp<uint32_t>(niceLength, 4, MaxTreeLength));
     m.maxChain = 0;
     m.goodLength = 0;
-    m.niceLength = std::clamp<uint32_t>(niceLength, 4, MaxTreeLength);
-    m.maxDistance = rar::WindowSize - 1;
     m.bucketDepth = 0;
     m.treeDepth = depth;
     m.head.assign(size_t{1} << TreeHashBits, 0);
     m.chain.assign(2 * size_t{rar::WindowSize}, 0);
     m.buckets.clear();
-    m.lastTriple.assign(size_t{1} << TripleHashBits, 0);
-    m.lastPair.assign(65536, 0);
-    m.inserted = 0;
 }
 
 void InsertUpTo(LzMatcher& m, size_t position) {
