@@ -338,8 +338,109 @@ int64_t lzSteps(ReaderState& s, Sink& target, int64_t owed) {
     return owed;
 }
 
+// --- Audio mode ------------------------------------------------------------------
+//
+// While every channel stands at the same place in its 32 bytes, audio mode
+// decodes up to the end of those bytes as one block of frames (a byte of each
+// channel in turn). The weights stay as they are within a block, so a byte
+// needs only its prediction; the error sums that adapt the weights are added
+// up at the block's end from the deltas kept (AddAudioErrorSums). Bytes
+// outside blocks go through PredictAudioByte one at a time.
+
+// A channel while a block is decoded.
+struct BlockChannel {
+    // The weights folded over the deltas: the prediction is 8 * lastValue +
+    // w[0] e1 + w[1] e2 + w[2] e3 + w[3] e4 + w[4] c, for the channel's last
+    // four deltas e1..e4 (newest first) and the delta c of the byte before.
+    int32_t w[5];
+    int32_t lastValue;
+    AudioHistory history;
+
+    void start(const AudioChannel& v) {
+        const int32_t* k = v.k;
+        w[0] = k[0] + k[1];
+        w[1] = k[2] - k[1];
+        w[2] = k[3] - k[2];
+        w[3] = -k[3];
+        w[4] = k[4];
+        lastValue = v.lastValue;
+        // The deltas before the block: d[0] is e2, d[1] is e2 - e3, d[2] is e3 - e4.
+        int16_t* e = history.deltas;
+        e[3] = int16_t(v.lastDelta);
+        e[2] = int16_t(v.d[0]);
+        e[1] = int16_t(v.d[0] - v.d[1]);
+        e[0] = int16_t(e[1] - v.d[2]);
+    }
+
+    // Leaves `v` as PredictAudioByte would after the block's first `count`
+    // bytes; `crossing` holds the delta of the byte before each of them.
+    void finish(AudioChannel& v, uint32_t count, const int16_t* crossing) {
+        if (count == 0) return;
+        const int16_t* e = history.deltas;
+        v.lastValue = lastValue;
+        v.lastDelta = e[count + 3];
+        v.d[0] = e[count + 2];
+        v.d[1] = e[count + 2] - e[count + 1];
+        v.d[2] = e[count + 1] - e[count];
+        v.d[3] = e[count] - e[count - 1];
+        std::memcpy(history.crossing, crossing, count * sizeof *crossing);
+        AddAudioErrorSums(v.dif, history, count);
+        v.byteCount += count;
+        if ((v.byteCount & (AudioBlockBytes - 1)) == 0) AdaptAudioWeights(v);
+    }
+};
+
+// Decodes a block of `frames` frames of `Channels` channels, starting with
+// channel 0. Returns the bytes produced: fewer than the block's when a table
+// switch came (the switch symbol is taken). The input must hold the block's
+// bits: at most 15 per byte.
+template <uint32_t Channels, class Sink>
+uint32_t audioBlock(DecoderState& d, BitCursor& in, Sink& sink, int32_t& channelDelta, uint32_t frames) {
+    BlockChannel channels[Channels];
+    for (uint32_t k = 0; k < Channels; k++) channels[k].start(d.channels[k]);
+    const int32_t before = channelDelta;
+    int32_t c = channelDelta;
+    // With one channel, its last delta; a register copy of what the history
+    // holds, which spares the prediction a read of the byte just stored.
+    int32_t own = channels[0].history.deltas[3];
+    uint32_t frame = 0, channel = 0;
+    bool switched = false;
+    for (; frame < frames && !switched; frame++) {
+#pragma GCC unroll 4
+        for (channel = 0; channel < Channels; channel++) {
+            in.hold(16);
+            const uint32_t symbol = in.decode(d.audioTables[channel]);
+            if (symbol == rar::AudioTableSwitch) [[unlikely]] {
+                switched = true;
+                break;
+            }
+            BlockChannel& v = channels[channel];
+            const int16_t* e = v.history.deltas + frame;
+            const int32_t e1 = Channels == 1 ? own : e[3];
+            const int32_t p = 8 * v.lastValue + v.w[0] * e1 + v.w[1] * e[2] + v.w[2] * e[1] + v.w[3] * e[0] + v.w[4] * c;
+            const int32_t value = ((p >> 3) & 0xFF) - int32_t(symbol);
+            c = own = int8_t(uint8_t(value - v.lastValue));
+            v.lastValue = value;
+            v.history.deltas[frame + 4] = int16_t(c);
+            v.history.symbols[frame] = uint8_t(symbol);
+            sink.literal(uint8_t(value));
+        }
+    }
+    // Bytes of each channel: all frames, or up to the switch.
+    if (switched) frame--;
+    int16_t first[AudioBlockBytes];
+    first[0] = int16_t(before);
+    std::memcpy(first + 1, channels[Channels - 1].history.deltas + 4, (AudioBlockBytes - 1) * sizeof *first);
+    for (uint32_t k = 0; k < Channels; k++) {
+        const uint32_t count = frame + (switched && k < channel ? 1 : 0);
+        channels[k].finish(d.channels[k], count, k == 0 ? first : channels[k - 1].history.deltas + 4);
+    }
+    channelDelta = c;
+    return frame * Channels + (switched ? channel : 0);
+}
+
 // The decoding loop of audio mode, like lzSteps: one byte per step, each
-// channel in turn.
+// channel in turn, or a block at a time where blocks can start.
 template <class Sink>
 int64_t audioSteps(ReaderState& s, Sink& target, int64_t owed) {
     DecoderState& d = s.decoder;
@@ -350,6 +451,30 @@ int64_t audioSteps(ReaderState& s, Sink& target, int64_t owed) {
     const uint32_t channelCount = d.channelCount;
     int32_t channelDelta = d.channelDelta;
     while (owed > 0) {
+        if (channel == 0) {
+            const uint32_t frames = AudioBlockBytes - (d.channels[0].byteCount & (AudioBlockBytes - 1));
+            const uint32_t bytes = frames * channelCount;
+            bool aligned = owed >= bytes && in.consumed() + bytes * 15 <= checkpoint;
+            for (uint32_t k = 1; k < channelCount && aligned; k++)
+                aligned = ((d.channels[k].byteCount ^ d.channels[0].byteCount) & (AudioBlockBytes - 1)) == 0;
+            if (aligned) {
+                uint32_t produced;
+                switch (channelCount) {
+                    case 1: produced = audioBlock<1>(d, in, sink, channelDelta, frames); break;
+                    case 2: produced = audioBlock<2>(d, in, sink, channelDelta, frames); break;
+                    case 3: produced = audioBlock<3>(d, in, sink, channelDelta, frames); break;
+                    default: produced = audioBlock<4>(d, in, sink, channelDelta, frames); break;
+                }
+                owed -= produced;
+                if (produced == bytes) continue;
+                in.storeTo(d);
+                d.currentChannel = produced % channelCount;
+                d.channelDelta = channelDelta;
+                target = sink;
+                ReadCodeTables(s);
+                return owed;
+            }
+        }
         if (in.consumed() > checkpoint && !inputLasts(s, in, checkpoint)) [[unlikely]]
             break;
         in.hold(16);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "archive/audio_encoder.h"
 #include "archive/audio_predictor.h"
 #include "archive/extract.h"
 #include "archive/test_fixtures.h"
@@ -49,6 +53,23 @@ Result extract(const Bytes& archiveBytes, const char* name) {
 
 fixture::Entry compressed(const std::string& name, const Bytes& data, const Bytes& stream, uint16_t flags = 0) {
     return {.name = name, .data = data, .packed = stream, .method = rar::MethodFastest, .flags = flags};
+}
+
+// Byte `t` of a noisy wave, slower on lower channels: sound whose predictor
+// weights move.
+uint8_t waveByte(size_t t, uint32_t channel, std::mt19937& rng) {
+    return uint8_t(100 * std::sin(double(t) * (0.01 + 0.003 * channel)) + rng() % 5);
+}
+
+// Builds a solid archive of two entries, the second going on from the first,
+// and checks that both extract as given.
+void expectSolidPair(const Bytes& one, const Bytes& oneStream, const Bytes& two, const Bytes& twoStream) {
+    const Bytes archive = fixture::BuildArchive(
+        {compressed("one", one, oneStream), compressed("two", two, twoStream, rar::FileSolid)}, {.solid = true});
+    EXPECT_EQ(extract(archive, "one").bytes, one);
+    const Result r = extract(archive, "two");
+    EXPECT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.bytes, two);
 }
 
 }  // namespace
@@ -335,13 +356,7 @@ TEST(Decompressor, TablesAtTheEndOfAnEntryServeTheNextSolidEntry) {
             second.bits = fixture::BitWriter{};
             for (uint8_t b : std::string("bagpgap")) second.literal(b), two.push_back(b);
         }
-        const Bytes archive = fixture::BuildArchive(
-            {compressed("one", one, first.finish()), compressed("two", two, second.finish(), rar::FileSolid)},
-            {.solid = true});
-        EXPECT_EQ(extract(archive, "one").bytes, one);
-        const Result r = extract(archive, "two");
-        EXPECT_TRUE(r.ok) << r.problem;
-        EXPECT_EQ(r.bytes, two);
+        expectSolidPair(one, first.finish(), two, second.finish());
     }
 }
 
@@ -361,6 +376,87 @@ TEST(Decompressor, AudioChannelsTakeBytesInTurn) {
         const Bytes archive = fixture::BuildArchive({compressed("wave", expected, w.finish())});
         EXPECT_EQ(extract(archive, "wave").bytes, expected) << channels << " channels";
     }
+}
+
+// The decoder takes audio a block at a time where every channel stands at the
+// same place in its 32 bytes, and byte by byte elsewhere; either way its bytes
+// are the predictor's, byte by byte. Each segment starts with a table set for
+// its channel count; the switch to it comes from the channel whose turn it is.
+// A wave per channel moves the weights, as real sound does; random deltas reach
+// the largest error terms.
+TEST(Decompressor, AudioEntriesFollowTheBytewisePredictor) {
+    struct Segment {
+        uint32_t channels, bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Segment> segments;
+    } cases[] = {
+        {"one channel", {{1, 3000}}},
+        {"two channels", {{2, 3000}}},
+        {"three channels", {{3, 3001}}},
+        {"four channels", {{4, 2999}}},
+        {"a switch in mid-frame and mid-block", {{4, 1030}, {4, 1500}}},
+        {"a switch at the end of a block", {{4, 1024}, {4, 1000}}},
+        {"channels out of step after a count change", {{2, 1001}, {4, 2000}, {1, 1000}}},
+        {"fewer channels, then more", {{4, 2003}, {1, 1077}, {3, 1400}}},
+        {"input refilled on the way", {{2, 60000}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool wave : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (wave ? ", waves" : ", random deltas"));
+            std::mt19937 rng(7);
+            StreamWriter w;
+            AudioChannel model[4];
+            int32_t channelDelta = 0;
+            uint32_t channel = 0;
+            Bytes expected;
+            for (size_t i = 0; i < c.segments.size(); i++) {
+                const Segment& segment = c.segments[i];
+                if (i > 0) w.audioDelta(channel, rar::AudioTableSwitch);
+                w.defaultAudioTables(segment.channels);
+                if (channel >= segment.channels) channel = 0;
+                for (uint32_t b = 0; b < segment.bytes; b++) {
+                    const size_t t = expected.size();
+                    const uint8_t byte = waveByte(t, channel, rng);
+                    const uint32_t delta = wave ? EncodeAudioByte(model[channel], channelDelta, byte) : rng() & 0xFF;
+                    if (!wave) PredictAudioByte(model[channel], channelDelta, delta);
+                    w.audioDelta(channel, delta);
+                    expected.push_back(uint8_t(model[channel].lastValue));
+                    if (++channel == segment.channels) channel = 0;
+                }
+            }
+            if (wave) {
+                int32_t moved = 0;
+                for (const AudioChannel& v : model) moved += std::abs(v.k[0]) + std::abs(v.k[4]);
+                EXPECT_GT(moved, 0) << "the waves leave the weights where they started";
+            }
+            const Bytes archive = fixture::BuildArchive({compressed("wave", expected, w.finish())});
+            const Result r = extract(archive, "wave");
+            EXPECT_TRUE(r.ok) << r.problem;
+            EXPECT_EQ(r.bytes, expected);
+        }
+    }
+}
+
+// A solid entry goes on with the predictors where the entry before left them,
+// here in mid-frame and mid-block; the entry before is then decoded into the
+// window only.
+TEST(Decompressor, SolidAudioGoesOnInMidBlock) {
+    std::mt19937 rng(3);
+    StreamWriter first, second;
+    AudioChannel model[4];
+    int32_t channelDelta = 0;
+    Bytes one, two;
+    first.defaultAudioTables(4);
+    second.defaultAudioTables(4);  // for its codes; the bits are dropped
+    second.bits = fixture::BitWriter{};
+    for (uint32_t i = 0; i < 1030 + 500; i++) {
+        const uint8_t byte = waveByte(i, i % 4, rng);
+        (i < 1030 ? first : second).audioDelta(i % 4, EncodeAudioByte(model[i % 4], channelDelta, byte));
+        (i < 1030 ? one : two).push_back(byte);
+    }
+    expectSolidPair(one, first.finish(), two, second.finish());
 }
 
 TEST(AudioPredictor, WeightsMoveOneStepPer32BytesWithinRange) {
