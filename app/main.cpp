@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 int main() {
+    platform::prepareHeap();
     static Player player;
     PlayerSettings settings;
     // The packages lie next to the program, whatever folder it is started from.

@@ -6,33 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
-
-#ifdef __linux__
-// The VmFlags of the mapping of this process that holds `address`, from
-// /proc/self/smaps; empty when none does.
-std::string mappingFlags(uintptr_t address) {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        uintptr_t start = 0, end = 0;
-        char dash = 0;
-        std::istringstream head(line);
-        if (head >> std::hex >> start >> dash >> end && dash == '-') {
-            inside = start <= address && address < end;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-            return line;
-        }
-    }
-    return "";
-}
-#endif
-
-}  // namespace
+#include "testing/process_mappings.h"
 
 // Every size, an empty entry's too, gets a block that free releases; the
 // sanitizer build checks that each byte is inside it.

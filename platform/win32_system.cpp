@@ -13,6 +13,9 @@ void setScreenSaverEnabled(bool enabled) {
     SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, enabled ? TRUE : FALSE, nullptr, 0);
 }
 
+// Windows maps large pages only for a process holding a privilege the
+// player does not ask for: its heap stays as it is.
+void prepareHeap() {}
 void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
 uint32_t tickCount() { return GetTickCount(); }
 void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
