@@ -95,6 +95,12 @@ struct AudioHistory {
     uint8_t symbols[AudioBlockBytes];   // the coded delta of each byte
 };
 
+// The vectors a whole stretch is added up with: the widest the processor has
+// (16-bit lanes, sixteen with AVX2), or eight lanes, which every x86-64
+// processor has; the tests compare both.
+enum class AudioVectors { Widest, Eight };
+
 // Adds the error sums of the first `count` bytes of `history` to `dif`: what
 // PredictAudioByte adds byte by byte over the same bytes.
-void AddAudioErrorSums(uint32_t* dif, const AudioHistory& history, uint32_t count);
+void AddAudioErrorSums(uint32_t* dif, const AudioHistory& history, uint32_t count,
+                       AudioVectors vectors = AudioVectors::Widest);

@@ -526,6 +526,52 @@ TEST(AudioPredictor, OneByteByHand) {
     }
 }
 
+// The error sums added up after the fact, byte by byte for part of a stretch
+// and side by side for a whole one (in eight lanes, and in the widest the
+// processor has), are the sums PredictAudioByte adds byte by byte: from any
+// deltas before the stretch, and with the largest terms.
+TEST(AudioPredictor, ErrorSumsAfterTheFactMatchTheBytewiseOnes) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; round++) {
+        AudioChannel v;
+        for (int32_t& k : v.k) k = int32_t(rng() % 34) - 17;
+        const auto delta = [&] { return int32_t(int8_t(uint8_t(rng()))); };
+        const int32_t e[4] = {delta(), delta(), delta(), delta()};  // oldest first
+        v.lastDelta = e[3];
+        v.d[0] = e[2];
+        v.d[1] = e[2] - e[1];
+        v.d[2] = e[1] - e[0];
+        v.lastValue = int32_t(rng() % 511) - 255;
+        int32_t channelDelta = delta();
+        uint32_t expected[11] = {};
+        AudioHistory history;
+        for (int i = 0; i < 4; i++) history.deltas[i] = int16_t(e[i]);
+        const uint32_t count = round % 2 ? AudioBlockBytes : 1 + rng() % AudioBlockBytes;
+        // Round 0: the deltas that make the largest terms.
+        for (uint32_t j = 0; j < count; j++) {
+            const uint32_t symbol = round == 0 ? 0x80 : rng() & 0xFF;
+            history.crossing[j] = int16_t(channelDelta);
+            history.symbols[j] = uint8_t(symbol);
+            // This byte's terms alone, from a copy that does not adapt.
+            AudioChannel alone = v;
+            alone.byteCount = 1;
+            for (uint32_t& sum : alone.dif) sum = 0;
+            int32_t before = channelDelta;
+            PredictAudioByte(alone, before, symbol);
+            for (int i = 0; i < 11; i++) expected[i] += alone.dif[i];
+            PredictAudioByte(v, channelDelta, symbol);
+            history.deltas[j + 4] = int16_t(v.lastDelta);
+        }
+        for (const AudioVectors vectors : {AudioVectors::Widest, AudioVectors::Eight}) {
+            uint32_t dif[11] = {};
+            AddAudioErrorSums(dif, history, count, vectors);
+            for (int i = 0; i < 11; i++)
+                ASSERT_EQ(dif[i], expected[i]) << "Dif[" << i << "] after " << count << " bytes"
+                                               << (vectors == AudioVectors::Eight ? ", eight lanes" : ", widest lanes");
+        }
+    }
+}
+
 // Every 32nd byte the smallest error sum (the lower index on a tie) picks the
 // weight to move: odd indexes lower K((i+1)/2) down to -17, even ones raise
 // it up to 16, index 0 moves none; then all sums restart from 0. A zero delta
