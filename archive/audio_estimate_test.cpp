@@ -33,9 +33,12 @@ TEST(AudioEstimate, LowestAtTheDataChannelCount) {
             const std::vector<uint8_t> data = Interleaved(channels, size);
             uint64_t estimates[5] = {};
             for (uint32_t c = 1; c <= 4; c++) estimates[c] = EstimateAudioBits(data.data(), data.size(), c);
-            for (uint32_t c = 1; c <= 4; c++)
-                if (c != channels)
-                    EXPECT_LT(estimates[channels], estimates[c]) << size << " bytes of " << channels << " channels, against " << c;
+            for (uint32_t c = 1; c <= 4; c++) {
+                if (c != channels) {
+                    EXPECT_LT(estimates[channels], estimates[c])
+                        << size << " bytes of " << channels << " channels, against " << c;
+                }
+            }
         }
     }
 }

@@ -262,7 +262,9 @@ TEST(ExtractEntry, ByPlaceInTheArchive) {
         const int ok = ExtractEntryAt(&out, &size, c.index, &memory, nullptr);
         if (c.expected) {
             EXPECT_EQ(ok, 1) << c.index;
-            if (ok) EXPECT_EQ(Bytes(out, out + size), BytesOf(c.expected)) << c.index;
+            if (ok) {
+                EXPECT_EQ(Bytes(out, out + size), BytesOf(c.expected)) << c.index;
+            }
         } else {
             EXPECT_EQ(ok, 0) << c.index;
             EXPECT_EQ(out, nullptr);
