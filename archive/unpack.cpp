@@ -1,6 +1,7 @@
 #include "archive/unpack.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "archive/archive_reader.h"
 #include "archive/audio_predictor.h"
@@ -349,11 +350,15 @@ int64_t lzSteps(ReaderState& s, Sink& target, int64_t owed) {
 
 // A channel while a block is decoded.
 struct BlockChannel {
-    // The weights folded over the deltas: the prediction is 8 * lastValue +
-    // w[0] e1 + w[1] e2 + w[2] e3 + w[3] e4 + w[4] c, for the channel's last
-    // four deltas e1..e4 (newest first) and the delta c of the byte before.
+    // The weights folded over the deltas: the prediction is 8 * lastValue + r,
+    // r = w[0] e1 + w[1] e2 + w[2] e3 + w[3] e4 + w[4] c, for the channel's
+    // last four deltas e1..e4 (newest first) and the delta c of the byte
+    // before. As 8 * lastValue is a multiple of 8, the prediction shifted
+    // down is lastValue + (r >> 3); so the byte's delta is (r >> 3) minus the
+    // coded delta, cut to a signed byte, and the byte is the channel's last
+    // byte plus it: the last value matters only as a byte within a block.
     int32_t w[5];
-    int32_t lastValue;
+    uint8_t lastByte;
     AudioHistory history;
 
     void start(const AudioChannel& v) {
@@ -363,7 +368,7 @@ struct BlockChannel {
         w[2] = k[3] - k[2];
         w[3] = -k[3];
         w[4] = k[4];
-        lastValue = v.lastValue;
+        lastByte = uint8_t(v.lastValue);
         // The deltas before the block: d[0] is e2, d[1] is e2 - e3, d[2] is e3 - e4.
         int16_t* e = history.deltas;
         e[3] = int16_t(v.lastDelta);
@@ -377,7 +382,10 @@ struct BlockChannel {
     void finish(AudioChannel& v, uint32_t count, const int16_t* crossing) {
         if (count == 0) return;
         const int16_t* e = history.deltas;
-        v.lastValue = lastValue;
+        // The last value whole: the prediction (0..255) minus the coded delta,
+        // where the prediction is the byte plus the coded delta, cut to a byte.
+        const uint8_t symbol = history.symbols[count - 1];
+        v.lastValue = int32_t(uint8_t(lastByte + symbol)) - symbol;
         v.lastDelta = e[count + 3];
         v.d[0] = e[count + 2];
         v.d[1] = e[count + 2] - e[count + 1];
@@ -417,13 +425,12 @@ uint32_t audioBlock(DecoderState& d, BitCursor& in, Sink& sink, int32_t& channel
             BlockChannel& v = channels[channel];
             const int16_t* e = v.history.deltas + frame;
             const int32_t e1 = Channels == 1 ? own : e[3];
-            const int32_t p = 8 * v.lastValue + v.w[0] * e1 + v.w[1] * e[2] + v.w[2] * e[1] + v.w[3] * e[0] + v.w[4] * c;
-            const int32_t value = ((p >> 3) & 0xFF) - int32_t(symbol);
-            c = own = int8_t(uint8_t(value - v.lastValue));
-            v.lastValue = value;
+            const int32_t r = v.w[0] * e1 + v.w[1] * e[2] + v.w[2] * e[1] + v.w[3] * e[0] + v.w[4] * c;
+            c = own = int8_t(uint8_t((r >> 3) - int32_t(symbol)));
+            v.lastByte = uint8_t(v.lastByte + c);
             v.history.deltas[frame + 4] = int16_t(c);
             v.history.symbols[frame] = uint8_t(symbol);
-            sink.literal(uint8_t(value));
+            sink.literal(v.lastByte);
         }
     }
     // Bytes of each channel: all frames, or up to the switch.
@@ -498,6 +505,14 @@ int64_t audioSteps(ReaderState& s, Sink& target, int64_t owed) {
     return owed;
 }
 
+// lzSteps into the requested entry's output block, as a function of its own:
+// inlined into the entry's decoding with the other loops, its registers were
+// allocated worse (LZ extraction about 8 % slower). Entries passed over in
+// solid archives (WindowSink) keep it inlined, which suits them.
+[[gnu::noinline]] int64_t lzStepsApart(ReaderState& s, OutputSink& sink, int64_t owed) {
+    return lzSteps(s, sink, owed);
+}
+
 // Decodes steps into `sink` while the entry owes bytes (`owed`) and the input
 // lasts; returns what is still owed, below 0 when the last match ran past the
 // entry's end. Sets inputExhausted when a step would read beyond the packed
@@ -506,7 +521,9 @@ template <class Sink>
 int64_t decodeSteps(ReaderState& s, Sink& sink, int64_t owed) {
     DecoderState& d = s.decoder;
     while (owed > 0 && !d.inputExhausted)
-        owed = d.audioMode ? audioSteps(s, sink, owed) : lzSteps(s, sink, owed);
+        if (d.audioMode) owed = audioSteps(s, sink, owed);
+        else if constexpr (std::is_same_v<Sink, OutputSink>) owed = lzStepsApart(s, sink, owed);
+        else owed = lzSteps(s, sink, owed);
     return owed;
 }
 
