@@ -401,7 +401,7 @@ struct BlockChannel {
 // Decodes a block of `frames` frames of `Channels` channels, starting with
 // channel 0. Returns the bytes produced: fewer than the block's when a table
 // switch came (the switch symbol is taken). The input must hold the block's
-// bits: at most 15 per byte.
+// bits: at most rar::MaxCodeLength per byte.
 template <uint32_t Channels, class Sink>
 uint32_t audioBlock(DecoderState& d, BitCursor& in, Sink& sink, int32_t& channelDelta, uint32_t frames) {
     BlockChannel channels[Channels];
@@ -435,9 +435,12 @@ uint32_t audioBlock(DecoderState& d, BitCursor& in, Sink& sink, int32_t& channel
     }
     // Bytes of each channel: all frames, or up to the switch.
     if (switched) frame--;
+    // Channel 0's bytes follow the byte before the block, then the last
+    // channel's bytes, of which there are `frame`.
     int16_t first[AudioBlockBytes];
     first[0] = int16_t(before);
-    std::memcpy(first + 1, channels[Channels - 1].history.deltas + 4, (AudioBlockBytes - 1) * sizeof *first);
+    const uint32_t following = frame < AudioBlockBytes ? frame : AudioBlockBytes - 1;
+    std::memcpy(first + 1, channels[Channels - 1].history.deltas + 4, following * sizeof *first);
     for (uint32_t k = 0; k < Channels; k++) {
         const uint32_t count = frame + (switched && k < channel ? 1 : 0);
         channels[k].finish(d.channels[k], count, k == 0 ? first : channels[k - 1].history.deltas + 4);
@@ -461,7 +464,7 @@ int64_t audioSteps(ReaderState& s, Sink& target, int64_t owed) {
         if (channel == 0) {
             const uint32_t frames = AudioBlockBytes - (d.channels[0].byteCount & (AudioBlockBytes - 1));
             const uint32_t bytes = frames * channelCount;
-            bool aligned = owed >= bytes && in.consumed() + bytes * 15 <= checkpoint;
+            bool aligned = owed >= bytes && in.consumed() + bytes * rar::MaxCodeLength <= checkpoint;
             for (uint32_t k = 1; k < channelCount && aligned; k++)
                 aligned = ((d.channels[k].byteCount ^ d.channels[0].byteCount) & (AudioBlockBytes - 1)) == 0;
             if (aligned) {
