@@ -74,6 +74,16 @@ bool waitForEnd(int count = 1) {
     return waitUntil([count] { return syncLog.count.load() >= count; }, 5000ms);
 }
 
+// waitForEnd, then time for the blocks still queued on the output to play:
+// the end sync fires as the last block is made, not as it is heard, and the
+// capture is read only once they have played (under Wine the tail of a short
+// tone was still queued).
+bool waitForEndHeard(int count = 1) {
+    if (!waitForEnd(count)) return false;
+    std::this_thread::sleep_for(200ms);
+    return true;
+}
+
 // Peak magnitude of each 10 ms window of the capture.
 std::vector<int> windowPeaks(const std::vector<int16_t>& samples) {
     std::vector<int> peaks;
@@ -235,8 +245,7 @@ TEST_F(SoundLibraryTest, PlayContinuesAPausedMusic) {
     EXPECT_EQ(syncLog.count.load(), 0);
 
     ASSERT_EQ(BASS_MusicPlay(music), 1);
-    ASSERT_TRUE(waitForEnd());
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(waitForEndHeard());
     EXPECT_EQ(syncLog.count.load(), 1);
     // Together the two parts make the music once.
     expectSounding(finishCapture(), testXmSeconds(tone), 2);
@@ -264,7 +273,7 @@ TEST_F(SoundLibraryTest, PlayingAnEndedMusicStartsItAgain) {
     const SoundHandle music = playTone();
     ASSERT_TRUE(waitForEnd(1));
     BASS_MusicPlay(music);
-    ASSERT_TRUE(waitForEnd(2));
+    ASSERT_TRUE(waitForEndHeard(2));
     expectSounding(finishCapture(), 2 * testXmSeconds(tone), 2);
 }
 
@@ -280,7 +289,7 @@ TEST_F(SoundLibraryTest, StoppedOutputHoldsEverything) {
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(syncLog.count.load(), 0);
     ASSERT_EQ(BASS_Start(), 1);
-    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(waitForEndHeard());
     expectSounding(finishCapture(), testXmSeconds(tone), 2);
 }
 
