@@ -1,16 +1,14 @@
 // The heap on 2 MB pages (Linux, glibc).
 #include <malloc.h>
-#include <sys/mman.h>
 
-#include <cstdint>
 #include <cstdlib>
 
+#include "platform/huge_pages.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 namespace {
-constexpr size_t HugePage = size_t(2) << 20;
 constexpr size_t Reserve = size_t(16) << 20;  // the heap's first growth
 }  // namespace
 
@@ -26,10 +24,8 @@ void prepareHeap() {
     // places there. Advice only: without huge pages the heap works alike.
     void* const probe = std::malloc(Reserve);
     if (probe == nullptr) return;
-    const uintptr_t start = (uintptr_t(probe) + HugePage - 1) & ~uintptr_t(HugePage - 1);
-    const uintptr_t end = (uintptr_t(probe) + Reserve) & ~uintptr_t(HugePage - 1);
+    adviseHugePages(probe, Reserve);
     std::free(probe);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 }  // namespace platform
