@@ -265,7 +265,27 @@ TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
     // than real time.
     EXPECT_GE(Clock::now() - restarted, 500ms);
     EXPECT_EQ(syncLog.count.load(), 1);
-    EXPECT_GE(loudSeconds(finishCapture()), testXmSeconds(tone) + 0.1);
+    std::this_thread::sleep_for(200ms);  // the last blocks are heard
+    const std::vector<int16_t> out = finishCapture();
+    EXPECT_GE(loudSeconds(out), testXmSeconds(tone) + 0.1);
+
+    // After the silence of the stop the music sounds once more from its first
+    // sample, for its whole length: nothing of what was made before the stop
+    // is played again.
+    const auto sounding = [&](size_t frame) { return out[2 * frame] != 0 || out[2 * frame + 1] != 0; };
+    const size_t frames = out.size() / 2;
+    size_t first = 0;
+    while (first < frames && !sounding(first)) ++first;
+    size_t again = first, silent = 0;
+    for (; again < frames && silent < Rate / 20; ++again) silent = sounding(again) ? 0 : silent + 1;
+    while (again < frames && !sounding(again)) ++again;
+    size_t end = frames;
+    while (end > again && !sounding(end - 1)) --end;
+    ASSERT_LT(again + 256, end) << "no second stretch of sound after 50 ms of silence";
+    EXPECT_NEAR(static_cast<double>(end - again) / Rate, testXmSeconds(tone), 0.01);
+    EXPECT_TRUE(std::equal(out.begin() + 2 * first, out.begin() + 2 * (first + 256),
+                           out.begin() + 2 * again))
+        << "the restart does not begin as the first start did";
 }
 
 TEST_F(SoundLibraryTest, PlayingAnEndedMusicStartsItAgain) {
