@@ -9,13 +9,10 @@
 // peak for the level word. A channel that runs out is stopped and its end
 // syncs are called once, after the mixing lock is released.
 //
-// libopenmpt renders a music some 0.37 s ahead of the output, in one call,
-// and the output's blocks are taken from there. Each call pays for caches
-// and predictors gone cold since the last one, so a call per output block
-// cost it 1.5 to 1.7 times what rendering back to back does. What the user
-// hears changes no later for it: the volume is applied and the peaks are
-// measured as each block is played, a new tune is a new channel, and a
-// rewind drops what was rendered ahead.
+// A music renders some 0.37 s ahead of the output (audio/module_render.h).
+// What the user hears changes no later for it: the volume is applied and the
+// peaks are measured as each block is played, a new tune is a new channel,
+// and a rewind drops what was rendered ahead.
 //
 // A channel started between two blocks begins in the next block as far from
 // its start as the start came after the last block was rendered: starts keep
@@ -32,14 +29,13 @@
 // on that thread and takes ours.
 #include "audio/sound_library.h"
 
-#include <libopenmpt/libopenmpt.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "audio/module_render.h"
 #include "audio/sound_mixing.h"
 #include "audio/sound_output.h"
 #include "audio/wav_format.h"
@@ -48,8 +44,6 @@ namespace {
 
 enum class ChannelKind { Music, Stream };
 enum class ChannelState { Stopped, Playing, Paused };
-
-constexpr size_t RenderAheadFrames = 16384;
 
 struct Sync {
     SoundHandle handle = 0;
@@ -66,18 +60,11 @@ struct Channel {
     size_t leadFrames = 0;       // silent frames before it sounds in the next block
     std::vector<Sync> endSyncs;
 
-    openmpt_module* module = nullptr;   // Music
-    std::vector<float> ahead;           // Music: rendered, interleaved stereo
-    size_t aheadFrom = 0, aheadTo = 0;  // Music: frames of `ahead` not yet played
-    bool moduleEnded = false;           // Music: its last frame is in `ahead`
+    ModuleRender music;                 // Music
 
     std::vector<uint8_t> pcm;           // Stream: a copy of the sample data
     WavInfo wav;                        // Stream: format, with data pointing into pcm
     double position = 0;                // Stream: frame position
-
-    ~Channel() {
-        if (module) openmpt_module_destroy(module);
-    }
 };
 
 // A sync due to be called, named by handles so it can be looked up again.
@@ -123,16 +110,9 @@ Channel* findChannel(SoundSystem& s, SoundHandle handle, ChannelKind kind) {
     return c && c->kind == kind ? c : nullptr;
 }
 
-// Moves a music to an order and row, dropping what was rendered ahead.
-void setMusicPosition(Channel& c, int32_t order, int32_t row) {
-    openmpt_module_set_position_order_row(c.module, order, row);
-    c.aheadFrom = c.aheadTo = 0;
-    c.moduleEnded = false;
-}
-
 void rewind(Channel& c) {
     if (c.kind == ChannelKind::Music)
-        setMusicPosition(c, 0, 0);
+        seekModuleRender(c.music, 0, 0);
     else
         c.position = 0;
     c.ended = false;
@@ -155,33 +135,10 @@ void startPlaying(SoundSystem& s, Channel& c) {
     c.leadFrames = framesSinceLastBlock(s);
 }
 
-// Copies a music's next `frames` frames into `out` from what libopenmpt
-// rendered ahead, rendering the next stretch when that is used up; returns
-// the frames copied, fewer when the music ended.
-size_t renderMusic(Channel& c, uint32_t rate, float* out, size_t frames) {
-    size_t got = 0;
-    while (got < frames) {
-        if (c.aheadFrom == c.aheadTo) {
-            if (c.moduleEnded) break;
-            const size_t rendered = openmpt_module_read_interleaved_float_stereo(
-                c.module, static_cast<int32_t>(rate), RenderAheadFrames, c.ahead.data());
-            c.aheadFrom = 0;
-            c.aheadTo = rendered;
-            c.moduleEnded = rendered < RenderAheadFrames;
-            if (rendered == 0) break;
-        }
-        const size_t n = std::min(frames - got, c.aheadTo - c.aheadFrom);
-        std::copy_n(c.ahead.data() + 2 * c.aheadFrom, 2 * n, out + 2 * got);
-        c.aheadFrom += n;
-        got += n;
-    }
-    return got;
-}
-
 // Renders one channel's next `frames` frames into `out`; returns the frames
 // rendered, fewer when the channel ran out.
 size_t renderChannel(Channel& c, uint32_t rate, float* out, size_t frames) {
-    if (c.kind == ChannelKind::Music) return renderMusic(c, rate, out, frames);
+    if (c.kind == ChannelKind::Music) return readModuleRender(c.music, rate, out, frames);
     return renderPcm(c.wav, c.position, rate, out, frames);
 }
 
@@ -328,18 +285,9 @@ int BASS_Free() {
 SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uint32_t length,
                            uint32_t) {
     if (!inMemory || !block || length == 0 || !deviceOpen()) return 0;
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        static_cast<const uint8_t*>(block) + offset, length, openmpt_log_func_silent, nullptr,
-        openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
-    if (!module) return 0;
-    openmpt_module_set_repeat_count(module, 0);
-    // End exactly where the song ends, without a fade.
-    openmpt_module_ctl_set_text(module, "play.at_end", "stop");
-
     auto channel = std::make_unique<Channel>();
     channel->kind = ChannelKind::Music;
-    channel->module = module;
-    channel->ahead.resize(2 * RenderAheadFrames);
+    if (!openModuleRender(channel->music, static_cast<const uint8_t*>(block) + offset, length)) return 0;
     return addChannel(std::move(channel));
 }
 
@@ -373,7 +321,7 @@ int BASS_ChannelStop(SoundHandle channel) {
 int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position) {
     return withChannel(channel, [position](Channel& c) {
         if (c.kind == ChannelKind::Music) {
-            setMusicPosition(c, static_cast<int32_t>(position & 0xFFFF),
+            seekModuleRender(c.music, static_cast<int32_t>(position & 0xFFFF),
                              static_cast<int32_t>(position >> 16));
         } else {
             if (position > c.wav.dataBytes) return 0;
@@ -419,7 +367,7 @@ double BASS_ChannelGetLengthSeconds(SoundHandle channel) {
     std::lock_guard<std::mutex> lock(sys().mutex);
     Channel* c = findChannel(sys(), channel);
     if (!c) return 0;
-    if (c->kind == ChannelKind::Music) return openmpt_module_get_duration_seconds(c->module);
+    if (c->kind == ChannelKind::Music) return moduleRenderSeconds(c->music);
     const uint32_t bytesPerSecond = c->wav.frequency * wavFrameBytes(c->wav);
     return bytesPerSecond ? static_cast<double>(c->wav.dataBytes) / bytesPerSecond : 0;
 }

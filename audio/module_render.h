@@ -1,0 +1,49 @@
+// A tracker module played through libopenmpt, rendered ahead of the output.
+//
+// libopenmpt renders RenderAheadFrames (some 0.37 s) in one call, and the
+// output's blocks are copied from there. A call per output block of 2048
+// frames cost libopenmpt 1.5 to 1.7 times what rendering back to back does:
+// each call found caches and predictors gone cold since the last one.
+//
+// The module keeps a copy of its file, so that a rewind to the start opens it
+// afresh: libopenmpt's own seek lets the notes sounding at the seek fade out
+// over the first milliseconds after it (the tails of an IT module's
+// background notes), and a restart would not sound as the first start did.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct openmpt_module;
+
+constexpr size_t RenderAheadFrames = 16384;
+
+struct ModuleRender {
+    std::vector<uint8_t> file;          // the module file as loaded
+    openmpt_module* module = nullptr;
+    std::vector<float> ahead;           // rendered, interleaved stereo
+    size_t aheadFrom = 0, aheadTo = 0;  // frames of `ahead` not yet played
+    bool lastRendered = false;          // the module's last frame is in `ahead`
+
+    ModuleRender() = default;
+    ModuleRender(const ModuleRender&) = delete;
+    ModuleRender& operator=(const ModuleRender&) = delete;
+    ~ModuleRender();
+};
+
+// Opens the module in `size` bytes at `block` (copied), set to play once and
+// stop at its end. False, with `m` left empty, when libopenmpt cannot read it.
+bool openModuleRender(ModuleRender& m, const uint8_t* block, size_t size);
+
+// Copies the next `frames` stereo frames at `rate` Hz into `out`, rendering
+// the next stretch when what was rendered ahead is used up. Returns the frames
+// copied: fewer when the module ended.
+size_t readModuleRender(ModuleRender& m, uint32_t rate, float* out, size_t frames);
+
+// Moves to an order and row, dropping what was rendered ahead. Order 0, row 0
+// starts the module afresh from its file (libopenmpt's seek where it cannot).
+void seekModuleRender(ModuleRender& m, int32_t order, int32_t row);
+
+// The module's playing time from start to end in seconds.
+double moduleRenderSeconds(const ModuleRender& m);
