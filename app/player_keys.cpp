@@ -9,20 +9,31 @@ HeldKeys heldKeys;
 
 namespace {
 
-bool answered(uintptr_t key) {
-    return key == VK_SPACE || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+// The keys the player answers, each posting what its button posts. Space
+// looks at the play state when it acts.
+struct KeyAction {
+    uintptr_t key;
+    void (*act)();
+};
+
+constexpr KeyAction keyActions[] = {
+    {VK_SPACE, [] { requestPlayPause(); }},
+    {VK_LEFT, [] { onPreviousClicked(PreviousWidget, 0, 0); }},
+    {VK_RIGHT, [] { onNextClicked(NextWidget, 0, 0); }},
+    {VK_UP, [] { postCommand(commandMailbox, StepVolume, VolumeKeyStep); }},
+    {VK_DOWN, [] { postCommand(commandMailbox, StepVolume, -VolumeKeyStep); }},
+};
+
+const KeyAction* actionOf(uintptr_t key) {
+    for (const KeyAction& a : keyActions)
+        if (a.key == key) return &a;
+    return nullptr;
 }
 
-// Posts what the key's button posts. Space looks at the play state now.
+bool answered(uintptr_t key) { return actionOf(key) != nullptr; }
+
 void act(uintptr_t key) {
-    switch (key) {
-    case VK_SPACE: requestPlayPause(); break;
-    case VK_LEFT: onPreviousClicked(PreviousWidget, 0, 0); break;
-    case VK_RIGHT: onNextClicked(NextWidget, 0, 0); break;
-    case VK_UP: postCommand(commandMailbox, StepVolume, VolumeKeyStep); break;
-    case VK_DOWN: postCommand(commandMailbox, StepVolume, -VolumeKeyStep); break;
-    default: break;
-    }
+    if (const KeyAction* a = actionOf(key)) a->act();
 }
 
 bool commandWaits() { return commandMailbox.pending.load() != 0; }

@@ -74,13 +74,14 @@ bool waitForEnd(int count = 1) {
     return waitUntil([count] { return syncLog.count.load() >= count; }, 5000ms);
 }
 
-// waitForEnd, then time for the blocks still queued on the output to play:
-// the end sync fires as the last block is made, not as it is heard, and the
-// capture is read only once they have played (under Wine the tail of a short
-// tone was still queued).
+// Time for the blocks still queued on the output to play: an end sync fires
+// as the last block is made, not as it is heard, and the capture is read only
+// once they have played (under Wine the tail of a short tone was still queued).
+void letQueuedBlocksPlay() { std::this_thread::sleep_for(200ms); }
+
 bool waitForEndHeard(int count = 1) {
     if (!waitForEnd(count)) return false;
-    std::this_thread::sleep_for(200ms);
+    letQueuedBlocksPlay();
     return true;
 }
 
@@ -265,7 +266,7 @@ TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {
     // than real time.
     EXPECT_GE(Clock::now() - restarted, 500ms);
     EXPECT_EQ(syncLog.count.load(), 1);
-    std::this_thread::sleep_for(200ms);  // the last blocks are heard
+    letQueuedBlocksPlay();
     const std::vector<int16_t> out = finishCapture();
     EXPECT_GE(loudSeconds(out), testXmSeconds(tone) + 0.1);
 
@@ -443,9 +444,7 @@ TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
         level = std::max(level, BASS_ChannelGetLevel(stream));
     }));
     EXPECT_EQ(level, 32 | 32 << 16);
-    // The end sync fires as the last block is made; the blocks still queued
-    // on the device play out before it is closed.
-    std::this_thread::sleep_for(200ms);
+    letQueuedBlocksPlay();
     const auto out = finishCapture();
     expectSounding(out, 0.2, 1);
     EXPECT_NEAR(peakOf(out), 16384, 2);
