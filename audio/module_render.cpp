@@ -29,6 +29,8 @@ ModuleRender::~ModuleRender() {
 }
 
 bool openModuleRender(ModuleRender& m, const uint8_t* block, size_t size) {
+    if (m.module) openmpt_module_destroy(m.module);
+    dropRenderedAhead(m);
     m.file.assign(block, block + size);
     m.module = openModule(m.file);
     if (!m.module) {
@@ -36,7 +38,6 @@ bool openModuleRender(ModuleRender& m, const uint8_t* block, size_t size) {
         return false;
     }
     m.ahead.resize(2 * RenderAheadFrames);
-    dropRenderedAhead(m);
     return true;
 }
 

@@ -33,7 +33,8 @@ struct ModuleRender {
 };
 
 // Opens the module in `size` bytes at `block` (copied), set to play once and
-// stop at its end. False, with `m` left empty, when libopenmpt cannot read it.
+// stop at its end, in place of any module `m` held. False, with `m` left
+// empty, when libopenmpt cannot read it.
 bool openModuleRender(ModuleRender& m, const uint8_t* block, size_t size);
 
 // Copies the next `frames` stereo frames at `rate` Hz into `out`, rendering

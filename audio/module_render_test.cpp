@@ -111,6 +111,25 @@ TEST_F(ModuleRenderTest, PlaysToItsEndOnceAndAgainAfterARewind) {
     EXPECT_EQ(readModuleRender(m, Rate, frame, 1), 1u);
 }
 
+// Opening again replaces what the record held: a block that is no module
+// leaves it empty, and the tune opened after it starts from its beginning.
+TEST_F(ModuleRenderTest, OpeningAgainReplacesTheModule) {
+    ModuleRender fresh;
+    open(fresh);
+    const std::vector<float> start = play(fresh, HalfSecond);
+
+    ModuleRender m;
+    open(m);
+    play(m, RenderAheadFrames / 2);
+    const std::vector<uint8_t> garbage(4096, 0x5A);
+    EXPECT_FALSE(openModuleRender(m, garbage.data(), garbage.size()));
+    EXPECT_TRUE(play(m, 1).empty());
+    open(m);
+    const std::vector<float> again = play(m, HalfSecond);
+    ASSERT_EQ(again.size(), start.size());
+    EXPECT_EQ(firstDifference(again, start), HalfSecond);
+}
+
 TEST(ModuleRender, WhatIsNoModuleOpensNothing) {
     const std::vector<uint8_t> garbage(4096, 0x5A);
     ModuleRender m;
