@@ -42,10 +42,10 @@ sanitize-test: deps
 # zip, 64-bit in $(WINDOWS_BUILD), 32-bit in $(WINDOWS32_BUILD). The first
 # build on a machine also builds the libraries into a cache (some minutes).
 windows: build
-	JOBS=$(JOBS) scripts/build-windows.sh x86_64-w64-mingw32 $(WINDOWS_BUILD) $(BUILD)
+	JOBS=$(JOBS) windows/build-windows.sh x86_64-w64-mingw32 $(WINDOWS_BUILD) $(BUILD)
 
 windows32: build
-	JOBS=$(JOBS) scripts/build-windows.sh i686-w64-mingw32 $(WINDOWS32_BUILD) $(BUILD)
+	JOBS=$(JOBS) windows/build-windows.sh i686-w64-mingw32 $(WINDOWS32_BUILD) $(BUILD)
 
 # The 64-bit build's tests under Wine: unit, sound, corpus replays and the
 # end-to-end suite; the 32-bit build only compiles and links, since these

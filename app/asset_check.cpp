@@ -12,6 +12,7 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
                               const char* tunesPath, const Tune* playlist, int32_t count) {
     std::string missing;
     Package package;
+    package.findResource = platform::findDataResource;
     if (!package.open(PackageArchive, artworkPath, password)) {
         missing += "- Package ARTWORK.DAT\n";
     } else {

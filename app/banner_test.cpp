@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/test_picture.h"
+#include "testkit/test_picture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/test_picture.h"
-#include "app/test_player.h"
+#include "testkit/test_picture.h"
+#include "testkit/test_player.h"
 
 namespace {
 

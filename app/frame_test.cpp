@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_picture.h"
+#include "testkit/test_picture.h"
 
 namespace {
 

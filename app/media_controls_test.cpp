@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/test_player.h"
+#include "testkit/test_player.h"
 
 namespace {
 

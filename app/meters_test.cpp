@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_picture.h"
+#include "testkit/test_picture.h"
 
 namespace {
 

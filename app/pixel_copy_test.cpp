@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/test_picture.h"
+#include "testkit/test_picture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/test_player.h"
+#include "testkit/test_player.h"
 
 namespace {
 

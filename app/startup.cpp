@@ -8,7 +8,10 @@
 #include "app/frame.h"
 #include "app/media_controls.h"
 #include "app/player_keys.h"
+#include "archive/debug_log.h"
 #include "image/decode_image.h"
+#include "platform/log_file.h"
+#include "window/picture_messages.h"
 #include "window/cursor_handles.h"
 #include "window/input.h"
 #include "window/widgets.h"
@@ -19,7 +22,7 @@ namespace {
 
 // Loads and decodes one skin picture; on failure adds its line to `missing`.
 Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing) {
-    Image* image = artwork.file.load(name) ? decodeImage(&artwork.file) : nullptr;
+    Image* image = artwork.file.load(name) ? decodeImage(&artwork.file, showPictureMessage) : nullptr;
     if (!image || image->bitsPerPixel != 32 || image->width <= 0 || image->height <= 0) {
         freeImage(image);
         missing += missingArtworkLine(name);
@@ -48,6 +51,11 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     const char* problem = "";
     if (!platform::openDisplay(&problem)) endWithoutWindow(problem);
 
+    // The archive reader's log goes to the platform's careful log files, in
+    // the user's temporary folder.
+    ConnectDebugLog(DebugLogSink{platform::openLogFile, platform::writeLogFile, platform::closeLogFile,
+                                 platform::tickCount, platform::temporaryFolder()});
+
     player.tuneIndex = 0;
     player.meters = MeterState{};
     player.mediaTune = MediaTune{};
@@ -62,6 +70,8 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount,
                 settings.tunesPath, player.playlist, tuneCount);
 
+    player.artwork.findResource = platform::findDataResource;
+    player.tunes.findResource = platform::findDataResource;
     player.artwork.open(PackageArchive, settings.artworkPath, settings.password);
     player.tunes.open(PackageArchive, settings.tunesPath);
 

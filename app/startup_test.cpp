@@ -9,8 +9,8 @@
 
 #include "app/commands.h"
 #include "app/frame.h"
-#include "app/test_artwork.h"
-#include "app/test_player.h"
+#include "testkit/test_artwork.h"
+#include "testkit/test_player.h"
 
 namespace {
 

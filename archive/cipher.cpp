@@ -180,8 +180,8 @@ bool haveWideCipher() {
 void DecipherBlocks(CipherState* state, uint8_t* data, size_t count) {
     size_t n = 0;
 #ifdef QUORREL_CIPHER_WIDE
-    // One wide pass costs about as much as one block and a third on the
-    // scalar path, so only a last single block goes the scalar way.
+    // A wide pass costs little more than one block on the scalar path, so
+    // only a last single block goes the scalar way.
     if (haveWideCipher())
         while (count - n >= 2) {
             const size_t blocks = std::min(WideBlocks, count - n);

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/log_file.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -24,16 +22,24 @@ DebugLog& debugLog() {
     return log;
 }
 
-std::string DebugLogPath() { return platform::temporaryFolder() + "debug_pelorn.txt"; }
+void ConnectDebugLog(const DebugLogSink& sink) {
+    DebugLog& log = debugLog();
+    log = DebugLog{};
+    log.sink = sink;
+}
+
+std::string DebugLogPath() { return debugLog().sink.folder + "debug_pelorn.txt"; }
 
 void OpenDebugLog(const char* path) {
     DebugLog& log = debugLog();
-    log.startTime = platform::tickCount();
+    const DebugLogSink& sink = log.sink;
+    if (!sink.open || !sink.write || !sink.close || !sink.tickCount) return;
+    log.startTime = sink.tickCount();
     std::snprintf(log.path, sizeof log.path, "%s", path);
     if (std::strlen(path) >= sizeof log.path) return;  // a cut path would name another file
 
-    const platform::LogFile file = platform::openLogFile(path, true);
-    if (file == platform::noLogFile) return;
+    const intptr_t file = sink.open(path, true);
+    if (file == -1) return;
     log.active = true;
     char banner[256];
     const int n = std::snprintf(banner, sizeof banner,
@@ -41,23 +47,24 @@ void OpenDebugLog(const char* path) {
                                 "~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n"
                                 "(executable compiled on %s at %s)\n\n",
                                 __DATE__, __TIME__);
-    if (n > 0) platform::writeLogFile(file, banner, std::strlen(banner));
-    platform::closeLogFile(file);
+    if (n > 0) sink.write(file, banner, std::strlen(banner));
+    sink.close(file);
 }
 
 void WriteDebugLog(const char* message, const char* sourceFile, unsigned line) {
     DebugLog& log = debugLog();
     if (!log.active) return;
-    const platform::LogFile file = platform::openLogFile(log.path, false);
-    if (file == platform::noLogFile) return;
+    const DebugLogSink& sink = log.sink;
+    const intptr_t file = sink.open(log.path, false);
+    if (file == -1) return;
     char head[512];
-    const uint32_t elapsed = platform::tickCount() - log.startTime;
+    const uint32_t elapsed = sink.tickCount() - log.startTime;
     const int n = std::snprintf(head, sizeof head, " %8u ms (line %u in %s):\n              - ",
                                 elapsed, line, baseName(sourceFile));
     // The entry goes to the file in one write: a start-up logs some ninety.
     std::string entry = n > 0 ? head : "";
     entry += message;
     entry += '\n';
-    platform::writeLogFile(file, entry.data(), entry.size());
-    platform::closeLogFile(file);
+    sink.write(file, entry.data(), entry.size());
+    sink.close(file);
 }

@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "archive/extract.h"
-#include "archive/test_fixtures.h"
-#include "testing/fake_platform.h"
-#include "testing/scratch_folder.h"
+#include "testkit/test_fixtures.h"
+#include "platform/log_file.h"
+#include "testkit/scratch_folder.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -22,14 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+uint32_t ticks = 0;
+uint32_t testTicks() { return ticks; }
+
+// The player's sink: the platform's log files, with a clock the test sets.
+DebugLogSink platformSink() {
+    return DebugLogSink{platform::openLogFile, platform::writeLogFile, platform::closeLogFile, testTicks,
+                        platform::temporaryFolder()};
+}
+
 class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset();
+        ticks = 0;
         const char* old = std::getenv(TemporaryFolderVariable);
         if (old) oldTmpdir = old, hadTmpdir = true;
         setenv(TemporaryFolderVariable, dir.c_str(), 1);
-        debugLog() = DebugLog{};
+        ConnectDebugLog(platformSink());
     }
     void TearDown() override {
         if (hadTmpdir) setenv(TemporaryFolderVariable, oldTmpdir.c_str(), 1);
@@ -73,10 +82,10 @@ int extract(const fixture::Bytes& bytes, const char* name, const char* password)
 }  // namespace
 
 TEST_F(DebugLogTest, FirstExtractionWritesTheBannerAndEveryExtractionItsLines) {
-    fake::state().ticks = 1000;
+    ticks = 1000;
     const auto archive = fixture::BuildArchive({{.name = "a.txt", .data = fixture::BytesOf("hello"), .password = "s3cret-pw"}});
     EXPECT_EQ(extract(archive, "a.txt", "s3cret-pw"), 1);
-    fake::state().ticks = 1250;
+    ticks = 1250;
     EXPECT_EQ(extract(archive, "missing", "s3cret-pw"), 0);
 
     EXPECT_EQ(DebugLogPath(), logPath());
@@ -110,7 +119,7 @@ TEST_F(DebugLogTest, SymbolicLinkOrMissingFolderLeavesTheLogOff) {
     std::getline(in, content);
     EXPECT_EQ(content, "keep");
 
-    debugLog() = DebugLog{};
+    ConnectDebugLog(platformSink());
     OpenDebugLog((dir + "/no/such/folder/debug_pelorn.txt").c_str());
     EXPECT_FALSE(debugLog().active);
     EXPECT_FALSE(fs::exists(dir + "/no"));
@@ -129,7 +138,7 @@ TEST_F(DebugLogTest, HardLinkedLogIsLeftAlone) {
 
     // Linked after the log was opened: entries are dropped instead.
     ASSERT_EQ(unlink(log.c_str()), 0);
-    debugLog() = DebugLog{};
+    ConnectDebugLog(platformSink());
     OpenDebugLog(DebugLogPath().c_str());
     ASSERT_TRUE(debugLog().active);
     ASSERT_EQ(unlink(log.c_str()), 0);
@@ -157,4 +166,15 @@ TEST_F(DebugLogTest, DeletedLogIsCreatedAgain) {
     EXPECT_NE(text.find("- Extracting >a.txt< from >"), std::string::npos);
     EXPECT_NE(text.find("- Extracted 5 Bytes.\n"), std::string::npos);
     expectOwnerOnlyRegularFile();
+}
+
+// Without a sink (the tool, the fuzz targets) extractions work and no log
+// file appears.
+TEST_F(DebugLogTest, WithoutASinkTheLogStaysOff) {
+    ConnectDebugLog(DebugLogSink{});
+    const auto archive = fixture::BuildArchive({{.name = "a.txt", .data = fixture::BytesOf("hello")}});
+    EXPECT_EQ(extract(archive, "a.txt", nullptr), 1);
+    EXPECT_EQ(extract(archive, "missing", nullptr), 0);
+    EXPECT_FALSE(debugLog().active);
+    EXPECT_FALSE(fs::exists(logPath()));
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "archive/crc32.h"
-#include "archive/test_fixtures.h"
+#include "testkit/test_fixtures.h"
 
 // Fixtures name only the fields they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

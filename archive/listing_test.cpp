@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "archive/test_fixtures.h"
+#include "testkit/test_fixtures.h"
 
 // Fixtures name only the fields they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 void* ReserveOutputBlock(size_t size) {
     void* const block = std::malloc(size > 0 ? size : 1);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 // Reserves `size` bytes (at least one) with malloc, so that the caller frees
 // the block with free; null when the memory is not there. On Linux the whole

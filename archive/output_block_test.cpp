@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "testing/process_mappings.h"
+#include "testkit/process_mappings.h"
 
 // Every size, an empty entry's too, gets a block that free releases; the
 // sanitizer build checks that each byte is inside it.

@@ -509,8 +509,8 @@ int64_t audioSteps(ReaderState& s, Sink& target, int64_t owed) {
 }
 
 // lzSteps into the requested entry's output block, as a function of its own:
-// inlined into the entry's decoding with the other loops, its registers were
-// allocated worse (LZ extraction about 8 % slower). Entries passed over in
+// inlined into the entry's decoding with the other loops, its registers are
+// allocated worse (archive_bench shows the difference). Entries passed over in
 // solid archives (WindowSink) keep it inlined, which suits them.
 [[gnu::noinline]] int64_t lzStepsApart(ReaderState& s, OutputSink& sink, int64_t owed) {
     return lzSteps(s, sink, owed);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/audio_encoder.h"
+#include "packer/audio_encoder.h"
 #include "archive/audio_predictor.h"
 #include "archive/extract.h"
-#include "archive/test_fixtures.h"
+#include "testkit/test_fixtures.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

@@ -1,9 +1,9 @@
 // A tracker module played through libopenmpt, rendered ahead of the output.
 //
-// libopenmpt renders RenderAheadFrames (some 0.37 s) in one call, and the
-// output's blocks are copied from there. A call per output block of 2048
-// frames cost libopenmpt 1.5 to 1.7 times what rendering back to back does:
-// each call found caches and predictors gone cold since the last one.
+// libopenmpt renders RenderAheadFrames in one call, and the output's blocks
+// are copied from there: a call per output block costs libopenmpt more than
+// rendering back to back, since each call finds caches and predictors gone
+// cold since the last one (bench/player-vs-openmpt123 measures both).
 //
 // The module keeps a copy of its file, so that a rewind to the start opens it
 // afresh: libopenmpt's own seek lets the notes sounding at the seek fade out

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_sound_library.h"
+#include "testkit/fake_sound_library.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // peak for the level word. A channel that runs out is stopped and its end
 // syncs are called once, after the mixing lock is released.
 //
-// A music renders some 0.37 s ahead of the output (audio/module_render.h).
+// A music renders ahead of the output (audio/module_render.h).
 // What the user hears changes no later for it: the volume is applied and the
 // peaks are measured as each block is played, a new tune is a new channel,
 // and a rewind drops what was rendered ahead.

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "audio/music_player.h"
-#include "testing/output_capture.h"
-#include "testing/wav_writer.h"
-#include "testing/xm_writer.h"
+#include "testkit/output_capture.h"
+#include "testkit/wav_writer.h"
+#include "testkit/xm_writer.h"
 
 namespace {
 

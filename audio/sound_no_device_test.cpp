@@ -8,7 +8,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_library.h"
-#include "testing/xm_writer.h"
+#include "testkit/xm_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The audio output under the sound library: one device playing 16-bit stereo
 // at a fixed rate, filled by a render callback on the output's own thread.
-// sound_output_sdl.cpp implements it over SDL2 audio (Linux),
-// sound_output_waveout.cpp over winmm's waveOut (Windows).
+// linux_sound_output.cpp implements it over SDL2 audio (Linux),
+// win32_sound_output.cpp over winmm's waveOut (Windows).
 #pragma once
 
 #include <cstddef>

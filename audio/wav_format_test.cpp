@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/wav_writer.h"
+#include "testkit/wav_writer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "archive/archive_writer.h"
+#include "packer/archive_writer.h"
 #include "archive/extract.h"
-#include "archive/sample_data.h"
+#include "testkit/sample_data.h"
 
 namespace {
 

@@ -4,15 +4,10 @@
 // password), the rest is the archive.
 #include <cstdlib>
 
-#include "archive/debug_log.h"
 #include "archive/extract.h"
 #include "archive/listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The diagnostic log would open, write and close a file several times per
-    // input; it is never opened here, so its entries return at once.
-    static const bool logClosed = (debugLog().firstUse = false, true);
-    (void)logClosed;
     if (size < 1) return 0;
     static const char* const names[] = {"a", "p5_solid.bin", "FILE1.TXT", "p1.bin", "test.txt", "b"};
     static const char* const passwords[] = {nullptr, "password", "", "Tr4ck3r#Nite"};

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_writer.h"
+#include "packer/archive_writer.h"
 #include "archive/rar_format.h"
-#include "archive/sample_data.h"
+#include "testkit/sample_data.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "assets/font/psf_font.h"
+#include "generators/font/psf_font.h"
 #include "image/bitmap_font.h"
 #include "image/text_strip.h"
 

@@ -48,18 +48,18 @@ ImageFormat recogniseImageFormat(const uint8_t* data, uint32_t size) {
     return ImageFormat::Unknown;
 }
 
-Image* decodeImage(const PackageFile* file) {
+Image* decodeImage(const PackageFile* file, ShowPictureMessage show) {
     if (!file) return nullptr;
-    return decodeImageData(file->getData(), file->size);
+    return decodeImageData(file->getData(), file->size, show);
 }
 
-Image* decodeImageData(const uint8_t* data, uint32_t size) {
+Image* decodeImageData(const uint8_t* data, uint32_t size, ShowPictureMessage show) {
     if (!data) return nullptr;
     const ImageFormat format = recogniseImageFormat(data, size);
     Image* raw = nullptr;
     switch (format) {
     case ImageFormat::Jpeg: raw = decodeJpeg(data, size); break;
-    case ImageFormat::Tga: raw = decodeTga(data, size); break;
+    case ImageFormat::Tga: raw = decodeTga(data, size, show); break;
     case ImageFormat::Png: raw = decodePng(data, size); break;
     case ImageFormat::Unknown: return nullptr;
     }

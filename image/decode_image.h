@@ -6,16 +6,18 @@
 #include <cstdint>
 
 #include "image/image.h"
+#include "image/tga_decoder.h"
 
 class PackageFile;
 
 // The picture in the file's data, or null (no file, no data, unrecognised or
 // undecodable data). The caller owns the result and releases it with
 // freeImage; the file keeps its data. PNG colour comes premultiplied by alpha.
-Image* decodeImage(const PackageFile* file);
+// A TGA picture's problems are shown through `show` (tga_decoder.h).
+Image* decodeImage(const PackageFile* file, ShowPictureMessage show = nullptr);
 
 // The same for a block of bytes.
-Image* decodeImageData(const uint8_t* data, uint32_t size);
+Image* decodeImageData(const uint8_t* data, uint32_t size, ShowPictureMessage show = nullptr);
 
 enum class ImageFormat { Unknown, Jpeg, Tga, Png };
 

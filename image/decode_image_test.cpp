@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "image/test_pictures.h"
+#include "testkit/test_pictures.h"
 #include "package/package.h"
-#include "testing/fake_platform.h"
-#include "tools/png_encoder.h"
+#include "image/png_encoder.h"
 
 namespace {
 
@@ -26,10 +26,14 @@ std::vector<uint32_t> pixelsOf(const Image* image) {
     return {image->pixels, image->pixels + size_t(image->width) * image->height};
 }
 
+// The texts of the messages the decoders showed.
+std::vector<std::string> shown;
+void record(const char* text, const char*, bool) { shown.push_back(text); }
+
 Image* decodeBytes(const std::vector<uint8_t>& bytes) {
     PackageFile file;
     fill(&file, bytes);
-    return decodeImage(&file);
+    return decodeImage(&file, record);
 }
 
 TEST(ImageRecognition, FormatIsToldByTheFirstBytes) {
@@ -64,14 +68,14 @@ TEST(ImageRecognition, FormatIsToldByTheFirstBytes) {
 }
 
 TEST(DecodeImage, NothingToDecodeGivesNull) {
-    fake::reset();
-    EXPECT_EQ(decodeImage(nullptr), nullptr);
+    shown.clear();
+    EXPECT_EQ(decodeImage(nullptr, record), nullptr);
     PackageFile nothingLoaded;
-    EXPECT_EQ(decodeImage(&nothingLoaded), nullptr);
+    EXPECT_EQ(decodeImage(&nothingLoaded, record), nullptr);
     EXPECT_EQ(decodeBytes({0x89, 'P', 'N'}), nullptr);
     EXPECT_EQ(decodeBytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}), nullptr);
     EXPECT_EQ(decodeBytes(encodeJpeg(8, 8, 4, std::vector<uint8_t>(256, 1))), nullptr);
-    EXPECT_TRUE(fake::state().messageBoxes.empty());
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST(DecodeImage, PngColourIsPremultipliedAndStoredBlueGreenRedAlpha) {
@@ -146,10 +150,9 @@ TEST(DecodeImage, TgaAlphaIsNotPremultiplied) {
 }
 
 TEST(DecodeImage, TgaRefusalIsShownAndGivesNull) {
-    fake::reset();
+    shown.clear();
     EXPECT_EQ(decodeBytes(makeTga(2, 1, 1, 16, {1, 2})), nullptr);
-    ASSERT_EQ(fake::state().messageBoxes.size(), 1u);
-    EXPECT_EQ(fake::state().messageBoxes[0].text, "TGALoader: Invalid texture information");
+    EXPECT_EQ(shown, std::vector<std::string>{"TGALoader: Invalid texture information"});
 }
 
 TEST(DecodeImage, TheFileKeepsItsData) {

@@ -1,5 +1,5 @@
 #include "image/image.h"
-#include "image/test_pictures.h"
+#include "testkit/test_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/test_pictures.h"
+#include "testkit/test_pictures.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "image/test_pictures.h"
-#include "tools/png_encoder.h"
+#include "testkit/test_pictures.h"
+#include "image/png_encoder.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
 
 namespace {
 
@@ -15,14 +14,14 @@ constexpr uint8_t rleTemplate[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // the image descriptor, which is skipped.
 constexpr uint32_t infoSize = 6;
 
-Image* fail(const char* text, const char* caption = "ERROR") {
-    platform::showMessageBox(text, caption,
-                             std::strcmp(caption, "ERROR") == 0 ? platform::MessageBoxKind::Error
-                                                                : platform::MessageBoxKind::Ok);
+Image* fail(ShowPictureMessage show, const char* text, const char* caption = "ERROR") {
+    if (show) show(text, caption, std::strcmp(caption, "ERROR") == 0);
     return nullptr;
 }
 
-Image* failShortData() { return fail("TGALoader: Pixel data ends before the picture is complete"); }
+Image* failShortData(ShowPictureMessage show) {
+    return fail(show, "TGALoader: Pixel data ends before the picture is complete");
+}
 
 struct TgaInfo {
     int32_t width;
@@ -33,16 +32,16 @@ struct TgaInfo {
 };
 
 // Reads and checks width, height and depth (the common start of both paths).
-bool readInfo(const uint8_t* data, uint32_t size, TgaInfo* info) {
+bool readInfo(const uint8_t* data, uint32_t size, TgaInfo* info, ShowPictureMessage show) {
     if (size < infoSize) {
-        fail("TGALoader: Invalid texture information");
+        fail(show, "TGALoader: Invalid texture information");
         return false;
     }
     info->width = data[0] | data[1] << 8;
     info->height = data[2] | data[3] << 8;
     info->depth = data[4];
     if (info->width == 0 || info->height == 0 || (info->depth != 24 && info->depth != 32)) {
-        fail("TGALoader: Invalid texture information");
+        fail(show, "TGALoader: Invalid texture information");
         return false;
     }
     info->pixelSize = uint32_t(info->depth) / 8;
@@ -50,9 +49,9 @@ bool readInfo(const uint8_t* data, uint32_t size, TgaInfo* info) {
     return true;
 }
 
-Image* reservePixels(const TgaInfo& info) {
+Image* reservePixels(const TgaInfo& info, ShowPictureMessage show) {
     Image* image = createImage(info.width, info.height, info.depth);
-    if (!image) fail("TGALoader: Could not allocate memory for image");
+    if (!image) fail(show, "TGALoader: Could not allocate memory for image");
     return image;
 }
 
@@ -66,23 +65,23 @@ void storePixel(uint8_t* out, const uint8_t* stored, uint32_t pixelSize) {
 
 }  // namespace
 
-Image* decodeTga(const uint8_t* data, uint32_t size) {
+Image* decodeTga(const uint8_t* data, uint32_t size, ShowPictureMessage show) {
     if (!data) return nullptr;
     if (size >= sizeof uncompressedTemplate) {
         if (std::memcmp(data, uncompressedTemplate, sizeof uncompressedTemplate) == 0)
-            return decodeTgaUncompressed(data + 12, size - 12);
+            return decodeTgaUncompressed(data + 12, size - 12, show);
         if (std::memcmp(data, rleTemplate, sizeof rleTemplate) == 0)
-            return decodeTgaRle(data + 12, size - 12);
+            return decodeTgaRle(data + 12, size - 12, show);
     }
-    return fail("TGALoader: TGA file be type 2 or type 10 ", "Invalid Image");
+    return fail(show, "TGALoader: TGA file be type 2 or type 10 ", "Invalid Image");
 }
 
-Image* decodeTgaUncompressed(const uint8_t* data, uint32_t size) {
+Image* decodeTgaUncompressed(const uint8_t* data, uint32_t size, ShowPictureMessage show) {
     TgaInfo info;
-    if (!readInfo(data, size, &info)) return nullptr;
+    if (!readInfo(data, size, &info, show)) return nullptr;
     const uint64_t count = info.pixelCount * info.pixelSize;
-    if (count > size - infoSize) return failShortData();
-    Image* image = reservePixels(info);
+    if (count > size - infoSize) return failShortData(show);
+    Image* image = reservePixels(info, show);
     if (!image) return nullptr;
     const uint8_t* in = data + infoSize;
     for (uint8_t* out = image->bytes; out < image->bytes + count; out += info.pixelSize) {
@@ -92,15 +91,15 @@ Image* decodeTgaUncompressed(const uint8_t* data, uint32_t size) {
     return image;
 }
 
-Image* decodeTgaRle(const uint8_t* data, uint32_t size) {
+Image* decodeTgaRle(const uint8_t* data, uint32_t size, ShowPictureMessage show) {
     TgaInfo info;
-    if (!readInfo(data, size, &info)) return nullptr;
+    if (!readInfo(data, size, &info, show)) return nullptr;
     // Every packet stands for at most 128 pixels and takes at least a header
     // byte and one stored pixel: refuse data too short to hold the packets
     // before reserving the block the header asks for.
     const uint64_t fewestPackets = (info.pixelCount + 127) / 128;
-    if (fewestPackets * (1 + info.pixelSize) > size - infoSize) return failShortData();
-    Image* image = reservePixels(info);
+    if (fewestPackets * (1 + info.pixelSize) > size - infoSize) return failShortData(show);
+    Image* image = reservePixels(info, show);
     if (!image) return nullptr;
 
     const uint8_t* in = data + infoSize;
@@ -110,7 +109,7 @@ Image* decodeTgaRle(const uint8_t* data, uint32_t size) {
     while (stored < info.pixelCount) {
         if (in == end) {
             freeImage(image);
-            return failShortData();
+            return failShortData(show);
         }
         const uint8_t header = *in++;
         const bool run = header >= 128;
@@ -118,12 +117,12 @@ Image* decodeTgaRle(const uint8_t* data, uint32_t size) {
         const uint64_t bytesNeeded = uint64_t(run ? 1 : length) * info.pixelSize;
         if (bytesNeeded > uint64_t(end - in)) {
             freeImage(image);
-            return failShortData();
+            return failShortData(show);
         }
         for (uint32_t i = 0; i < length; ++i) {
             if (stored == info.pixelCount) {
                 freeImage(image);
-                return fail("TGALoader: Too many pixels read");
+                return fail(show, "TGALoader: Too many pixels read");
             }
             storePixel(out, in, info.pixelSize);
             out += info.pixelSize;

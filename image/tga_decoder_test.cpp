@@ -5,28 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "image/test_pictures.h"
-#include "testing/fake_platform.h"
+#include "testkit/test_pictures.h"
 
 namespace {
 
+// The messages the decoder showed, as "caption: text".
+std::vector<std::string> shown;
+void record(const char* text, const char* caption, bool) { shown.push_back(std::string(caption) + ": " + text); }
+
 class TgaDecoder : public ::testing::Test {
 protected:
-    void SetUp() override { fake::reset(); }
+    void SetUp() override { shown.clear(); }
 
     // Decodes from a block exactly the size of the file, so that a read past
     // its end is a fault the sanitizers see.
     Image* decode(const std::vector<uint8_t>& file) {
         exact_ = file;
         exact_.shrink_to_fit();
-        return decodeTga(exact_.data(), uint32_t(exact_.size()));
+        return decodeTga(exact_.data(), uint32_t(exact_.size()), record);
     }
 
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& box : fake::state().messageBoxes) out.push_back(box.caption + ": " + box.text);
-        return out;
-    }
+    std::vector<std::string> messages() const { return shown; }
 
     std::vector<uint8_t> exact_;
 };
@@ -113,7 +112,7 @@ TEST_F(TgaDecoder, PacketHeaderGivesItsPixelCount) {
             EXPECT_EQ(decode(makeTga(10, c.pixels - 1, 1, 24, packet)), nullptr);
             EXPECT_EQ(messages(), std::vector<std::string>{tooMany}) << int(c.header);
         }
-        fake::reset();
+        shown.clear();
     }
 }
 
@@ -155,14 +154,14 @@ TEST_F(TgaDecoder, RefusalsShowTheirMessage) {
         {"huge picture, no pixels", makeTga(2, 65535, 65535, 32, {1, 2, 3, 4}), tooShort},
     };
     for (const Case& c : cases) {
-        fake::reset();
+        shown.clear();
         EXPECT_EQ(decode(c.file), nullptr) << c.name;
         EXPECT_EQ(messages(), std::vector<std::string>{c.message}) << c.name;
     }
 }
 
 TEST_F(TgaDecoder, NullDataGivesNullSilently) {
-    EXPECT_EQ(decodeTga(nullptr, 100), nullptr);
+    EXPECT_EQ(decodeTga(nullptr, 100, record), nullptr);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -196,7 +195,7 @@ TEST_F(TgaDecoder, ShortRunLengthDataIsRefusedBeforeReserving) {
         {"huge picture, one packet", makeTga(10, 65535, 65535, 32, {0xFF, 1, 2, 3, 4}), UINT32_MAX, tooShort},
     };
     for (const Case& c : cases) {
-        fake::reset();
+        shown.clear();
         const uint32_t previous = setImageByteLimit(c.byteLimit);
         Image* image = decode(c.file);
         setImageByteLimit(previous);

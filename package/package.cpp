@@ -89,7 +89,7 @@ bool Package::open(int32_t openMode, const char* path, const char* passwordText)
     if (pathValue < 1024) {
         archive = MemoryArchive{nullptr, 0, 0};
         platform::DataResource resource{};
-        if (!platform::findDataResource(int(pathValue & 0xFFFF), &resource) || resource.data == nullptr) {
+        if (!findResource || !findResource(int(pathValue & 0xFFFF), &resource) || resource.data == nullptr) {
             failOpen();
             return false;
         }

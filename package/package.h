@@ -6,6 +6,10 @@
 
 #include "archive/extract.h"
 
+namespace platform {
+struct DataResource;
+}
+
 enum PackageMode : int32_t {
     PackageClosed = -1,
     PackageDirectory = 0,
@@ -43,7 +47,8 @@ public:
 
     // mode 0: directory named by `path` (null: the current directory);
     // mode 2: archive file `path`, or when the value of `path` is below 1024,
-    // the embedded data resource with that number. True when open.
+    // the embedded data resource with that number, looked up with
+    // `findResource` (none set: no resource is found). True when open.
     bool open(int32_t mode, const char* path, const char* password = nullptr);
     void close();
 
@@ -53,6 +58,9 @@ public:
     char* password = nullptr;         // owned copy
     MemoryArchive archive;
     PackageFile file;
+    // Finds the program's embedded resources; the player sets the platform's
+    // (platform::findDataResource).
+    bool (*findResource)(int id, platform::DataResource* out) = nullptr;
 
 private:
     // Leaves the package not open, with no archive, prefix or password left

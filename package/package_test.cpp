@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "archive/test_fixtures.h"
-#include "testing/fake_platform.h"
-#include "testing/scratch_folder.h"
+#include "testkit/test_fixtures.h"
+#include "testkit/fake_platform.h"
+#include "testkit/scratch_folder.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -153,6 +153,7 @@ TEST_F(PackageTest, ArchiveWithoutPasswordFailsEncipheredEntries) {
 
 TEST_F(PackageTest, FailedOpens) {
     Package p;
+    p.findResource = platform::findDataResource;
     EXPECT_FALSE(p.open(1, "artwork.dat"));
     EXPECT_FALSE(p.open(PackageArchive, "missing.dat", "pw"));
     EXPECT_EQ(p.mode, PackageClosed);
@@ -192,6 +193,7 @@ TEST_F(PackageTest, AFailedOpenClosesWhatWasOpenBefore) {
         for (const Opening& failure : failures) {
             SCOPED_TRACE(std::string(before.what) + ", then " + failure.what);
             Package p;
+            p.findResource = platform::findDataResource;
             ASSERT_TRUE(p.open(before.mode, before.path, "Tr4ck3r#Nite"));
             ASSERT_TRUE(p.file.load("base.png"));
             EXPECT_FALSE(p.open(failure.mode, failure.path ? failure.path : overlong.c_str()));
@@ -210,6 +212,9 @@ TEST_F(PackageTest, AFailedOpenClosesWhatWasOpenBefore) {
 TEST_F(PackageTest, ArchiveFromTheProgramResource) {
     fake::state().dataResources[101] = sampleArchive();
     Package p;
+    // Without a way to find resources, none is found.
+    EXPECT_FALSE(p.open(PackageArchive, resourcePath(101), "Tr4ck3r#Nite"));
+    p.findResource = platform::findDataResource;
     ASSERT_TRUE(p.open(PackageArchive, resourcePath(101), "Tr4ck3r#Nite"));
     EXPECT_EQ(p.archiveBytes, nullptr);
     EXPECT_EQ(p.archiveSize, -1);

@@ -11,7 +11,7 @@
 
 #include "platform/linux_media_controls.h"
 #include "platform/linux_window.h"
-#include "platform/sdl_messages.h"
+#include "platform/linux_sdl_messages.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ Uint32 eventWindowId(const SDL_Event& event) {
 // not tell of it: about a third of a second at the player's 33 frames a second.
 constexpr int32_t compositorWatchPumps = 10;
 
-// SDL's look at its X connection costs about seven system calls even when
+// SDL's look at its X connection costs several system calls even when
 // nothing came, so the pump lets SDL look only when the connection has
 // something to read, and at least every this many pumps (about a second;
 // SDL keeps the screen saver away from there).

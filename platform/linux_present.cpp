@@ -26,8 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display_scale.h"
-#include "platform/frame_damage.h"
+#include "platform/linux_display_scale.h"
+#include "platform/linux_frame_damage.h"
 #include "platform/linux_window.h"
 
 namespace platform {

@@ -180,9 +180,9 @@ void stopMediaControls();
 // --- Time and process --------------------------------------------------------------
 
 // Called first thing: sets up the heap for a fast start. Linux: the heap takes
-// blocks of up to 32 MB itself and grows on 2 MB pages, since a page fault
-// costs some 10 microseconds on a virtual machine and start-up touches
-// thousands of 4 KB pages; one fault now maps 2 MB. Windows: nothing.
+// blocks of up to 32 MB itself and grows on 2 MB pages, since start-up
+// touches thousands of small pages and each page fault is costly on a virtual
+// machine; one fault now maps a huge page. Windows: nothing.
 void prepareHeap();
 
 void sleepMilliseconds(uint32_t milliseconds);

@@ -22,7 +22,7 @@ PACKAGES="
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
 # The Windows build compiles its libraries from Debian's source packages
-# (scripts/build-windows-deps.sh), which needs deb-src entries. Mirror every
+# (windows/build-windows-deps.sh), which needs deb-src entries. Mirror every
 # `deb` entry of this Debian release that has no deb-src twin yet into a file
 # of our own; entries of other suites (third-party archives, which may carry no
 # sources) are left alone.

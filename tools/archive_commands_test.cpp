@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_writer.h"
-#include "testing/scratch_folder.h"
-#include "archive/test_fixtures.h"
+#include "packer/archive_writer.h"
+#include "testkit/scratch_folder.h"
+#include "testkit/test_fixtures.h"
 
 // Fixtures name only the fields they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -4,6 +4,16 @@
 #include "package/package.h"
 #include "tools/image_commands.h"
 
+namespace {
+
+// The TGA decoder's messages, which the player shows in message boxes, go to
+// standard error, where a console user sees them.
+void printPictureMessage(const char* text, const char* caption, bool) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+}  // namespace
+
 int runDecode(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: quorrel-tool decode PICTURE OUT.png\n");
@@ -16,7 +26,7 @@ int runDecode(int argc, char** argv) {
         std::fprintf(stderr, "quorrel-tool decode: cannot read %s\n", argv[1]);
         return 1;
     }
-    Image* image = decodeImage(&folder.file);
+    Image* image = decodeImage(&folder.file, printPictureMessage);
     if (!image) {
         std::fprintf(stderr, "quorrel-tool decode: %s is not a picture the player can decode\n",
                      argv[1]);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "image/png_decoder.h"
-#include "image/test_pictures.h"
-#include "testing/scratch_folder.h"
-#include "tools/png_encoder.h"
+#include "testkit/test_pictures.h"
+#include "testkit/scratch_folder.h"
+#include "image/png_encoder.h"
 
 namespace {
 

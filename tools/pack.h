@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_writer.h"
+#include "packer/archive_writer.h"
 
 struct PackCommand {
     std::string archive;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/scratch_folder.h"
+#include "testkit/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "tools/image_commands.h"
-#include "tools/png_encoder.h"
+#include "image/png_encoder.h"
 
 bool writePictureFile(const char* command, const char* path, const Image* image) {
     const std::vector<uint8_t> png = encodePngFromImage(image);

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "testing/scratch_folder.h"
+#include "testkit/scratch_folder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "window/test_support.h"
+#include "testkit/window_test_support.h"
 
 namespace {
 

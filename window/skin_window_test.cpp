@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "window/test_support.h"
+#include "testkit/window_test_support.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "image/decode_image.h"
 #include "package/package.h"
 #include "platform/platform.h"
+#include "window/picture_messages.h"
 #include "window/widgets.h"
 
 namespace {
@@ -25,7 +26,7 @@ void loadWidgetSprites(Package& artwork) {
         if (!artwork.file.load(w.spriteName)) failSpriteLoad(i, w.spriteName);
         // A file that is there but is no picture fails the same way: a widget
         // without a sprite would have no size and could never be hit.
-        Image* sprite = decodeImage(&artwork.file);
+        Image* sprite = decodeImage(&artwork.file, showPictureMessage);
         if (!sprite) failSpriteLoad(i, w.spriteName);
         w.sprite = sprite;
         w.width = sprite->width;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "package/package.h"
-#include "testing/scratch_folder.h"
-#include "window/test_support.h"
+#include "testkit/scratch_folder.h"
+#include "testkit/window_test_support.h"
 
 namespace {
 
@@ -109,6 +109,24 @@ TEST_F(WidgetSpritesTest, SpriteThatIsNoPictureEndsStartUpTheSameWay) {
     writeAllBut(StopWidget);
     folder.write("stop.png", "not a picture at all");
     expectFailureAt(StopWidget, "stop.png");
+}
+
+// A TGA sprite the decoder refuses shows the decoder's own message box first,
+// then the player's.
+TEST_F(WidgetSpritesTest, RefusedTgaSpriteShowsTheDecodersMessageThenTheButton) {
+    writeAllBut(PlayWidget);
+    folder.write("play.png", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\20\0", 18));
+    try {
+        loadWidgetSprites(artwork);
+        ADD_FAILURE() << "start-up went on";
+    } catch (const fake::ProcessExit& e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    ASSERT_EQ(fake::state().messageBoxes.size(), 2u);
+    EXPECT_EQ(fake::state().messageBoxes[0].text, "TGALoader: Invalid texture information");
+    EXPECT_EQ(fake::state().messageBoxes[0].caption, "ERROR");
+    EXPECT_EQ(fake::state().messageBoxes[0].kind, platform::MessageBoxKind::Error);
+    EXPECT_EQ(fake::state().messageBoxes[1].text, "Loading button 0 (play.png)");
 }
 
 TEST_F(WidgetSpritesTest, WidgetWithoutSpriteNameIsSkipped) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "window/test_support.h"
+#include "testkit/window_test_support.h"
 
 namespace {
 

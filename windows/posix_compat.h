@@ -1,6 +1,6 @@
 // The few POSIX functions the shared sources use that the Windows C run-time
 // lacks, over its own equivalents. The Windows build includes this header
-// before every source file (cmake/windows.cmake), so the sources stay the
+// before every source file (windows/windows.cmake), so the sources stay the
 // same on both systems.
 #pragma once
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a 64-bit Windows program of the build under Wine; CTest uses it as the
-# Windows build's emulator (cmake/windows.cmake).
+# Windows build's emulator (windows/windows.cmake).
 #
 #   wine-run.sh --prefix DIR [--sound] PROGRAM [ARGUMENTS...]
 #

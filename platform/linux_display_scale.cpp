@@ -1,0 +1,44 @@
+#include "platform/linux_display_scale.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+int32_t displayScaleFrom(const char* setting, const char* xftDpi) {
+    if (setting && *setting) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(setting, &end, 10);
+        if (errno == 0 && *end == '\0' && value >= 1 && value <= maxDisplayScale)
+            return static_cast<int32_t>(value);
+    }
+    if (xftDpi && *xftDpi) {
+        char* end = nullptr;
+        const double dpi = std::strtod(xftDpi, &end);
+        if (end != xftDpi) {
+            if (dpi >= 240) return 3;
+            if (dpi >= 144) return 2;
+        }
+    }
+    return 1;
+}
+
+std::vector<ShapeRun> enlargeRuns(const std::vector<ShapeRun>& runs, int32_t scale) {
+    if (scale == 1) return runs;
+    std::vector<ShapeRun> enlarged;
+    enlarged.reserve(runs.size() * static_cast<size_t>(scale));
+    // Row by row, as the window system takes banded rectangles: the runs of
+    // one skin row repeat for each of its screen rows.
+    for (size_t first = 0; first < runs.size();) {
+        size_t last = first;
+        while (last < runs.size() && runs[last].y == runs[first].y) last++;
+        for (int32_t k = 0; k < scale; k++)
+            for (size_t i = first; i < last; i++)
+                enlarged.push_back({runs[i].x * scale, runs[i].y * scale + k, runs[i].width * scale});
+        first = last;
+    }
+    return enlarged;
+}
+
+}  // namespace platform
