@@ -15,7 +15,7 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
         // The old text has faded out completely: build the next one.
         freeImage(b.bannerStrip);
         if (!b.creditsRequested) {
-            const char* title = playlist && tuneCount > 0 ? playlist[tuneIndex].title : "";
+            const char* title = playlist ? playlist[tuneIndex].title : "";
             b.bannerStrip = makeTextStrip(&font, title, BannerTextColor);
             b.scrollDelay = 0;
             b.scrollWraps = 1;

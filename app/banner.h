@@ -34,6 +34,8 @@ constexpr uint32_t BannerKeyColor = 0xFF000000;
 
 // One frame of the banner's state machine: reacts to a change of tune or a
 // reset, rebuilds the strip once the old text has faded out, scrolls, fades.
+// The title shown is entry `tuneIndex` of `playlist` (an empty playlist
+// holds one blank entry); without a playlist the strip is blank.
 void advanceBanner(BannerState& banner, int32_t tuneIndex, const Tune* playlist,
                    const BitmapFont& font, const char* creditsLine);
 

@@ -239,4 +239,20 @@ TEST_F(Banner, FullyFadedTextIsDrawnBlack) {
     EXPECT_EQ(picture.at(33, 58), 0xFF000000u);
 }
 
+// The title comes from the playlist handed over, whatever the global count
+// says (an empty playlist built elsewhere leaves it at 0); without a
+// playlist the strip is blank.
+TEST_F(Banner, TheTitleComesFromThePlaylistHandedOver) {
+    const int32_t savedCount = tuneCount;
+    tuneCount = 0;
+    advance();
+    tuneCount = savedCount;
+    EXPECT_EQ(stripWidth(), 184);
+
+    releaseBanner(banner);
+    banner = BannerState{};
+    advanceBanner(banner, 0, nullptr, font, credits.c_str());
+    EXPECT_EQ(stripWidth(), 0);
+}
+
 }  // namespace

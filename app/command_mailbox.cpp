@@ -6,6 +6,11 @@ namespace {
 
 bool carriesVolume(Command code) { return code == SetVolume || code == StepVolume; }
 
+void postWindowRequest(void* mailbox, WindowRequest request) {
+    postCommand(*static_cast<CommandMailbox*>(mailbox),
+                request == WindowRequest::ShowCredits ? ShowCredits : RecreateWindow);
+}
+
 }  // namespace
 
 // All accesses are sequentially consistent: the audio thread's post and the
@@ -29,3 +34,12 @@ Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument) {
     if (carriesVolume(static_cast<Command>(code)) && volumeArgument) *volumeArgument = mailbox.volumeArgument.load();
     return static_cast<Command>(code);
 }
+
+void emptyMailbox(CommandMailbox& mailbox) {
+    mailbox.pending.store(0);
+    mailbox.command.store(NoCommand);
+    mailbox.volumeArgument.store(0);
+    mailbox.playState = Playing;
+}
+
+CommandSink windowCommandSink(CommandMailbox& mailbox) { return {&mailbox, postWindowRequest}; }

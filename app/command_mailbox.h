@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "window/command_sink.h"
+
 enum Command : int32_t {
     NoCommand = 0,
     Stop = 1,
@@ -33,7 +35,6 @@ struct CommandMailbox {
     std::atomic<int32_t> pending{0};
     std::atomic<int32_t> volumeArgument{0};
     int32_t playState = Playing;   // frame-loop thread only
-    int32_t quitRequested = 0;     // frame-loop thread only
 };
 
 extern CommandMailbox commandMailbox;
@@ -48,3 +49,11 @@ void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument =
 // next call, never both. A taken SetVolume's percentage, or StepVolume's
 // change, is in *volumeArgument.
 Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument = nullptr);
+
+// Empties the mailbox and sets the play state to Playing, as the program
+// starts (frame-loop thread, while nothing else posts).
+void emptyMailbox(CommandMailbox& mailbox);
+
+// The sink through which the window's input posts into `mailbox`: a request
+// for the credits as ShowCredits, one for the window anew as RecreateWindow.
+CommandSink windowCommandSink(CommandMailbox& mailbox);

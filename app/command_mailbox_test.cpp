@@ -4,14 +4,9 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace {
-
-void clear(CommandMailbox& mailbox) {
-    mailbox.command = NoCommand;
-    mailbox.pending = 0;
-    mailbox.volumeArgument = 0;
-}
 
 TEST(CommandMailbox, PostStoresCodeAndRaisesPending) {
     CommandMailbox mailbox;
@@ -75,7 +70,7 @@ TEST(CommandMailbox, NextFromAnotherThreadIsTakenExactlyOnce) {
     int badRounds = 0;
     int pausesTaken = 0;
     for (int round = 1; round <= rounds; ++round) {
-        clear(mailbox);
+        emptyMailbox(mailbox);
         postCommand(mailbox, Pause);
         go.store(round);
         int nexts = 0;
@@ -96,6 +91,37 @@ TEST(CommandMailbox, NextFromAnotherThreadIsTakenExactlyOnce) {
     // Sanity: the interleavings included rounds where the click was taken
     // before the notification landed.
     EXPECT_GT(pausesTaken, 0);
+}
+
+// The window's requests arrive through the sink as the commands the frame
+// loop performs for them, like any post.
+TEST(CommandMailbox, WindowRequestsArrivePostedAsTheirCommands) {
+    const std::pair<WindowRequest, Command> cases[] = {{WindowRequest::ShowCredits, ShowCredits},
+                                                       {WindowRequest::RecreateWindow, RecreateWindow}};
+    CommandMailbox mailbox;
+    const CommandSink sink = windowCommandSink(mailbox);
+    for (const auto& [request, command] : cases) {
+        postRequest(sink, request);
+        EXPECT_EQ(mailbox.pending.load(), 1);
+        EXPECT_EQ(takeCommand(mailbox), command);
+    }
+    postCommand(mailbox, Pause);
+    postRequest(sink, WindowRequest::ShowCredits);  // replaces the untaken Pause
+    EXPECT_EQ(takeCommand(mailbox), ShowCredits);
+    EXPECT_EQ(takeCommand(mailbox), NoCommand);
+}
+
+TEST(CommandMailbox, EmptyingDropsTheWaitingCommandAndStartsPlaying) {
+    CommandMailbox mailbox;
+    mailbox.playState = Paused;
+    postCommand(mailbox, SetVolume, 40);
+    emptyMailbox(mailbox);
+    EXPECT_EQ(mailbox.pending.load(), 0);
+    int32_t argument = -1;
+    EXPECT_EQ(takeCommand(mailbox, &argument), NoCommand);
+    EXPECT_EQ(argument, -1);
+    EXPECT_EQ(mailbox.volumeArgument.load(), 0);
+    EXPECT_EQ(mailbox.playState, Playing);
 }
 
 }  // namespace

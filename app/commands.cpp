@@ -2,81 +2,14 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
-#include "window/widgets.h"
+#include "app/handlers.h"
+#include "app/player_window.h"
 
 namespace {
 
 constexpr int32_t MaxVolume = 100;
 
-void latchPlay(bool play, bool pause) {
-    widgetTable[PlayWidget].latched = play ? 1 : 0;
-    widgetTable[PauseWidget].latched = pause ? 1 : 0;
-}
-
 }  // namespace
-
-int32_t onPlayClicked(int32_t, int32_t, int32_t) {
-    latchPlay(true, false);
-    postCommand(commandMailbox, Play);
-    return 1;
-}
-
-int32_t onPauseClicked(int32_t, int32_t, int32_t) {
-    latchPlay(false, true);
-    postCommand(commandMailbox, Pause);
-    return 1;
-}
-
-int32_t onPreviousClicked(int32_t, int32_t, int32_t) {
-    postCommand(commandMailbox, Previous);
-    return 1;
-}
-
-int32_t onNextClicked(int32_t, int32_t, int32_t) {
-    postCommand(commandMailbox, Next);
-    return 1;
-}
-
-int32_t onStopClicked(int32_t, int32_t, int32_t) {
-    latchPlay(false, false);
-    postCommand(commandMailbox, Stop);
-    return 1;
-}
-
-int32_t onMinimizeClicked(int32_t, int32_t, int32_t) {
-    postCommand(commandMailbox, Minimize);
-    return 1;
-}
-
-int32_t onCloseClicked(int32_t, int32_t, int32_t) {
-    postCommand(commandMailbox, Quit);
-    return 1;
-}
-
-int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
-    if (index < 0 || index >= widgetCount) return 1;
-    const Image* sprite = widgetTable[index].sprite;
-    // A bar without a sprite has no width to divide by: nothing to set.
-    if (!sprite || sprite->width <= 0) return 1;
-    postCommand(commandMailbox, SetVolume, x * 100 / sprite->width);
-    return 1;
-}
-
-void requestPlayPause() {
-    if (commandMailbox.playState == Playing) onPauseClicked(PauseWidget, 0, 0);
-    else onPlayClicked(PlayWidget, 0, 0);
-}
-
-void setWidgetHandlers() {
-    static constexpr WidgetHandler handlers[widgetCount] = {
-        onPlayClicked,  onPauseClicked,    onPreviousClicked, onNextClicked,
-        onStopClicked,  onMinimizeClicked, onCloseClicked,    onVolumeChanged,
-    };
-    for (int32_t i = 0; i < widgetCount; ++i) widgetTable[i].onPointer = handlers[i];
-}
-
-void onTuneEnd(uint32_t, uint32_t, uint32_t, uint32_t) { postCommand(commandMailbox, Next); }
 
 void registerEndSync(Player& player) {
     player.syncHandle = BASS_ChannelSetSync(player.music.music, SoundSyncEnd, 0, onTuneEnd, 0);
@@ -129,7 +62,7 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
         player.window.minimize();
         break;
     case Quit:
-        mailbox.quitRequested = 1;
+        player.quitRequested = 1;
         break;
     case Next:
         switchTune(player, +1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/handlers.h"
 #include "testkit/test_picture.h"
 #include "testkit/test_player.h"
 
@@ -21,7 +22,7 @@ protected:
     TuneText rows[3] = {{"First [A]", "one.it"}, {"Second [B]", "two.xm"}, {"Third [C]", "three.it"}};
 
     void SetUp() override {
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
         folder.write("one.it", std::vector<uint8_t>(11, 1));
         folder.write("two.xm", std::vector<uint8_t>(22, 2));
         folder.write("three.it", std::vector<uint8_t>(33, 3));
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override {
         freePlaylist(player.playlist);
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
     }
 
     void perform() { performPendingCommand(player); }
@@ -51,43 +52,6 @@ protected:
     }
     void tick() { clockTick(player.clock, commandMailbox.playState, testNow); }
 };
-
-TEST_F(Commands, HandlersPostTheirCodesAndLatchPlayAndPause) {
-    struct Case {
-        WidgetHandler handler;
-        Command posted;
-        int32_t playLatched, pauseLatched;  // -1: left as it was
-    };
-    const Case cases[] = {
-        {onPlayClicked, Play, 1, 0},        {onPauseClicked, Pause, 0, 1},
-        {onPreviousClicked, Previous, -1, -1}, {onNextClicked, Next, -1, -1},
-        {onStopClicked, Stop, 0, 0},        {onMinimizeClicked, Minimize, -1, -1},
-        {onCloseClicked, Quit, -1, -1},
-    };
-    for (const Case& c : cases) {
-        widgetTable[PlayWidget].latched = 7;
-        widgetTable[PauseWidget].latched = 7;
-        EXPECT_EQ(c.handler(0, 3, 4), 1);
-        EXPECT_EQ(takeCommand(commandMailbox), c.posted);
-        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched == -1 ? 7 : c.playLatched) << c.posted;
-        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched == -1 ? 7 : c.pauseLatched) << c.posted;
-    }
-}
-
-TEST_F(Commands, VolumeBarPostsItsShareOfTheSpriteWidth) {
-    TestPicture sprite(80, 4, 0);
-    widgetTable[VolumeWidget].sprite = &sprite.image;
-    for (const auto& [x, volume] : {std::pair{0, 0}, {40, 50}, {79, 98}, {1, 1}}) {
-        onVolumeChanged(VolumeWidget, x, 2);
-        int32_t argument = -1;
-        EXPECT_EQ(takeCommand(commandMailbox, &argument), SetVolume);
-        EXPECT_EQ(argument, volume) << x;
-    }
-    // Without a sprite there is no width to divide by: nothing is posted.
-    widgetTable[VolumeWidget].sprite = nullptr;
-    onVolumeChanged(VolumeWidget, 10, 2);
-    EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
-}
 
 TEST_F(Commands, SetVolumeShowsAndSetsTheVolume) {
     for (const auto& [argument, volume] : {std::pair{0, 0}, {99, 99}, {-5, 0}, {130, 100}}) {
@@ -109,22 +73,6 @@ TEST_F(Commands, StepVolumeChangesTheVolumeWithinItsRange) {
         perform();
         EXPECT_EQ(player.volumePercent, c.to) << c.from << " " << c.step;
         EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_SetVolume(" + std::to_string(c.to) + ")"});
-    }
-}
-
-TEST_F(Commands, PlayPauseRequestPausesWhilePlayingAndPlaysOtherwise) {
-    struct Case {
-        PlayState state;
-        Command posted;
-        int32_t playLatched, pauseLatched;
-    };
-    const Case cases[] = {{Playing, Pause, 0, 1}, {Paused, Play, 1, 0}, {Stopped, Play, 1, 0}};
-    for (const Case& c : cases) {
-        commandMailbox.playState = c.state;
-        requestPlayPause();
-        EXPECT_EQ(takeCommand(commandMailbox), c.posted) << c.state;
-        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched) << c.state;
-        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched) << c.state;
     }
 }
 
@@ -286,17 +234,10 @@ TEST_F(Commands, QuitCreditsAndMinimize) {
     perform();
     EXPECT_NE(std::find(fake::state().calls.begin(), fake::state().calls.end(), "showWindow minimized"),
               fake::state().calls.end());
-    EXPECT_EQ(commandMailbox.quitRequested, 0);
+    EXPECT_EQ(player.quitRequested, 0);
     postCommand(commandMailbox, Quit);
     perform();
-    EXPECT_EQ(commandMailbox.quitRequested, 1);
-}
-
-TEST_F(Commands, SetWidgetHandlersAssignsEachWidgetItsHandler) {
-    setWidgetHandlers();
-    const WidgetHandler expected[widgetCount] = {onPlayClicked, onPauseClicked, onPreviousClicked, onNextClicked,
-                                                 onStopClicked, onMinimizeClicked, onCloseClicked, onVolumeChanged};
-    for (int32_t i = 0; i < widgetCount; ++i) EXPECT_EQ(widgetTable[i].onPointer, expected[i]) << i;
+    EXPECT_EQ(player.quitRequested, 1);
 }
 
 }  // namespace

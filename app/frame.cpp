@@ -32,7 +32,7 @@ bool runFrame(Player& player) {
     // The opacity computed in the previous pass reaches the window now.
     player.window.constantAlpha = player.fade.windowAlpha;
     // A key pressed while a command waited acts now, one a frame.
-    postHeldKey();
+    postHeldKey(player.input.keys);
     performPendingCommand(player);
     stepWindowFade(player.fade, windowActive != 0);
     composeFrame(player);
@@ -40,5 +40,5 @@ bool runFrame(Player& player) {
     // present sends it.
     publishPlayerState(player);
     player.window.present(player.frameBuffer);
-    return commandMailbox.quitRequested == 0;
+    return player.quitRequested == 0;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/command_mailbox.h"
-#include "app/commands.h"
+#include "app/handlers.h"
 #include "window/widgets.h"
 
 TitleParts splitTitle(const char* text) {

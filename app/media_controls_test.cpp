@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/commands.h"
+#include "app/handlers.h"
 #include "testkit/test_player.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
     TuneText rows[3] = {{"First [A]", "one.it"}, {"Second [B]", "two.xm"}, {"Third", "three.it"}};
 
     void SetUp() override {
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
         player.playlist = buildPlaylistFrom(rows, 3);
         player.currentTime = testTime;
         player.music.music = 0x1001;
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         freePlaylist(player.playlist);
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
     }
 };
 

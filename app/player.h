@@ -1,8 +1,9 @@
-// The player's state: the long-lived objects made at start-up and the frame
-// loop's state, in one record that start-up, the loop, the commands and the
-// teardown pass along. State shared with the window procedures and the audio
-// thread stays in its globals (commandMailbox, widgetTable, skinMask,
-// windowActive, tuneCount).
+// The player's state: the long-lived objects made at start-up, the window's
+// input state and the frame loop's state, in one record that start-up, the
+// loop, the commands and the teardown pass along; a fresh record is a fresh
+// player. State shared with the window procedures and the audio thread stays
+// in its globals (commandMailbox, widgetTable, skinMask, windowActive,
+// tuneCount; see app/shared_state.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "app/media_tune.h"
 #include "app/meters.h"
 #include "app/playback_clock.h"
+#include "app/player_keys.h"
 #include "app/playlist.h"
 #include "app/window_fade.h"
 #include "audio/music_player.h"
@@ -37,6 +39,7 @@ struct Player {
     Package artwork;
     Package tunes;
     SkinWindow window;
+    PlayerInput input;  // the window's input handler's: keys held back, pointer shapes
     BitmapFont font;
     MusicPlayer music;
 
@@ -49,6 +52,7 @@ struct Player {
     const char* creditsLine = "";
 
     WindowFade fade;
+    int32_t quitRequested = 0;  // set by Quit; the loop ends after that frame
     int32_t tuneIndex = 0;
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;

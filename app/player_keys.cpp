@@ -1,11 +1,7 @@
 #include "app/player_keys.h"
 
-#include "app/command_mailbox.h"
-#include "app/commands.h"
-#include "window/input.h"
+#include "app/handlers.h"
 #include "window/widgets.h"
-
-HeldKeys heldKeys;
 
 namespace {
 
@@ -40,26 +36,28 @@ bool commandWaits() { return commandMailbox.pending.load() != 0; }
 
 }  // namespace
 
-void postHeldKey() {
-    if (heldKeys.count == 0 || commandWaits()) return;
-    const uintptr_t key = heldKeys.keys[heldKeys.first];
-    heldKeys.first = (heldKeys.first + 1) % HeldKeyLimit;
-    heldKeys.count--;
+void postHeldKey(HeldKeys& held) {
+    if (held.count == 0 || commandWaits()) return;
+    const uintptr_t key = held.keys[held.first];
+    held.first = (held.first + 1) % HeldKeyLimit;
+    held.count--;
     act(key);
 }
 
-int32_t playerWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+int32_t playerWindowProc(void* context, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    PlayerInput& input = *static_cast<PlayerInput*>(context);
+    HeldKeys& held = input.keys;
     if (message == WM_KEYDOWN && answered(wParam)) {
         // Behind a waiting command, or behind keys already held, it waits too.
-        if (heldKeys.count > 0 || commandWaits()) {
-            if (heldKeys.count < HeldKeyLimit) {
-                heldKeys.keys[(heldKeys.first + heldKeys.count) % HeldKeyLimit] = wParam;
-                heldKeys.count++;
+        if (held.count > 0 || commandWaits()) {
+            if (held.count < HeldKeyLimit) {
+                held.keys[(held.first + held.count) % HeldKeyLimit] = wParam;
+                held.count++;
             }
         } else {
             act(wParam);
         }
         return 1;
     }
-    return inputWindowProc(window, message, wParam, lParam);
+    return inputWindowProc(&input.pointer, window, message, wParam, lParam);
 }

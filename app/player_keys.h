@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "app/command_mailbox.h"
 #include "platform/platform.h"
+#include "window/input.h"
 
 constexpr int32_t VolumeKeyStep = 5;
 
@@ -24,11 +26,17 @@ struct HeldKeys {
     int32_t count = 0;
 };
 
-extern HeldKeys heldKeys;
+// What the player window's input handler keeps: the keys held back, and the
+// pointer input beneath, whose requests go into the command mailbox.
+struct PlayerInput {
+    HeldKeys keys;
+    PointerInput pointer{.cursors = {}, .sink = windowCommandSink(commandMailbox)};
+};
 
 // The frame loop, before it takes the pending command: when none waits, the
 // oldest held key acts now (and posts its command).
-void postHeldKey();
+void postHeldKey(HeldKeys& keys);
 
-// The player window's input handler: the keys above, then inputWindowProc.
-int32_t playerWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The player window's input handler; `input` is the PlayerInput. The keys
+// above, then inputWindowProc.
+int32_t playerWindowProc(void* input, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

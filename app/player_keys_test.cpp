@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/commands.h"
+#include "app/handlers.h"
 #include "testkit/test_player.h"
 
 namespace {
@@ -12,12 +12,14 @@ namespace {
 class PlayerKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
         setWidgetHandlers();
     }
-    void TearDown() override { resetPlayerGlobals(); }
+    void TearDown() override { resetFakesAndSharedState(); }
 
-    int32_t key(uintptr_t virtualKey) { return playerWindowProc(nullptr, WM_KEYDOWN, virtualKey, 0); }
+    int32_t key(uintptr_t virtualKey) { return playerWindowProc(&input, nullptr, WM_KEYDOWN, virtualKey, 0); }
+
+    PlayerInput input;
 };
 
 TEST_F(PlayerKeys, PostWhatTheButtonsPost) {
@@ -56,7 +58,7 @@ TEST_F(PlayerKeys, OtherKeysAndMessagesGoOnToThePointerInputAndTheWindow) {
         EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << other;
     }
     // A right-button press reaches the pointer input, which posts the credits.
-    EXPECT_EQ(playerWindowProc(nullptr, WM_RBUTTONDOWN, 0, makePointParam(3, 4)), 1);
+    EXPECT_EQ(playerWindowProc(&input, nullptr, WM_RBUTTONDOWN, 0, makePointParam(3, 4)), 1);
     EXPECT_EQ(takeCommand(commandMailbox), ShowCredits);
 }
 
@@ -79,13 +81,14 @@ TEST_F(PlayerKeys, KeysWithinOneFrameActOneFrameEachInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
         setWidgetHandlers();
+        input = PlayerInput{};
         for (uintptr_t k : c.keys) EXPECT_EQ(key(k), 1);
         std::vector<Command> performed;
         std::vector<int32_t> arguments;
         for (int frame = 0; frame < 6; frame++) {
-            postHeldKey();
+            postHeldKey(input.keys);
             int32_t argument = 0;
             const Command code = takeCommand(commandMailbox, &argument);
             if (code == NoCommand) continue;
@@ -103,13 +106,13 @@ TEST_F(PlayerKeys, HeldKeysWaitBehindOtherCommandsAndAreBounded) {
     // The end of a tune posted Next before the key came: Next acts first.
     postCommand(commandMailbox, Next);
     EXPECT_EQ(key(VK_DOWN), 1);
-    postHeldKey();
+    postHeldKey(input.keys);
     EXPECT_EQ(takeCommand(commandMailbox), Next);
-    postHeldKey();
+    postHeldKey(input.keys);
     int32_t argument = 0;
     EXPECT_EQ(takeCommand(commandMailbox, &argument), StepVolume);
     EXPECT_EQ(argument, -5);
-    postHeldKey();
+    postHeldKey(input.keys);
     EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
 
     // A key held down floods the queue: the keys beyond its room are dropped,
@@ -117,7 +120,7 @@ TEST_F(PlayerKeys, HeldKeysWaitBehindOtherCommandsAndAreBounded) {
     for (int i = 0; i < 1000; i++) key(VK_UP);
     int32_t taken = 0;
     for (int frame = 0; frame < 1000; frame++) {
-        postHeldKey();
+        postHeldKey(input.keys);
         if (takeCommand(commandMailbox) == StepVolume) taken++;
     }
     EXPECT_EQ(taken, 1 + HeldKeyLimit);

@@ -1,19 +1,19 @@
 #include "app/startup.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/asset_check.h"
 #include "app/commands.h"
 #include "app/frame.h"
+#include "app/handlers.h"
 #include "app/media_controls.h"
-#include "app/player_keys.h"
+#include "app/player_window.h"
+#include "app/shared_state.h"
 #include "archive/debug_log.h"
 #include "image/decode_image.h"
 #include "platform/log_file.h"
-#include "window/picture_messages.h"
 #include "window/cursor_handles.h"
-#include "window/input.h"
+#include "window/picture_messages.h"
 #include "window/widgets.h"
 
 #include "app/playlist_rows.h"
@@ -33,23 +33,12 @@ Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing)
 
 }  // namespace
 
-void createSkinWindow(Player& player, int32_t constantAlpha) {
-    player.window.create(WindowTitle, player.base->width, player.base->height, constantAlpha,
-                         skinMask, WindowKeyColor, playerWindowProc);
-    // A player nobody can see or stop is no use: without its window it ends.
-    if (!player.window.windowHandle) endWithoutWindow("the window cannot be created");
-}
-
-void endWithoutWindow(const char* problem) {
-    std::fprintf(stderr, "quorrel: cannot open a window on the display: %s\n", problem);
-    std::fflush(stderr);
-    platform::exitProcess(1);
-}
-
 void startPlayer(Player& player, const PlayerSettings& settings) {
     // Without a display nothing else is worth doing: no check, no music.
     const char* problem = "";
     if (!platform::openDisplay(&problem)) endWithoutWindow(problem);
+
+    resetSharedState();
 
     // The archive reader's log goes to the platform's careful log files, in
     // the user's temporary folder.
@@ -61,7 +50,7 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     player.mediaTune = MediaTune{};
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
 
-    loadCursors();
+    loadCursors(player.input.pointer.cursors);
     player.playlist = settings.rows ? buildPlaylistFrom(settings.rows, settings.rowCount) : buildPlaylist();
     initWidgetTable();
 

@@ -4,18 +4,11 @@
 #include "app/player.h"
 
 // Creates and loads everything, in order, up to the first tune playing in
-// the shown window. Missing or unreadable data ends the process with status 1
-// after a message box.
+// the shown window, from the state shared with the window procedures put at
+// its start values. Missing or unreadable data ends the process with status 1
+// after a message box; without a display or a window it ends with status 1
+// after one line on standard error.
 void startPlayer(Player& player, const PlayerSettings& settings);
-
-// Creates the skin window at the frame size with the given opacity (at start
-// and again for the RecreateWindow command). A window that cannot be made ends
-// the player (endWithoutWindow).
-void createSkinWindow(Player& player, int32_t constantAlpha);
-
-// Ends the process with status 1 after one line on standard error saying
-// that no window can be shown, and why.
-[[noreturn]] void endWithoutWindow(const char* problem);
 
 // After the loop: frees the frame buffer and the playlist, stops and shuts
 // the sound library down and destroys the window. Returns the exit status, 1.

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/handlers.h"
 #include "app/frame.h"
 #include "testkit/test_artwork.h"
 #include "testkit/test_player.h"
+#include "window/first_frame_note.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ protected:
     const TuneText rows[3] = {{"One [A]", "one.it"}, {"Two [B]", "two.xm"}, {"Three [C]", "three.it"}};
 
     void SetUp() override {
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
         settings.artworkPath = artworkPath.c_str();
         settings.tunesPath = tunesPath.c_str();
         settings.password = "Tr4ck3r#Nite";
@@ -97,7 +99,7 @@ protected:
     void renew() {
         discardPlayer(player);
         holder.emplace();
-        resetPlayerGlobals();
+        resetFakesAndSharedState();
         player.currentTime = testTime;
     }
     void writePackages(const ArchiveEntries& artwork, const ArchiveEntries& tunes) {
@@ -200,8 +202,8 @@ TEST_F(StartUp, KeysPressedWithinOneFrameActInTheFramesThatFollow) {
     start();
     runFrame(player);
     // Both presses come in one pump: each frame after acts on one of them.
-    playerWindowProc(nullptr, WM_KEYDOWN, VK_DOWN, 0);
-    playerWindowProc(nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
     runFrame(player);
     EXPECT_EQ(player.volumePercent, 70);
     runFrame(player);
@@ -485,6 +487,54 @@ TEST_F(StartUp, FramePicture) {
               "R...............\n");
     // Volume 75: the leftmost 75 of the bar's 100 columns.
     EXPECT_EQ(crop(33, 70, 76, 1), std::string(75, 'V') + ".\n");
+}
+
+// Two players made one after the other in one process share nothing: the
+// second starts as the program starts, whatever the first left behind (keys
+// held back, a command waiting, the quit performed, the window inactive, its
+// first frame noted) and whatever it still holds.
+TEST_F(StartUp, ASecondPlayerStartsCleanWhateverTheFirstLeft) {
+    const std::string note = folder.file("first-frame");
+    setenv(firstFrameFileVariable, note.c_str(), 1);
+    start();
+    runFrame(player);
+    ASSERT_TRUE(std::filesystem::exists(note));
+    std::filesystem::remove(note);
+    window().queue.push_back({WM_ACTIVATE, 0, 0});
+    runFrame(player);
+    ASSERT_EQ(windowActive, 0);
+    // Two keys held back behind a waiting command, then the close button.
+    postCommand(commandMailbox, Next);
+    playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
+    onCloseClicked(CloseWidget, 0, 0);
+    ASSERT_FALSE(runFrame(player));
+    shutdownPlayer(player);
+    postCommand(commandMailbox, Next);  // never taken
+    discardPlayer(player);
+
+    auto held = std::make_unique<Player>();
+    Player& second = *held;
+    second.currentTime = testTime;
+    startPlayer(second, settings);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(runFrame(second)) << "frame " << i;
+    EXPECT_EQ(second.tuneIndex, 0);
+    EXPECT_EQ(second.volumePercent, 75);
+    EXPECT_EQ(second.window.constantAlpha, 255);
+    EXPECT_TRUE(std::filesystem::exists(note)) << "the second player's first frame was not noted";
+    // Its window's messages reach its own record and handler; the first's
+    // record, still there, is not touched.
+    fake::Window* made = fake::windowOf(second.window.windowHandle);
+    EXPECT_EQ(made->context, &second.window);
+    EXPECT_EQ(second.window.inputContext, &second.input);
+    EXPECT_EQ(player.input.keys.count, 2);
+    made->queue.push_back({WM_KEYDOWN, VK_UP, 0});
+    runFrame(second);
+    runFrame(second);
+    EXPECT_EQ(second.volumePercent, 80);
+    EXPECT_EQ(player.input.keys.count, 2);
+    discardPlayer(second);
+    unsetenv(firstFrameFileVariable);
 }
 
 }  // namespace

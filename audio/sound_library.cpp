@@ -76,7 +76,7 @@ struct FiredSync {
 struct SoundSystem {
     std::mutex mutex;
     std::recursive_mutex syncMutex;
-    bool deviceOpen = false;     // between a successful BASS_Init and BASS_Free
+    SoundOutput* output = nullptr;  // open between a successful BASS_Init and BASS_Free
     bool outputRunning = false;  // between BASS_Start and BASS_Stop
     uint32_t outputRate = 44100;
     uint32_t volume = 100;
@@ -88,6 +88,10 @@ struct SoundSystem {
     size_t blockFrames = 0;      // frames in the output's last block
 };
 
+// The library's one state record, the open output included. The operations
+// below are the library's interface, which takes no handle of the library
+// itself, so the record stays behind them; its render callback gets it as
+// the output's context.
 SoundSystem& sys() {
     static SoundSystem instance;
     return instance;
@@ -180,8 +184,9 @@ void callSyncs(SoundSystem& s, const std::vector<FiredSync>& fired) {
     }
 }
 
-void renderOutput(int16_t* out, size_t frames) {
-    SoundSystem& s = sys();
+// The output's render callback; `system` is the SoundSystem.
+void renderOutput(void* system, int16_t* out, size_t frames) {
+    SoundSystem& s = *static_cast<SoundSystem*>(system);
     std::vector<FiredSync> fired;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -195,19 +200,21 @@ void renderOutput(int16_t* out, size_t frames) {
 
 bool deviceOpen() {
     std::lock_guard<std::mutex> lock(sys().mutex);
-    return sys().deviceOpen;
+    return sys().output != nullptr;
 }
 
 // Starts or pauses the output; the flag is set first so that a level read
 // meanwhile does not report a peak the output is no longer playing.
 int setRunning(bool running) {
     SoundSystem& s = sys();
+    SoundOutput* output = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.deviceOpen) return 0;
+        if (!s.output) return 0;
         s.outputRunning = running;
+        output = s.output;
     }
-    setOutputRunning(running);
+    setOutputRunning(output, running);
     return 1;
 }
 
@@ -236,7 +243,7 @@ int freeChannel(SoundHandle handle, ChannelKind kind) {
 SoundHandle addChannel(std::unique_ptr<Channel> channel) {
     SoundSystem& s = sys();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.deviceOpen) return 0;
+    if (!s.output) return 0;
     channel->handle = newHandle(s);
     s.channels.push_back(std::move(channel));
     return s.channels.back()->handle;
@@ -248,10 +255,11 @@ int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
     SoundSystem& s = sys();
     if (deviceOpen()) return 0;  // already started
     const uint32_t rate = frequency ? frequency : 44100;
-    if (!openOutput(rate, renderOutput)) return 0;
+    SoundOutput* output = openOutput(rate, renderOutput, &s);
+    if (!output) return 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.deviceOpen = true;
+        s.output = output;
         s.outputRate = rate;
         s.blockFrames = 0;
         s.lastBlockAt = {};
@@ -267,13 +275,13 @@ int BASS_Free() {
     SoundSystem& s = sys();
     if (!deviceOpen()) return 0;
     // Closing waits for the output thread, which may be waiting for our locks.
-    closeOutput();
+    closeOutput(s.output);
     std::vector<std::unique_ptr<Channel>> doomed;
     {
         std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
         std::lock_guard<std::mutex> lock(s.mutex);
         doomed.swap(s.channels);
-        s.deviceOpen = false;
+        s.output = nullptr;
         s.outputRunning = false;
     }
     return 1;

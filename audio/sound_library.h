@@ -1,7 +1,7 @@
 // The sound library: what the player asks of module playback and audio output.
 // Handles are 32-bit, 0 meaning failure or none. sound_library.cpp implements
 // it over libopenmpt (decoding) and SDL2 audio (44100 Hz stereo output);
-// testing/fake_sound_library.cpp is a recording fake for tests.
+// testkit/fake_sound_library.cpp is a recording fake for tests.
 #pragma once
 
 #include <cstdint>

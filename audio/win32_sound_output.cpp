@@ -37,10 +37,13 @@ struct Block {
     std::vector<int16_t> samples;
 };
 
-struct WaveOutput {
+}  // namespace
+
+struct SoundOutput {
     HWAVEOUT device = nullptr;
     HANDLE blockDone = nullptr;  // set by winmm whenever a block finishes
     OutputRender render = nullptr;
+    void* context = nullptr;
     Clock::duration blockTime{};
     Block blocks[BlockCount];
     std::thread feeder;
@@ -54,23 +57,24 @@ struct WaveOutput {
     Clock::time_point queuedUntil;   // when what was queued has played, at real-time speed
 };
 
-WaveOutput output;
+namespace {
 
 bool blockQueued(const Block& block) {
     // winmm clears WHDR_INQUEUE from its own thread.
     return (static_cast<volatile const DWORD&>(block.header.dwFlags) & WHDR_INQUEUE) != 0;
 }
 
-Block* freeBlock() {
+Block* freeBlock(SoundOutput& output) {
     for (Block& block : output.blocks)
         if (!blockQueued(block)) return &block;
     return nullptr;
 }
 
-void feed() {
+void feed(SoundOutput* feeding) {
+    SoundOutput& output = *feeding;
     std::unique_lock<std::mutex> lock(output.mutex);
     for (;;) {
-        output.wake.wait(lock, [] { return output.quit || output.running; });
+        output.wake.wait(lock, [&] { return output.quit || output.running; });
         if (output.quit) return;
 
         const Clock::time_point now = Clock::now();
@@ -79,7 +83,7 @@ void feed() {
             output.wake.wait_until(lock, allowed);
             continue;
         }
-        Block* block = freeBlock();
+        Block* block = freeBlock(output);
         if (!block) {
             lock.unlock();
             WaitForSingleObject(output.blockDone, 20);
@@ -89,7 +93,7 @@ void feed() {
 
         output.rendering = true;
         lock.unlock();
-        output.render(block->samples.data(), BlockFrames);
+        output.render(output.context, block->samples.data(), BlockFrames);
         waveOutWrite(output.device, &block->header, sizeof(WAVEHDR));
         lock.lock();
         output.rendering = false;
@@ -98,26 +102,24 @@ void feed() {
     }
 }
 
-void releaseDevice() {
-    if (output.device) {
-        waveOutReset(output.device);
-        for (Block& block : output.blocks)
+// Closes the device and the event, then frees the record.
+void releaseDevice(SoundOutput* output) {
+    if (output->device) {
+        waveOutReset(output->device);
+        for (Block& block : output->blocks)
             if (block.header.dwFlags & WHDR_PREPARED)
-                waveOutUnprepareHeader(output.device, &block.header, sizeof(WAVEHDR));
-        waveOutClose(output.device);
-        output.device = nullptr;
+                waveOutUnprepareHeader(output->device, &block.header, sizeof(WAVEHDR));
+        waveOutClose(output->device);
     }
-    if (output.blockDone) {
-        CloseHandle(output.blockDone);
-        output.blockDone = nullptr;
-    }
+    if (output->blockDone) CloseHandle(output->blockDone);
+    delete output;
 }
 
 }  // namespace
 
-bool openOutput(uint32_t rate, OutputRender render) {
-    if (output.device || rate == 0) return false;
-    if (waveOutGetNumDevs() == 0) return false;
+SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
+    if (rate == 0) return nullptr;
+    if (waveOutGetNumDevs() == 0) return nullptr;
 
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
@@ -126,67 +128,69 @@ bool openOutput(uint32_t rate, OutputRender render) {
     format.wBitsPerSample = 16;
     format.nBlockAlign = 4;
     format.nAvgBytesPerSec = rate * 4;
-    output.blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!output.blockDone) return false;
-    if (waveOutOpen(&output.device, WAVE_MAPPER, &format,
-                    reinterpret_cast<DWORD_PTR>(output.blockDone), 0,
-                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
-        output.device = nullptr;
-        releaseDevice();
-        return false;
+    auto* output = new SoundOutput;
+    output->blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!output->blockDone) {
+        releaseDevice(output);
+        return nullptr;
     }
-    waveOutPause(output.device);
+    if (waveOutOpen(&output->device, WAVE_MAPPER, &format,
+                    reinterpret_cast<DWORD_PTR>(output->blockDone), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        output->device = nullptr;
+        releaseDevice(output);
+        return nullptr;
+    }
+    waveOutPause(output->device);
 
-    for (Block& block : output.blocks) {
+    for (Block& block : output->blocks) {
         block.samples.assign(BlockFrames * 2, 0);
         block.header = WAVEHDR{};
         block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
         block.header.dwBufferLength = static_cast<DWORD>(BlockFrames * 2 * sizeof(int16_t));
-        if (waveOutPrepareHeader(output.device, &block.header, sizeof(WAVEHDR)) !=
+        if (waveOutPrepareHeader(output->device, &block.header, sizeof(WAVEHDR)) !=
             MMSYSERR_NOERROR) {
-            releaseDevice();
-            return false;
+            releaseDevice(output);
+            return nullptr;
         }
     }
 
-    output.render = render;
-    output.blockTime = std::chrono::duration_cast<Clock::duration>(
+    output->render = render;
+    output->context = context;
+    output->blockTime = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(BlockFrames) / rate));
-    output.running = false;
-    output.quit = false;
-    output.rendering = false;
-    output.queuedUntil = Clock::now();
+    output->queuedUntil = Clock::now();
     // Waits and sleeps to the millisecond, so the pacing holds its lead.
     timeBeginPeriod(1);
-    output.feeder = std::thread(feed);
-    return true;
+    output->feeder = std::thread(feed, output);
+    return output;
 }
 
-void setOutputRunning(bool running) {
-    if (!output.device) return;
+void setOutputRunning(SoundOutput* output, bool running) {
+    if (!output) return;
     {
-        std::unique_lock<std::mutex> lock(output.mutex);
-        if (running == output.running) return;
-        output.running = running;
+        std::unique_lock<std::mutex> lock(output->mutex);
+        if (running == output->running) return;
+        output->running = running;
         // A block being rendered belongs to the time before the stop (unless
         // the render callback itself stops the output, from an end sync).
-        if (!running && std::this_thread::get_id() != output.feeder.get_id())
-            output.wake.wait(lock, [] { return !output.rendering; });
-        output.wake.notify_all();
+        if (!running && std::this_thread::get_id() != output->feeder.get_id())
+            output->wake.wait(lock, [&] { return !output->rendering; });
+        output->wake.notify_all();
     }
     // The device is opened paused; once started it stays started.
-    if (running) waveOutRestart(output.device);
+    if (running) waveOutRestart(output->device);
 }
 
-void closeOutput() {
-    if (!output.device) return;
+void closeOutput(SoundOutput* output) {
+    if (!output) return;
     {
-        std::lock_guard<std::mutex> lock(output.mutex);
-        output.quit = true;
-        output.wake.notify_all();
+        std::lock_guard<std::mutex> lock(output->mutex);
+        output->quit = true;
+        output->wake.notify_all();
     }
-    SetEvent(output.blockDone);
-    output.feeder.join();
+    SetEvent(output->blockDone);
+    output->feeder.join();
     timeEndPeriod(1);
-    releaseDevice();
+    releaseDevice(output);
 }

@@ -55,7 +55,7 @@ void setClassName(const PlatformWindow* window, const char* name) {
 using namespace linux_layer;
 
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
-                               int32_t height, WindowProc proc, int iconResource) {
+                               int32_t height, WindowProc proc, void* context, int iconResource) {
     if (!videoReady() || width <= 0 || height <= 0) return nullptr;
     const bool compositor = compositorRunning();
     AlphaSupport alpha = probeAlphaSupport();
@@ -69,12 +69,18 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     auto* window = new PlatformWindow;
     window->sdl = sdl;
     window->proc = proc;
+    window->context = context;
     window->argbVisual = alpha.available;
     window->compositor = compositor;
     noteXWindow(window);
     setClassName(window, title ? title : "");
     setIcon(sdl, iconResource);
     return reinterpret_cast<WindowHandle>(window);
+}
+
+void* windowContext(WindowHandle handle) {
+    PlatformWindow* window = windowOf(handle);
+    return window ? window->context : nullptr;
 }
 
 void destroyWindow(WindowHandle handle) {

@@ -35,6 +35,7 @@ struct FramePresenter {
 struct PlatformWindow {
     SDL_Window* sdl = nullptr;
     WindowProc proc = nullptr;
+    void* context = nullptr;     // for the procedure (windowContext)
     bool argbVisual = false;     // created on a 32-bit visual that carries alpha
     bool layered = false;        // frames are shown with their alpha
     bool shaped = false;

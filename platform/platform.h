@@ -7,7 +7,7 @@
 // own beside it: linux_*.cpp over SDL2 and X11 (the window record they share is
 // in linux_window.h), win32_*.cpp over USER32, GDI32 and KERNEL32 (record in
 // win32_window.h, which includes this header before windows.h, whose macros
-// carry the same message names and values); testing/fake_platform.cpp is a
+// carry the same message names and values); testkit/fake_platform.cpp is a
 // recording fake for tests. Nothing above this folder includes a window
 // system's headers.
 #pragma once
@@ -91,10 +91,13 @@ bool hasLayeredOperation(const char* name);
 // --- Windows -----------------------------------------------------------------
 
 // Creates a borderless popup window (not yet shown) whose messages go to `proc`.
-// `iconResource` names the picture resource used as the window's icon. Null
-// when the window cannot be made.
+// `context` stays with the window for its procedure to find (windowContext),
+// from the first message on. `iconResource` names the picture resource used
+// as the window's icon. Null when the window cannot be made.
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
-                               int32_t height, WindowProc proc, int iconResource);
+                               int32_t height, WindowProc proc, void* context, int iconResource);
+// The `context` the window was made with; null for a null handle.
+void* windowContext(WindowHandle window);
 void destroyWindow(WindowHandle window);
 
 enum class ShowMode { Normal, Minimized };

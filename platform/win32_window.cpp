@@ -6,7 +6,7 @@
 namespace platform {
 
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
-                               int32_t height, WindowProc proc, int iconResource) {
+                               int32_t height, WindowProc proc, void* context, int iconResource) {
     if (width <= 0 || height <= 0) return nullptr;
     const char* name = title ? title : "";
     HINSTANCE instance = win32::instance();
@@ -28,6 +28,7 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
 
     auto* window = new PlatformWindow;
     window->proc = proc;
+    window->context = context;
     // The record reaches the class procedure with WM_NCCREATE, so messages
     // sent during creation already find it.
     HWND hwnd = CreateWindowExA(0, name, name, WS_POPUP, left, top, outer.right - outer.left,
@@ -40,6 +41,11 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     window->windowDc = GetDC(hwnd);
     window->memoryDc = CreateCompatibleDC(window->windowDc);
     return reinterpret_cast<WindowHandle>(window);
+}
+
+void* windowContext(WindowHandle handle) {
+    PlatformWindow* window = win32::recordOf(handle);
+    return window ? window->context : nullptr;
 }
 
 void destroyWindow(WindowHandle handle) {

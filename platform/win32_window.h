@@ -21,6 +21,7 @@ struct PlatformWindow {
     HDC windowDc = nullptr;     // the window's own device context (CS_OWNDC)
     HDC memoryDc = nullptr;     // source of the layered update
     WindowProc proc = nullptr;
+    void* context = nullptr;    // for the procedure (windowContext)
     bool pressKnown = false;    // a left press was seen; where, in screen pixels
     POINT press = {0, 0};
     // The full result of the last default handling: the player's procedures

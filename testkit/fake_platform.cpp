@@ -57,7 +57,7 @@ bool openDisplay(const char** problem) {
 }
 
 WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int32_t width,
-                               int32_t height, WindowProc proc, int iconResource) {
+                               int32_t height, WindowProc proc, void* context, int iconResource) {
     state().calls.push_back("createPopupWindow");
     if (state().windowCreationFails) return nullptr;
     auto* w = new fake::Window;
@@ -67,10 +67,13 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     w->width = width;
     w->height = height;
     w->proc = proc;
+    w->context = context;
     w->iconResource = iconResource;
     state().windows.push_back(w);
     return fake::handleOf(w);
 }
+
+void* windowContext(WindowHandle window) { return window ? windowOf(window)->context : nullptr; }
 
 void destroyWindow(WindowHandle window) {
     state().calls.push_back("destroyWindow");

@@ -24,6 +24,7 @@ struct Window {
     std::string title;
     int32_t left = 0, top = 0, width = 0, height = 0;
     WindowProc proc = nullptr;
+    void* context = nullptr;
     int iconResource = 0;
     bool shown = false;
     bool minimized = false;

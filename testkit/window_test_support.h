@@ -1,16 +1,16 @@
-// Shared set-up of the window tests: the fake platform and every global of
-// this folder back at their start values, and a small mask picture to hit.
+// Shared set-up of the window tests: the fake platform and the globals this
+// folder shares with the player (the widget table, the mask, the activation)
+// back at their start values, a sink that records the requests, and a small
+// mask picture to hit.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "app/command_mailbox.h"
 #include "image/image.h"
 #include "testkit/fake_platform.h"
-#include "window/cursor_handles.h"
+#include "window/command_sink.h"
 #include "window/input.h"
-#include "window/layered_ops.h"
 #include "window/skin_window.h"
 #include "window/widgets.h"
 
@@ -18,16 +18,18 @@ namespace window_test {
 
 inline void resetAll() {
     fake::reset();
-    layeredWindowOps = {};
-    currentSkinWindow = nullptr;
     for (Widget& w : widgetTable) w = Widget{};
     skinMask = nullptr;
     windowActive = 1;
-    for (CursorHandle& c : cursors) c = nullptr;
-    commandMailbox.command = NoCommand;
-    commandMailbox.pending = 0;
-    commandMailbox.volumeArgument = 0;
 }
+
+// The requests a window's input passed on, in order.
+struct RecordingSink {
+    std::vector<WindowRequest> requests;
+    CommandSink sink() {
+        return {this, [](void* self, WindowRequest r) { static_cast<RecordingSink*>(self)->requests.push_back(r); }};
+    }
+};
 
 // A 32-bit picture over caller-kept pixels, filled with one colour.
 struct MaskPicture {

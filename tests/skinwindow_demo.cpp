@@ -2,8 +2,9 @@
 // server. It prints what happens, one line each, on standard output:
 //   ready PATH               the window is up, on the layered or the region path
 //   widget INDEX X Y         a widget's handler ran (position relative to it)
-//   command CODE             a command was posted to the mailbox
-// The re-creation command (a display change, such as a compositing manager
+//   request NAME             the window passed on a request: credits (a right
+//                            click) or recreate (a display change)
+// The re-creation request (a display change, such as a compositing manager
 // starting or stopping) makes the window anew, as the player does, and says
 // "ready PATH" again.
 // Escape or a close request ends it with status 0. An optional argument sets
@@ -17,9 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/command_mailbox.h"
 #include "image/image.h"
 #include "platform/platform.h"
+#include "window/command_sink.h"
 #include "window/cursor_handles.h"
 #include "window/input.h"
 #include "window/skin_window.h"
@@ -43,11 +44,23 @@ int32_t report(int32_t index, int32_t x, int32_t y) {
     return 0;
 }
 
+// The demo's sink: says each request; the window is made anew by the loop,
+// outside the pump the request comes from, as the player's frame loop does.
+void onRequest(void* recreate, WindowRequest request) {
+    const bool credits = request == WindowRequest::ShowCredits;
+    std::printf("request %s\n", credits ? "credits" : "recreate");
+    std::fflush(stdout);
+    if (!credits) *static_cast<bool*>(recreate) = true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int32_t opacity = argc > 1 ? std::atoi(argv[1]) : 255;
-    loadCursors();
+    bool recreate = false;
+    PointerInput input;
+    input.sink = {&recreate, onRequest};
+    loadCursors(input.cursors);
     initWidgetTable();
     Image* mask = createImage(skinWidth, skinHeight, 32);
     Image* frame = createImage(skinWidth, skinHeight, 32);
@@ -72,21 +85,17 @@ int main(int argc, char** argv) {
 
     SkinWindow window;
     auto create = [&] {
-        window.create("Quorrel #1", skinWidth, skinHeight, opacity, mask, outside, inputWindowProc);
+        window.create("Quorrel #1", skinWidth, skinHeight, opacity, mask, outside, inputWindowProc, &input);
         std::printf("ready %s\n", window.layeredInUse() ? "layered" : "region");
         std::fflush(stdout);
     };
     create();
     for (;;) {
-        if (commandMailbox.pending.exchange(0)) {
-            const int32_t command = commandMailbox.command.load();
-            std::printf("command %d\n", command);
-            std::fflush(stdout);
-            if (command == RecreateWindow) {
-                window.destroy();
-                window.layeredAllowed = 1;
-                create();
-            }
+        if (recreate) {
+            recreate = false;
+            window.destroy();
+            window.layeredAllowed = 1;
+            create();
         }
         window.constantAlpha = opacity;
         window.present(frame->pixels);

@@ -133,10 +133,10 @@ sleep 0.4
 set -- $(xh_geometry "$win")
 [ "$1 $2" = "$left $top" ] || xh_fail "a drag that began on a button moved the window to $1 $2"
 
-# A right click posts the credits command (12).
+# A right click asks for the credits.
 xdotool click 3
 sleep 0.4
-grep -q '^command 12$' "$out" || xh_fail "a right click posted no credits command: $(cat "$out")"
+grep -q '^request credits$' "$out" || xh_fail "a right click asked for no credits: $(cat "$out")"
 
 # A compositing manager that starts while the window is up makes it anew on
 # the layered path: a 32-bit visual and no shape. When it stops, the window

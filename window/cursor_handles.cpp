@@ -3,15 +3,13 @@
 
 #include "res/resources.h"
 
-CursorHandle cursors[cursorCount] = {};
-
-void loadCursors() {
+void loadCursors(Cursors& cursors) {
     constexpr int resources[cursorCount] = {CursorArrowResource, CursorPointResource,
                                             CursorPressResource};
-    for (int32_t i = 0; i < cursorCount; i++) cursors[i] = platform::loadCursor(resources[i]);
+    for (int32_t i = 0; i < cursorCount; i++) cursors.handles[i] = platform::loadCursor(resources[i]);
 }
 
-void setPointerCursor(int32_t index) {
+void setPointerCursor(const Cursors& cursors, int32_t index) {
     if (index < 0 || index >= cursorCount) return;
-    platform::setCursor(cursors[index]);
+    platform::setCursor(cursors.handles[index]);
 }

@@ -12,10 +12,12 @@ enum CursorIndex : int32_t {
 };
 constexpr int32_t cursorCount = 3;
 
-// Null for a cursor whose resource is missing.
-extern CursorHandle cursors[cursorCount];
+// The loaded shapes, by CursorIndex; null for a cursor whose resource is missing.
+struct Cursors {
+    CursorHandle handles[cursorCount] = {};
+};
 
-void loadCursors();
+void loadCursors(Cursors& cursors);
 
 // Shows cursor `index` (0..2); the shape stays until it is set again.
-void setPointerCursor(int32_t index);
+void setPointerCursor(const Cursors& cursors, int32_t index);

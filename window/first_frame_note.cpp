@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 
-FirstFrameNote firstFrameNote;
-
 void noteFramePresented(FirstFrameNote& note) {
     if (note.taken) return;
     note.taken = true;

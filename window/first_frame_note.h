@@ -9,9 +9,6 @@ struct FirstFrameNote {
     bool taken = false;  // the first frame was seen (and noted, if asked for)
 };
 
-// The player's note, taken by SkinWindow::present.
-extern FirstFrameNote firstFrameNote;
-
 // On the first call for `note`, when the environment variable names a file,
 // writes one line into it: the steady clock's reading and the CPU time the
 // process has used so far, both in seconds; later calls do nothing. On Linux

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-#include "app/command_mailbox.h"
-#include "window/cursor_handles.h"
 #include "window/widgets.h"
 
 int32_t windowActive = 1;
@@ -17,11 +15,11 @@ void callHandler(int32_t index, const Widget& w, int32_t x, int32_t y) {
     if (w.onPointer) w.onPointer(index, x - w.left, y - w.top);
 }
 
-void onButtonDown(int32_t x, int32_t y) {
+void onButtonDown(const PointerInput& input, int32_t x, int32_t y) {
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (!hitTestWidget(x, y, i)) continue;
-        setPointerCursor(PressCursor);
+        setPointerCursor(input.cursors, PressCursor);
         w.pressed = 1;
         w.armed = 1;
         if (w.isButton == 0) callHandler(i, w, x, y);
@@ -30,14 +28,14 @@ void onButtonDown(int32_t x, int32_t y) {
 
 enum CursorState { NoWidget = 0, OverWidget = 1, Engaged = 2 };
 
-void onMove(WindowHandle window, uintptr_t wParam, int32_t x, int32_t y) {
+void onMove(const PointerInput& input, WindowHandle window, uintptr_t wParam, int32_t x, int32_t y) {
     bool held = (wParam & MK_LBUTTON) != 0;
     int32_t state = NoWidget;
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (w.pressed == 1 || w.armed == 1 || w.hover == 1) state = Engaged;
         if (hitTestWidget(x, y, i)) {
-            setPointerCursor(held ? PressCursor : PointCursor);
+            setPointerCursor(input.cursors, held ? PressCursor : PointCursor);
             w.hover = 1;
             if (w.pressed == 1) w.armed = 1;
             if (w.isButton == 0 && w.pressed == 1) callHandler(i, w, x, y);
@@ -48,20 +46,20 @@ void onMove(WindowHandle window, uintptr_t wParam, int32_t x, int32_t y) {
             if (!held) w.pressed = 0;
         }
     }
-    if (state == NoWidget) setPointerCursor(ArrowCursor);
-    else if (state == Engaged) setPointerCursor(PressCursor);
+    if (state == NoWidget) setPointerCursor(input.cursors, ArrowCursor);
+    else if (state == Engaged) setPointerCursor(input.cursors, PressCursor);
     // A drag on empty skin moves the window; the send returns when the
     // button is released.
     if (held && state == NoWidget) platform::sendMessage(window, WM_SYSCOMMAND, SC_DRAGMOVE, 0);
 }
 
-void onButtonUp(int32_t x, int32_t y) {
-    setPointerCursor(ArrowCursor);
+void onButtonUp(const PointerInput& input, int32_t x, int32_t y) {
+    setPointerCursor(input.cursors, ArrowCursor);
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (w.armed == 1 && w.pressed == 1) {
             callHandler(i, w, x, y);
-            setPointerCursor(PointCursor);
+            setPointerCursor(input.cursors, PointCursor);
         }
         w.hover = 0;
         w.pressed = 0;
@@ -71,7 +69,8 @@ void onButtonUp(int32_t x, int32_t y) {
 
 }  // namespace
 
-int32_t inputWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+int32_t inputWindowProc(void* context, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const PointerInput& input = *static_cast<const PointerInput*>(context);
     int32_t x = pointParamX(lParam);
     int32_t y = pointParamY(lParam);
     switch (message) {
@@ -79,19 +78,19 @@ int32_t inputWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
         windowActive = (wParam & 0xFFFF) != 0 ? 1 : 0;
         return 1;  // activation needs no default handling
     case WM_DISPLAYCHANGE:
-        postCommand(commandMailbox, RecreateWindow);
+        postRequest(input.sink, WindowRequest::RecreateWindow);
         return 0;
     case WM_RBUTTONDOWN:
-        postCommand(commandMailbox, ShowCredits);
+        postRequest(input.sink, WindowRequest::ShowCredits);
         return 1;
     case WM_LBUTTONDOWN:
-        onButtonDown(x, y);
+        onButtonDown(input, x, y);
         return 0;
     case WM_MOUSEMOVE:
-        onMove(window, wParam, x, y);
+        onMove(input, window, wParam, x, y);
         return 0;
     case WM_LBUTTONUP:
-        onButtonUp(x, y);
+        onButtonUp(input, x, y);
         return 0;
     default:
         return 0;

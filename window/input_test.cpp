@@ -35,12 +35,13 @@ protected:
             w.onPointer = recordCall;
         }
         skinMask = &mask.image;
-        loadCursors();
+        loadCursors(input.cursors);
+        input.sink = requests.sink();
     }
     void TearDown() override { window_test::resetAll(); }
 
     int32_t send(uint32_t message, uintptr_t wParam, int32_t x, int32_t y) {
-        return inputWindowProc(window, message, wParam, makePointParam(x, y));
+        return inputWindowProc(&input, window, message, wParam, makePointParam(x, y));
     }
     int32_t down(int32_t x, int32_t y) { return send(WM_LBUTTONDOWN, MK_LBUTTON, x, y); }
     int32_t drag(int32_t x, int32_t y) { return send(WM_MOUSEMOVE, MK_LBUTTON, x, y); }
@@ -59,6 +60,8 @@ protected:
     static int32_t cursor() { return fake::state().currentCursor; }
 
     MaskPicture mask{250, 150, 0xFF000000};
+    window_test::RecordingSink requests;
+    PointerInput input;
     WindowHandle window = nullptr;
 };
 
@@ -194,7 +197,7 @@ TEST_F(InputTest, CursorFollowsTheLastPointerMessage) {
 
 TEST_F(InputTest, DragOnEmptySkinStartsTheWindowMove) {
     SkinWindow skin;
-    skin.create("t", 250, 150, 255, &mask.image, 0xFF000000, inputWindowProc);
+    skin.create("t", 250, 150, 255, &mask.image, 0xFF000000, inputWindowProc, &input);
     window = skin.windowHandle;
     int moves = 0;
     fake::state().onDragMove = [&](WindowHandle w) {
@@ -210,18 +213,25 @@ TEST_F(InputTest, DragOnEmptySkinStartsTheWindowMove) {
     skin.destroy();
 }
 
-TEST_F(InputTest, RightClickPostsCreditsAndLeavesWidgetsAlone) {
+TEST_F(InputTest, RightClickAsksForTheCreditsAndLeavesWidgetsAlone) {
     EXPECT_EQ(send(WM_RBUTTONDOWN, 2, 213, 84), 1);
-    EXPECT_EQ(commandMailbox.command.load(), ShowCredits);
-    EXPECT_EQ(commandMailbox.pending.load(), 1);
+    EXPECT_EQ(requests.requests, std::vector<WindowRequest>{WindowRequest::ShowCredits});
     expectAllClear();
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(InputTest, DisplayChangePostsRecreateWindow) {
-    EXPECT_EQ(inputWindowProc(window, WM_DISPLAYCHANGE, 32, 0), 0);
-    EXPECT_EQ(commandMailbox.command.load(), RecreateWindow);
-    EXPECT_EQ(commandMailbox.pending.load(), 1);
+TEST_F(InputTest, DisplayChangeAsksForTheWindowAnew) {
+    EXPECT_EQ(inputWindowProc(&input, window, WM_DISPLAYCHANGE, 32, 0), 0);
+    EXPECT_EQ(requests.requests, std::vector<WindowRequest>{WindowRequest::RecreateWindow});
+}
+
+// A sink without a post function, as a window made without one has, drops
+// the requests.
+TEST_F(InputTest, RequestsWithoutASinkAreDropped) {
+    input.sink = CommandSink{};
+    EXPECT_EQ(send(WM_RBUTTONDOWN, 2, 213, 84), 1);
+    EXPECT_EQ(inputWindowProc(&input, window, WM_DISPLAYCHANGE, 32, 0), 0);
+    EXPECT_TRUE(requests.requests.empty());
 }
 
 TEST_F(InputTest, ActivationSetsWindowActiveAndEndsHandling) {
@@ -231,7 +241,7 @@ TEST_F(InputTest, ActivationSetsWindowActiveAndEndsHandling) {
     };
     const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {0x10000, 0}, {0x10001, 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(inputWindowProc(window, WM_ACTIVATE, c.wParam, 0), 1);
+        EXPECT_EQ(inputWindowProc(&input, window, WM_ACTIVATE, c.wParam, 0), 1);
         EXPECT_EQ(windowActive, c.active) << c.wParam;
     }
 }
@@ -247,10 +257,10 @@ TEST_F(InputTest, WidgetsWithoutHandlersAreSafe) {
 }
 
 TEST_F(InputTest, OtherMessagesAreLeftToTheWindow) {
-    EXPECT_EQ(inputWindowProc(window, WM_KEYDOWN, VK_ESCAPE, 0), 0);
-    EXPECT_EQ(inputWindowProc(window, WM_CLOSE, 0, 0), 0);
-    EXPECT_EQ(inputWindowProc(window, WM_PAINT, 0, 0), 0);
-    EXPECT_EQ(commandMailbox.pending.load(), 0);
+    EXPECT_EQ(inputWindowProc(&input, window, WM_KEYDOWN, VK_ESCAPE, 0), 0);
+    EXPECT_EQ(inputWindowProc(&input, window, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(inputWindowProc(&input, window, WM_PAINT, 0, 0), 0);
+    EXPECT_TRUE(requests.requests.empty());
 }
 
 }  // namespace

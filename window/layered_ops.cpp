@@ -2,20 +2,17 @@
 
 #include "platform/platform.h"
 
-LayeredWindowOps layeredWindowOps;
-
 void getSystemVersion(int32_t* major, int32_t* minor) {
     uint32_t version = platform::systemVersion();
     if (major) *major = static_cast<int32_t>(version & 0xFF);
     if (minor) *minor = static_cast<int32_t>((version >> 8) & 0xFF);
 }
 
-void lookUpLayeredWindowOps() {
+void lookUpLayeredWindowOps(LayeredWindowOps& ops) {
     int32_t major = 0;
     getSystemVersion(&major, nullptr);
     // Earlier systems have no layered windows; whatever was found before stays.
     if (major < 5) return;
-    layeredWindowOps.updateLayeredWindow = platform::hasLayeredOperation("UpdateLayeredWindow");
-    layeredWindowOps.setLayeredWindowAttributes =
-        platform::hasLayeredOperation("SetLayeredWindowAttributes");
+    ops.updateLayeredWindow = platform::hasLayeredOperation("UpdateLayeredWindow");
+    ops.setLayeredWindowAttributes = platform::hasLayeredOperation("SetLayeredWindowAttributes");
 }

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 // The layered-window operations the platform offers; false until
-// lookUpLayeredWindowOps finds them, and then true for the life of the process.
+// lookUpLayeredWindowOps finds them, and then true for the life of the record.
 struct LayeredWindowOps {
     bool updateLayeredWindow = false;
     bool setLayeredWindowAttributes = false;
 };
-extern LayeredWindowOps layeredWindowOps;
 
-// Looks the layered operations up, on systems of major version 5 or higher.
-void lookUpLayeredWindowOps();
+// Looks the layered operations up into `ops`, on systems of major version 5
+// or higher.
+void lookUpLayeredWindowOps(LayeredWindowOps& ops);
 
 // The system version: major from the low byte of the version word, minor from
 // the next byte. Either output may be null.

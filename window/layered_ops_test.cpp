@@ -16,6 +16,7 @@ protected:
         const auto& calls = fake::state().calls;
         return std::find(calls.begin(), calls.end(), name) != calls.end();
     }
+    LayeredWindowOps ops;
 };
 
 TEST_F(LayeredOps, SystemVersionFromLowAndSecondByte) {
@@ -32,31 +33,31 @@ TEST_F(LayeredOps, SystemVersionFromLowAndSecondByte) {
 TEST_F(LayeredOps, FoundOnVersion5AndLater) {
     fake::state().systemVersion = 0x0005;
     fake::state().layeredOperations = true;
-    lookUpLayeredWindowOps();
-    EXPECT_TRUE(layeredWindowOps.updateLayeredWindow);
-    EXPECT_TRUE(layeredWindowOps.setLayeredWindowAttributes);
+    lookUpLayeredWindowOps(ops);
+    EXPECT_TRUE(ops.updateLayeredWindow);
+    EXPECT_TRUE(ops.setLayeredWindowAttributes);
     EXPECT_TRUE(called("hasLayeredOperation UpdateLayeredWindow"));
     EXPECT_TRUE(called("hasLayeredOperation SetLayeredWindowAttributes"));
 }
 
 TEST_F(LayeredOps, MissingWhereThePlatformLacksThem) {
     fake::state().layeredOperations = false;
-    lookUpLayeredWindowOps();
-    EXPECT_FALSE(layeredWindowOps.updateLayeredWindow);
-    EXPECT_FALSE(layeredWindowOps.setLayeredWindowAttributes);
+    lookUpLayeredWindowOps(ops);
+    EXPECT_FALSE(ops.updateLayeredWindow);
+    EXPECT_FALSE(ops.setLayeredWindowAttributes);
 }
 
 TEST_F(LayeredOps, NeverLookedUpBeforeVersion5AndFoundOnesStay) {
     fake::state().systemVersion = 0x0A04;  // 4.10
     fake::state().layeredOperations = true;
-    lookUpLayeredWindowOps();
-    EXPECT_FALSE(layeredWindowOps.updateLayeredWindow);
+    lookUpLayeredWindowOps(ops);
+    EXPECT_FALSE(ops.updateLayeredWindow);
     EXPECT_FALSE(called("hasLayeredOperation UpdateLayeredWindow"));
 
-    layeredWindowOps = {true, true};
-    lookUpLayeredWindowOps();
-    EXPECT_TRUE(layeredWindowOps.updateLayeredWindow);
-    EXPECT_TRUE(layeredWindowOps.setLayeredWindowAttributes);
+    ops = {true, true};
+    lookUpLayeredWindowOps(ops);
+    EXPECT_TRUE(ops.updateLayeredWindow);
+    EXPECT_TRUE(ops.setLayeredWindowAttributes);
 }
 
 }  // namespace

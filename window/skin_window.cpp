@@ -6,19 +6,16 @@
 #include "window/layered_ops.h"
 #include "window/skin_shape.h"
 
-SkinWindow* currentSkinWindow = nullptr;
-
 bool SkinWindow::layeredInUse() const {
-    return layeredWindowOps.updateLayeredWindow && layeredWindowOps.setLayeredWindowAttributes &&
-           layeredAllowed == 1;
+    return layeredOps.updateLayeredWindow && layeredOps.setLayeredWindowAttributes && layeredAllowed == 1;
 }
 
 int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
-                           const Image* mask, uint32_t keyColor, WindowProc handler) {
-    currentSkinWindow = this;
+                           const Image* mask, uint32_t keyColor, InputHandler handler, void* handlerContext) {
     inputHandler = handler;
+    inputContext = handlerContext;
     constantAlpha = alpha;
-    if (layeredAllowed == 1) lookUpLayeredWindowOps();
+    if (layeredAllowed == 1) lookUpLayeredWindowOps(layeredOps);
 
     // A popup has no frame: its outer size is the frame size.
     windowWidth = width;
@@ -32,7 +29,7 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
     windowTop = (screen.height - windowHeight) >> 1;
 
     windowHandle = platform::createPopupWindow(title, windowLeft, windowTop, windowWidth, windowHeight,
-                                               skinWindowProc, windowIconResource);
+                                               skinWindowProc, this, windowIconResource);
 
     // A display that cannot carry per-pixel alpha takes the region path even
     // where the layered operations exist.
@@ -67,8 +64,7 @@ int32_t SkinWindow::present(uint32_t* pixels) {
         // Painted by skinWindowProc before the send returns.
         platform::sendMessage(windowHandle, WM_PAINT, 0, 0);
     }
-    noteFramePresented(firstFrameNote);
-    currentSkinWindow = this;
+    noteFramePresented(firstFrame);
     platform::pumpMessages(windowHandle);
     platform::sleepMilliseconds(framePauseMilliseconds);
     return 1;
@@ -85,9 +81,9 @@ void SkinWindow::destroy() {
 }
 
 int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    SkinWindow* skin = currentSkinWindow;
+    SkinWindow* skin = static_cast<SkinWindow*>(platform::windowContext(window));
     if (skin && skin->inputHandler) {
-        int32_t result = skin->inputHandler(window, message, wParam, lParam);
+        int32_t result = skin->inputHandler(skin->inputContext, window, message, wParam, lParam);
         if (result != 0) return result;
     }
     switch (message) {

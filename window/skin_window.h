@@ -8,8 +8,15 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "window/first_frame_note.h"
+#include "window/layered_ops.h"
 
 struct Image;
+
+// An input handler: offered every message of the window with the context it
+// was given; a non-zero result ends the handling of the message.
+using InputHandler = int32_t (*)(void* context, WindowHandle window, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam);
 
 // The resource number of the window icon.
 constexpr int windowIconResource = 110;
@@ -22,10 +29,11 @@ public:
     // Creates and shows the window. `title` names the window; `width` and
     // `height` are the frame size; `mask` (may be null) shapes the window on the
     // region path: its pixels that differ from `keyColor` in all 32 bits belong
-    // to the window. `inputHandler` (may be null) is offered every message
-    // before the window's own handling. Always returns 1.
+    // to the window. `inputHandler` (may be null) is offered every message,
+    // with `inputContext`, before the window's own handling. Always returns 1.
     int32_t create(const char* title, int32_t width, int32_t height, int32_t constantAlpha,
-                   const Image* mask, uint32_t keyColor, WindowProc inputHandler);
+                   const Image* mask, uint32_t keyColor, InputHandler inputHandler,
+                   void* inputContext = nullptr);
 
     // Shows a frame of clientWidth × clientHeight pixels, pumps the window's
     // messages and sleeps. The caller keeps the buffer alive until the next
@@ -41,7 +49,8 @@ public:
     // Both layered operations were found and layeredAllowed is set.
     bool layeredInUse() const;
 
-    WindowProc inputHandler = nullptr;
+    InputHandler inputHandler = nullptr;
+    void* inputContext = nullptr;
     WindowHandle windowHandle = nullptr;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
@@ -56,11 +65,12 @@ public:
     int32_t constantAlpha = 0;         // only the low byte is used
     int32_t invertAlpha = 0;
     int32_t displayBits = 0;
+    // Looked up by create; what was found once stays for the record's life.
+    LayeredWindowOps layeredOps;
+    FirstFrameNote firstFrame;         // taken by the first present
 };
 
-// The window that skinWindowProc serves; set by create and by every present.
-extern SkinWindow* currentSkinWindow;
-
-// The window procedure: offers the message to the input handler, then paints,
-// ends the process on Escape or a close request, and passes the rest on.
+// The window procedure of every SkinWindow, which it serves through the
+// platform window's context: offers the message to the input handler, then
+// paints, ends the process on Escape or a close request, and passes the rest on.
 int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

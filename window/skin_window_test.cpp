@@ -70,7 +70,7 @@ TEST_F(SkinWindowTest, CreateShowsACentredPopup) {
         EXPECT_EQ(made->iconResource, 110);
         EXPECT_TRUE(made->shown);
         EXPECT_FALSE(made->minimized);
-        EXPECT_EQ(currentSkinWindow, &w);
+        EXPECT_EQ(made->context, &w);  // the procedure finds this record
         w.destroy();
     }
 }
@@ -171,7 +171,9 @@ TEST_F(SkinWindowTest, RegionPresentPaintsOpaqueThenPumpsThenSleeps) {
     uint32_t frame[2] = {0x00112233, 0x80445566};
     int pumped = 0;
     fake::state().onSleep = [&](uint32_t) { pumped = count("pumpMessages"); };
+    EXPECT_FALSE(window.firstFrame.taken);
     EXPECT_EQ(window.present(frame), 1);
+    EXPECT_TRUE(window.firstFrame.taken);
     fake::Window* made = fake::lastWindow();
     EXPECT_EQ(made->paintCount, 1);
     EXPECT_EQ(made->lastFrame, (std::vector<uint32_t>{0x00112233, 0x80445566}));
@@ -226,21 +228,6 @@ TEST_F(SkinWindowTest, InvertAlphaLeavesTheFrameAloneOnTheRegionPath) {
     EXPECT_EQ(fake::lastWindow()->lastFrame, (std::vector<uint32_t>{0x00112233, 0xFF445566, 0x30778899}));
 }
 
-// The window procedure serves the window that presented last, so that the
-// messages pumped by a present reach that window's handler.
-TEST_F(SkinWindowTest, PresentMakesItsWindowTheCurrentOne) {
-    SkinWindow other;
-    uint32_t frame[4] = {};
-    window.create("t", 2, 2, 255, nullptr, key, nullptr);
-    other.create("u", 2, 2, 255, nullptr, key, nullptr);
-    EXPECT_EQ(currentSkinWindow, &other);
-    window.present(frame);
-    EXPECT_EQ(currentSkinWindow, &window);
-    other.present(frame);
-    EXPECT_EQ(currentSkinWindow, &other);
-    other.destroy();
-}
-
 TEST_F(SkinWindowTest, EscapeAndCloseEndTheProcessWithStatus0) {
     struct Case {
         const char* name;
@@ -291,9 +278,43 @@ TEST_F(SkinWindowTest, OtherMessagesGetDefaultHandling) {
 
 int32_t handlerResult = 0;
 std::vector<uint32_t> handlerSaw;
-int32_t recordingHandler(WindowHandle, uint32_t message, uintptr_t, intptr_t) {
+std::vector<void*> handlerContexts;
+int32_t recordingHandler(void* context, WindowHandle, uint32_t message, uintptr_t, intptr_t) {
     handlerSaw.push_back(message);
+    handlerContexts.push_back(context);
     return handlerResult;
+}
+
+// Each window's messages reach its own record and handler, whichever
+// window was made or presented last; a message of no window reaches no
+// handler and paints nothing.
+TEST_F(SkinWindowTest, EachWindowServesItsOwnMessages) {
+    handlerSaw.clear();
+    handlerContexts.clear();
+    handlerResult = 0;
+    int first = 1, second = 2;
+    SkinWindow other;
+    uint32_t frame[4] = {};
+    window.create("t", 2, 2, 255, nullptr, key, &recordingHandler, &first);
+    fake::Window* windowMade = fake::lastWindow();
+    other.create("u", 2, 2, 255, nullptr, key, &recordingHandler, &second);
+    fake::Window* otherMade = fake::lastWindow();
+    other.present(frame);
+    handlerContexts.clear();
+    window.currentFrame = frame;
+    EXPECT_EQ(skinWindowProc(window.windowHandle, WM_PAINT, 0, 0), 0);
+    EXPECT_EQ(skinWindowProc(other.windowHandle, WM_KEYDOWN, 'A', 0), 0);
+    EXPECT_EQ(handlerContexts, (std::vector<void*>{&first, &second}));
+    EXPECT_EQ(windowMade->paintCount, 1);
+    EXPECT_EQ(otherMade->paintCount, 1);  // its present only
+
+    handlerContexts.clear();
+    EXPECT_EQ(skinWindowProc(nullptr, WM_PAINT, 0, 0), 0);
+    skinWindowProc(nullptr, WM_MOUSEMOVE, 0, makePointParam(1, 1));
+    EXPECT_TRUE(handlerContexts.empty());
+    EXPECT_EQ(count("defaultWindowProc 512"), 1);
+    EXPECT_EQ(windowMade->paintCount + otherMade->paintCount, 2);
+    other.destroy();
 }
 
 TEST_F(SkinWindowTest, NonZeroHandlerResultSuppressesAllOwnHandling) {

@@ -1,0 +1,64 @@
+#include "app/handlers.h"
+
+#include "app/command_mailbox.h"
+#include "image/image.h"
+#include "window/widgets.h"
+
+namespace {
+
+void latchPlay(bool play, bool pause) {
+    widgetTable[PlayWidget].latched = play ? 1 : 0;
+    widgetTable[PauseWidget].latched = pause ? 1 : 0;
+}
+
+// Posts `code` for the frame loop; a widget handler's result, which is ignored.
+int32_t post(Command code) {
+    postCommand(commandMailbox, code);
+    return 1;
+}
+
+}  // namespace
+
+int32_t onPlayClicked(int32_t, int32_t, int32_t) {
+    latchPlay(true, false);
+    return post(Play);
+}
+
+int32_t onPauseClicked(int32_t, int32_t, int32_t) {
+    latchPlay(false, true);
+    return post(Pause);
+}
+
+int32_t onStopClicked(int32_t, int32_t, int32_t) {
+    latchPlay(false, false);
+    return post(Stop);
+}
+
+int32_t onPreviousClicked(int32_t, int32_t, int32_t) { return post(Previous); }
+int32_t onNextClicked(int32_t, int32_t, int32_t) { return post(Next); }
+int32_t onMinimizeClicked(int32_t, int32_t, int32_t) { return post(Minimize); }
+int32_t onCloseClicked(int32_t, int32_t, int32_t) { return post(Quit); }
+
+int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
+    if (index < 0 || index >= widgetCount) return 1;
+    const Image* sprite = widgetTable[index].sprite;
+    // A bar without a sprite has no width to divide by: nothing to set.
+    if (!sprite || sprite->width <= 0) return 1;
+    postCommand(commandMailbox, SetVolume, x * 100 / sprite->width);
+    return 1;
+}
+
+void requestPlayPause() {
+    if (commandMailbox.playState == Playing) onPauseClicked(PauseWidget, 0, 0);
+    else onPlayClicked(PlayWidget, 0, 0);
+}
+
+void setWidgetHandlers() {
+    static constexpr WidgetHandler handlers[widgetCount] = {
+        onPlayClicked,  onPauseClicked,    onPreviousClicked, onNextClicked,
+        onStopClicked,  onMinimizeClicked, onCloseClicked,    onVolumeChanged,
+    };
+    for (int32_t i = 0; i < widgetCount; ++i) widgetTable[i].onPointer = handlers[i];
+}
+
+void onTuneEnd(uint32_t, uint32_t, uint32_t, uint32_t) { postCommand(commandMailbox, Next); }

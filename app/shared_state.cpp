@@ -1,0 +1,12 @@
+#include "app/shared_state.h"
+
+#include "app/command_mailbox.h"
+#include "window/input.h"
+#include "window/widgets.h"
+
+void resetSharedState() {
+    emptyMailbox(commandMailbox);
+    widgetTable = WidgetTable{};
+    skinMask = nullptr;
+    windowActive = 1;
+}
