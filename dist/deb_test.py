@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from player_e2e_test import (BYTES_PER_SECOND, MUSIC_RMS, Capture, Failed, XServer,  # noqa: E402
                              expect_exit, read_log, run)
 
