@@ -38,9 +38,11 @@ class Picture:
 
     @staticmethod
     def from_png(path):
-        size = run(["identify", "-format", "%w %h", path]).split()
-        width, height = int(size[0]), int(size[1])
-        rgba = run(["convert", path, "-depth", "8", "rgba:-"])
+        # One convert tells the size on a line of its own, then writes the
+        # pixels.
+        out = run(["convert", path, "-depth", "8", "-format", "%w %h\n", "-write", "info:-", "rgba:-"])
+        size, _, rgba = out.partition(b"\n")
+        width, height = (int(n) for n in size.split())
         if len(rgba) != width * height * 4:
             raise Failed(f"{path}: convert gave {len(rgba)} bytes for {width}x{height}")
         pixels = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]

@@ -323,7 +323,7 @@ def main(description, runs, wine=False, left_out=None):
     if not wine:
         args.wine = args.message_box = None
 
-    needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify", "display", "sox"]
+    needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "display", "sox"]
     needed += (["xcompmgr", Wine.LOADER] if wine
                else ["openbox", "wmctrl", "playerctl", "dbus-daemon"])
     for tool in needed:
