@@ -338,7 +338,11 @@ def main(description, runs, wine=False, left_out=None):
     # machine, runs of the suites take turns, and a suite (with the X server
     # and the player it starts) runs ahead of other work where it may.
     lock = open(os.path.join(tempfile.gettempdir(), "quorrel-e2e.lock"), "w")
+    asked = time.monotonic()
     fcntl.flock(lock, fcntl.LOCK_EX)
+    waited = time.monotonic() - asked
+    if waited >= 1:
+        print(f"waited {waited:.0f} s for another run of the suites to end", flush=True)
     try:
         os.nice(-10)
     except OSError:
