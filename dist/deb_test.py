@@ -19,9 +19,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from player_e2e_test import (BYTES_PER_SECOND, MUSIC_RMS, Capture, Failed, XServer,  # noqa: E402
-                             expect_exit, read_log, run)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, Capture  # noqa: E402
+from harness.processes import Failed, expect_exit, read_log, run  # noqa: E402
+from harness.xserver import XServer  # noqa: E402
 
 
 def build(source, output):

@@ -40,7 +40,6 @@ BESIDE = {
     "dist": set(),
     "testkit": set(LAYERS) | {"packer", "testkit"},
     "e2e": set(LAYERS) | {"testkit"},
-    "tests": set(LAYERS) | {"testkit"},
     "bench": set(LAYERS) | {"testkit", "tools"},
     "fuzz": set(LAYERS) | {"testkit", "generators", "tools"},
     "windows": set(),

@@ -8,7 +8,7 @@
 set -u
 demo=$1
 mode=${2:-region}
-. "$(dirname "$0")/xharness.sh"
+. "$(dirname "$0")/harness/xharness.sh"
 
 for tool in Xvfb xdotool xwininfo import; do
     command -v "$tool" >/dev/null || xh_fail "$tool is not installed (scripts/install-deps.sh installs it)"

@@ -1,0 +1,97 @@
+"""Processes the checks start and wait for, and the errors a check fails with."""
+
+import os
+import subprocess
+import time
+
+
+class Failed(Exception):
+    pass
+
+
+def wait_for(timeout, probe, interval=0.1):
+    """Calls probe() until it returns (True, value); fails with the last
+    detail it gave after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        done, value = probe()
+        if done:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed(f"{value} (waited {timeout} s)")
+        time.sleep(interval)
+
+
+def run(cmd, env=None, cwd=None):
+    result = subprocess.run(cmd, env=env, cwd=cwd, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        raise Failed(f"{os.path.basename(cmd[0])} {cmd[1] if len(cmd) > 1 else ''} failed: "
+                     f"{result.stderr.decode(errors='replace').strip()}")
+    return result.stdout
+
+
+def bus_processes_on(display):
+    """The dbus-launch and dbus-daemon processes started with `display` as
+    their X display, by name and process id."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                name = f.read().strip()
+            if name not in ("dbus-launch", "dbus-daemon"):
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read().split(b"\0")
+        except OSError:
+            continue
+        if f"DISPLAY={display}".encode() in environment:
+            found.append(f"{name} {pid}")
+    return found
+
+
+def stop_process(process):
+    """Ends a process we started, politely first so that an X server removes
+    its lock and socket."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def read_log(process):
+    with open(process.log_path, "rb") as f:
+        return f.read().decode(errors="replace").strip()[-2000:]
+
+
+def wait_exit(process, timeout=10):
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failed(f"the player is still running {timeout} s later")
+
+
+def expect_exit(process, want, what):
+    status = wait_exit(process)
+    if status != want:
+        raise Failed(f"{what} ended the player with status {status}, not {want}: {read_log(process)}")
+    return f"{what}: status {status}"
+
+
+class SessionBus:
+    """A session bus of our own (dbus-daemon), so that the player's media
+    controls meet only this test's clients."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.address = self.process.stdout.readline().decode().strip()
+        if not self.address:
+            stop_process(self.process)
+            raise Failed(f"dbus-daemon did not start: {self.process.stderr.read().decode(errors='replace')}")
+
+    def stop(self):
+        stop_process(self.process)

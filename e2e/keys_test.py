@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""The player's keys: Space pauses and plays, Right and Left step through the
+tunes, Up and Down change the volume, Escape ends the player. The media
+controls' suite presses them too, and checks that the session bus hears of
+what they change.
+
+Usage: keys_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
+(see harness/suite.py).
+"""
+
+import sys
+
+from harness.processes import expect_exit
+from harness.skin import START_VOLUME
+from harness.suite import main
+
+
+def keys_run(suite):
+    """The keys of a player without a session bus: Space, the arrows, then
+    Escape."""
+    x = suite.x_server()
+    try:
+        player, _ = suite.start_player(x, suite.player_folder("keys"), "keys")
+        w = x.wait_window("Quorrel #1", player)
+        win = x.geometry(w[0])[:2]
+        suite.wait_title(x, win, 0)
+
+        def key(name):
+            x.x("xdotool", "key", "--window", w[0], name)
+
+        suite.check("Space holds and continues the time as pause and play do",
+                    suite.holds_and_continues, x, win, lambda: key("space"), lambda: key("space"), "Space")
+
+        def arrows_step_tunes():
+            key("Right")
+            suite.wait_title(x, win, 1)
+            key("Left")
+            suite.wait_title(x, win, 0)
+            key("Left")
+            suite.wait_title(x, win, 8)
+            return "Right showed the second title, Left the first again, Left once more the ninth"
+        suite.check("Right and Left step to the next and previous tune", arrows_step_tunes)
+
+        def arrows_change_volume():
+            key("Up")
+            suite.wait_volume_bar(x, win, START_VOLUME + 5)
+            # One key at a time: each step is seen on the bar.
+            key("Down")
+            suite.wait_volume_bar(x, win, START_VOLUME)
+            key("Down")
+            suite.wait_volume_bar(x, win, START_VOLUME - 5)
+            # Two presses at once, within one frame: each still counts.
+            x.x("xdotool", "key", "--window", w[0], "--delay", "0", "Up", "Up")
+            suite.wait_volume_bar(x, win, START_VOLUME + 5)
+            return (f"Up lit {START_VOLUME + 5} %, Down {START_VOLUME} %, Down again {START_VOLUME - 5} %, "
+                    f"Up twice at once {START_VOLUME + 5} %")
+        suite.check("Up and Down change the volume by 5", arrows_change_volume)
+
+        def escape():
+            x.key_ending(w[0], "Escape")
+            return expect_exit(player, 0, "Escape")
+        suite.check("Escape ends the player with status 0 after the other keys", escape)
+    finally:
+        x.stop()
+
+
+RUNS = [
+    ("keys", keys_run),
+]
+
+if __name__ == "__main__":
+    sys.exit(main(__doc__, RUNS))

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""The desktop's media controls (MPRIS over a private session bus, driven
+with playerctl) and the keys beside them; and without a session bus the
+player runs as before and says nothing.
+
+Usage: media_controls_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
+(see harness/suite.py).
+"""
+
+import os
+import re
+import sys
+
+from harness.processes import Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, wait_for
+from harness.suite import fmt_time, main
+from harness.xserver import XServer
+
+
+def media_run(suite):
+    """The desktop's media controls, driven with playerctl over a private
+    session bus, and the keys, which do the same from the window."""
+    bus = SessionBus()
+    x = XServer(suite.workdir)
+    try:
+        env = dict(x.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+        player, _ = suite.start_player(x, suite.player_folder("media"), "media",
+                                       {"DBUS_SESSION_BUS_ADDRESS": bus.address})
+
+        def ctl(*args):
+            return run(["playerctl", "-p", "quorrel", *args], env=env).decode(errors="replace").strip()
+
+        def parts(index):
+            m = re.fullmatch(r"(.*?) *\[([^\]]*)\]", suite.skin.titles[index])
+            return (m.group(1), m.group(2)) if m else (suite.skin.titles[index], "")
+
+        def wait_ctl(what, want, *args):
+            got = {}
+
+            def probe():
+                try:
+                    got["value"] = ctl(*args)
+                except Failed as e:
+                    return False, str(e)
+                return got["value"] == want, f"playerctl {' '.join(args)} says \"{got['value']}\", not \"{want}\""
+            wait_for(5, probe)
+            return f"{what} \"{want}\""
+
+        state = {}
+
+        def offered():
+            w = x.wait_window("Quorrel #1", player)
+            state["id"] = w[0]
+            state["win"] = x.geometry(w[0])[:2]
+            suite.wait_title(x, state["win"], 0)
+            wait_for(5, lambda: ("quorrel" in run(["playerctl", "-l"], env=env).decode().split(),
+                                 "playerctl -l does not list quorrel"))
+            title, artist = parts(0)
+            notes = [wait_ctl("title", title, "metadata", "title"),
+                     wait_ctl("artist", artist, "metadata", "artist"),
+                     wait_ctl("status", "Playing", "status")]
+            length = int(ctl("metadata", "mpris:length"))
+            if not 10_000_000 < length < 3_600_000_000:
+                raise Failed(f"mpris:length is {length} microseconds")
+            track = ctl("metadata", "mpris:trackid").strip("'")
+            if not track.startswith("/"):
+                raise Failed(f"mpris:trackid is \"{track}\"")
+            return "; ".join(notes) + f"; length {length / 1e6:.1f} s; track {track}"
+        if not suite.check("the player offers the media controls on the session bus", offered):
+            return
+        win = state["win"]
+
+        def next_tune():
+            ctl("next")
+            suite.wait_title(x, win, 1)
+            return "the skin shows the next title; " + wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
+        suite.check("playerctl next changes the title on the skin and in the metadata", next_tune)
+
+        def paused_as_told(held):
+            wait_ctl("status", "Paused", "status")
+            position = float(ctl("position"))
+            if abs(position - held) > 1:
+                raise Failed(f"while paused the position is {position:.1f} s and the time {fmt_time(held)}")
+
+        def hold_and_continue(pause, play, how):
+            return suite.holds_and_continues(x, win, pause, play, how, paused_as_told,
+                                             lambda: wait_ctl("status", "Playing", "status"))
+        suite.check("playerctl pause and play hold and continue the time",
+                    hold_and_continue, lambda: ctl("pause"), lambda: ctl("play"), "playerctl")
+
+        def volume_quarter():
+            ctl("volume", "0.25")
+            suite.wait_volume_bar(x, win, 25)
+            said = float(ctl("volume"))
+            if abs(said - 0.25) > 1e-6:
+                raise Failed(f"playerctl volume says {said}")
+            return "a quarter of the volume bar lit; playerctl volume says 0.25"
+        suite.check("playerctl volume 0.25 lights a quarter of the volume bar", volume_quarter)
+
+        def key(name):
+            x.x("xdotool", "key", "--window", state["id"], name)
+
+        suite.check("Space holds and continues the time as pause and play do",
+                    hold_and_continue, lambda: key("space"), lambda: key("space"), "Space")
+
+        def arrows_step_tunes():
+            key("Right")
+            suite.wait_title(x, win, 2)
+            wait_ctl("title", parts(2)[0], "metadata", "title")
+            key("Left")
+            suite.wait_title(x, win, 1)
+            return "Right showed the third title, Left the second again; " + \
+                wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
+        suite.check("Right and Left step to the next and previous tune", arrows_step_tunes)
+
+        def arrows_change_volume():
+            key("Up")
+            suite.wait_volume_bar(x, win, 30)
+            wait_ctl("volume", "0.300000", "volume")
+            key("Down")
+            key("Down")
+            suite.wait_volume_bar(x, win, 20)
+            said = wait_ctl("playerctl says", "0.200000", "volume")
+            # Two presses at once, within one frame: each still counts.
+            x.x("xdotool", "key", "--window", state["id"], "--delay", "0", "Up", "Up")
+            suite.wait_volume_bar(x, win, 30)
+            return (f"Up lit 30 %, Down twice 20 %; {said}; Up twice at once 30 %; " +
+                    wait_ctl("playerctl says", "0.300000", "volume"))
+        suite.check("Up and Down change the volume by 5", arrows_change_volume)
+
+        def stop_and_quit():
+            ctl("stop")
+            wait_ctl("status", "Stopped", "status")
+            suite.wait_time(x, win, lambda t: t == 0, "the time is not 0:00 after stop")
+            x.key_ending(state["id"], "Escape")
+            return expect_exit(player, 0, "Escape")
+        suite.check("playerctl stop rewinds; Escape still ends the player", stop_and_quit)
+    finally:
+        x.stop()
+        bus.stop()
+
+
+def no_bus_run(suite):
+    """Without a session bus the player runs as before and says nothing."""
+    x = XServer(suite.workdir)
+    try:
+        runtime = os.path.join(suite.workdir, "no-bus-runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = {k: v for k, v in x.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+        # The dummy output: the disk driver announces itself on stderr.
+        env.update(XDG_RUNTIME_DIR=runtime, SDL_AUDIODRIVER="dummy")
+        folder = suite.player_folder("no-bus")
+        player = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env,
+                         cwd=folder, name="no-bus")
+
+        def silent():
+            w = x.wait_window("Quorrel #1", player)
+            win = x.geometry(w[0])[:2]
+            suite.wait_title(x, win, 0)
+            suite.wait_time(x, win, lambda t: t >= 1, "the time does not count")
+            # Nor does anything start a bus for it (libdbus would, for
+            # SDL's input methods, through dbus-launch).
+            started = bus_processes_on(env["DISPLAY"])
+            if started:
+                raise Failed(f"a session bus was started for the player: {', '.join(started)}")
+            x.key_ending(w[0], "Escape")
+            ended = expect_exit(player, 0, "Escape")
+            said = read_log(player)
+            if said:
+                raise Failed(f"the player said: {said}")
+            return f"it played and said nothing; {ended}"
+        suite.check("without a session bus the player runs and says nothing", silent)
+    finally:
+        x.stop()
+
+
+RUNS = [
+    ("media", media_run),
+    ("media-no-bus", no_bus_run),
+]
+
+if __name__ == "__main__":
+    sys.exit(main(__doc__, RUNS))

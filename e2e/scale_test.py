@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The player on a dense screen: at a display scale (QUORREL_SCALE) its window
+is the skin enlarged by whole pixels, and every control does what it does at
+scale 1.
+
+Usage: scale_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
+(see harness/suite.py).
+"""
+
+import sys
+import time
+
+from harness.processes import Failed, expect_exit, wait_for
+from harness.skin import WIDGETS
+from harness.suite import main
+from harness.xserver import SCREEN_H, SCREEN_W, XServer
+
+
+def scale_run(suite):
+    """At scale 2 (QUORREL_SCALE) the window is twice the skin's size,
+    shows the skin enlarged by whole pixels, and every control does what
+    it does at scale 1."""
+    scale = 2
+    x = XServer(suite.workdir)
+    try:
+        x.background()
+        player, capture = suite.start_player(x, suite.player_folder("scale"), "scale",
+                                             {"QUORREL_SCALE": str(scale)})
+        state = {}
+
+        def size():
+            w = x.wait_window("Quorrel #1", player)
+            gx, gy, gw, gh = x.geometry(w[0])
+            want = (suite.skin.width * scale, suite.skin.height * scale)
+            if (gw, gh) != want:
+                raise Failed(f"the window is {gw}x{gh}, expected {want[0]}x{want[1]}")
+            centred = ((SCREEN_W - want[0]) >> 1, (SCREEN_H - want[1]) >> 1)
+            if (gx, gy) != centred:
+                raise Failed(f"the window is at {gx},{gy}, centred would be {centred[0]},{centred[1]}")
+            state["id"], state["win"] = w[0], (gx, gy)
+            x.enlarge(gx, gy, scale)
+            return f"{gw}x{gh} at {gx},{gy}"
+        if not suite.check(f"at scale {scale} the window is {scale} times the skin's size, centred", size):
+            return
+        win = state["win"]
+        suite.check(f"at scale {scale} every pixel is the skin's, enlarged", suite.shows_skin, x, win)
+
+        def controls():
+            done = []
+            x.click(*suite.at(win, "pause"))
+            wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
+            held = suite.wait_time(x, win, lambda t: True, "no time")
+            time.sleep(1.5)
+            if suite.time_shown(x, win) != held:
+                raise Failed("while paused the time moved on")
+            done.append("pause holds the time")
+            x.click(*suite.at(win, "play"))
+            suite.wait_time(x, win, lambda t: t > held, "after play the time does not count on")
+            done.append("play continues")
+            suite.stop(x, win)
+            done.append("stop shows 0:00")
+            x.click(*suite.at(win, "next"))
+            suite.wait_title(x, win, 1)
+            x.click(*suite.at(win, "previous"))
+            suite.wait_title(x, win, 0)
+            done.append("next and previous step the title")
+            bar, (bar_left, bar_top) = suite.skin.sprites["volume"], WIDGETS["volume"][1:3]
+            for percent in (50, 25):
+                relative = (percent * bar.width + 99) // 100
+                x.click(win[0] + bar_left + relative, win[1] + bar_top + bar.height // 2)
+                suite.wait_volume_bar(x, win, percent)
+            done.append("the volume bar lights 50 % and 25 % at the same relative places")
+            x.click(win[0] + suite.skin.empty_point()[0], win[1] + suite.skin.empty_point()[1], button=3)
+            wait_for(6, lambda: (suite.banner_shows(x.screenshot(), *win, suite.skin.credits),
+                                 "a right click does not show the credits"), interval=0.05)
+            done.append("a right click shows the credits")
+            return "; ".join(done)
+        suite.check(f"at scale {scale} each control does what it does at scale 1", controls)
+
+        def drag_and_close():
+            ex, ey = suite.skin.empty_point()
+            x.drag_30_15(win[0] + ex * scale, win[1] + ey * scale)
+            want = (win[0] + 30, win[1] + 15)
+            wait_for(3, lambda: (x.geometry(state["id"])[:2] == want,
+                                 f"after the drag the window is at {x.geometry(state['id'])[:2]}, expected {want}"))
+            x.enlarge(*want, scale)
+            x.click(*suite.at(want, "close"))
+            return "moved by the pointer's 30,15 screen pixels; " + expect_exit(player, 1, "the close button")
+        suite.check(f"at scale {scale} a drag moves the window with the pointer; close ends with status 1",
+                    drag_and_close)
+    finally:
+        x.stop()
+
+
+RUNS = [
+    ("scale", scale_run),
+]
+
+if __name__ == "__main__":
+    sys.exit(main(__doc__, RUNS))

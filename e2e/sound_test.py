@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""The player's sound, measured in its captured output beside what the window
+shows: the music from the start, pause, play and stop, the tune changes of
+next and previous, the volume bar's loudness, and the end of a tune starting
+the next.
+
+Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
+(see harness/suite.py).
+"""
+
+import os
+import struct
+import sys
+import time
+
+from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, SILENT_RMS, rms, same_music
+from harness.processes import Failed, run, wait_for
+from harness.skin import START_VOLUME, WIDGETS
+from harness.suite import fmt_time, main
+
+
+class Playback:
+    """The player a run started, its window once seen (id, top-left corner),
+    and where each tune's music began in the captured output."""
+
+    def __init__(self, x, player, capture):
+        self.x, self.player, self.capture = x, player, capture
+        found = x.wait_window("Quorrel #1", player)
+        # The output opens before the window is made and the music starts
+        # right after: the music's start is measured from here.
+        self.shown_at = capture.size()
+        self.id = found[0]
+        self.win = x.geometry(found[0])[:2]
+        self.tunes = {}
+
+
+def playback_run(suite):
+    """One player's music and elapsed time through what the buttons do:
+    pause, play, stop, next, previous and the volume bar."""
+    x = suite.x_server()
+    try:
+        player, capture = suite.start_player(x, suite.player_folder("playback"), "playback")
+        p = Playback(x, player, capture)
+        suite.check("music plays within a second of the window appearing", music_at_once, p)
+        suite.check("the elapsed time counts up", counts_up, suite, p)
+        if 0 in p.tunes:
+            suite.check("pause stops sound and time; play resumes both", pause_and_play, suite, p)
+            suite.check("stop rewinds; play starts again", stop_rewinds, suite, p)
+            tune_changes(suite, p)
+            suite.check("the volume bar sets loudness in proportion; its left edge silences",
+                        volume_in_proportion, suite, p)
+        suite.check("through pause, stop, tune changes and volume the window keeps its id; "
+                    "the close button ends the player with status 1",
+                    suite.keeps_window_and_closes, x, player, p.id, p.win)
+    finally:
+        x.stop()
+
+
+def music_at_once(p):
+    first = p.capture.first_sound(0)
+    lag = (first - p.shown_at) / BYTES_PER_SECOND
+    if lag > 1:
+        raise Failed(f"the music began {lag:.2f} s of output after the window appeared")
+    level = p.capture.rms(first, BYTES_PER_SECOND)
+    if level < MUSIC_RMS:
+        raise Failed(f"the first second of output has RMS {level:.4f}")
+    p.tunes[0] = first
+    return (f"music began {first / BYTES_PER_SECOND:.2f} s after the output opened "
+            f"({lag:+.2f} s from the window being seen); RMS {level:.3f} over its first second")
+
+
+def counts_up(suite, p):
+    first = suite.wait_time(p.x, p.win, lambda t: True, "no time")
+    later = suite.wait_time(p.x, p.win, lambda t: t > first, f"the time stays at {fmt_time(first)}", timeout=4)
+    if later - first > 2:
+        raise Failed(f"the time jumped from {fmt_time(first)} to {fmt_time(later)}")
+    return f"{fmt_time(first)} then {fmt_time(later)}"
+
+
+def pause_and_play(suite, p):
+    x, win, capture = p.x, p.win, p.capture
+    x.click(*suite.at(win, "pause"))
+    # The button lights in the frame that performs the pause.
+    wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
+    held = suite.wait_time(x, win, lambda t: True, "no time")
+    silences = capture.silences()
+    start = silences.after(0.1)
+    time.sleep(2.3)
+    still = suite.time_shown(x, win)
+    quiet = silences.rms(start, silences.size() - start)
+    if still != held:
+        raise Failed(f"while paused the time went from {fmt_time(held)} to {fmt_time(still)}")
+    if quiet > SILENT_RMS:
+        raise Failed(f"while paused the output has RMS {quiet:.4f}")
+    paused_at = capture.size()
+    x.click(*suite.at(win, "play"))
+    resumed = suite.wait_time(x, win, lambda t: t > held, f"after play the time stays at {fmt_time(held)}",
+                              timeout=4)
+    if resumed > held + 2:
+        raise Failed(f"after play the time went from {fmt_time(held)} to {fmt_time(resumed)}")
+    begin = capture.onset(paused_at)
+    level = capture.rms(begin, BYTES_PER_SECOND // 2)
+    if level < MUSIC_RMS:
+        raise Failed(f"after play the output has RMS {level:.4f}")
+    if same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(p.tunes[0], BYTES_PER_SECOND // 2)):
+        raise Failed("play after pause started the tune again from its beginning")
+    return (f"time held at {fmt_time(held)} for 2.3 s with output RMS {quiet:.4f}, "
+            f"then {fmt_time(resumed)}, and music (RMS {level:.3f}) resumed where it stopped")
+
+
+def stop_rewinds(suite, p):
+    x, win, capture = p.x, p.win, p.capture
+    started = time.monotonic()
+    suite.stop(x, win)
+    took = time.monotonic() - started
+    time.sleep(1.2)
+    if suite.time_shown(x, win) != 0:
+        raise Failed("while stopped the time moved on from 0:00")
+    stopped_at = capture.size()
+    x.click(*suite.at(win, "play"))
+    later = suite.wait_time(x, win, lambda t: t >= 2, "after play the time does not count on", timeout=5)
+    begin = capture.onset(stopped_at)
+    if not same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(p.tunes[0], BYTES_PER_SECOND // 2)):
+        raise Failed("after stop and play the tune does not start from its beginning")
+    return f"0:00 within {took:.2f} s and held while stopped; after play {fmt_time(later)}, the tune from its start"
+
+
+def tune_changes(suite, p):
+    """Next and previous, each showing its tune's title and playing its
+    music, around the ends of the playlist."""
+    if not suite.check("next shows the second title and plays other music", switch, suite, p, "next", 1, None, (0,)):
+        return
+    suite.check("previous returns to the first title and its music", switch, suite, p, "previous", 0, 0, (1,))
+    suite.check("previous from the first tune reaches the ninth", switch, suite, p, "previous", 8, None, (0, 1))
+    suite.check("next from the ninth tune wraps to the first", switch, suite, p, "next", 0, 0, (8,))
+
+
+def switch(suite, p, widget, index, must_match=None, must_differ=()):
+    """A click on `widget` shows the title of tune `index` and plays other
+    music than the tunes `must_differ`; the beginning of tune `must_match`
+    when given."""
+    before = p.capture.size()
+    p.x.click(*suite.at(p.win, widget))
+    suite.wait_title(p.x, p.win, index)
+    begin = p.capture.onset(before)
+    music = p.capture.read(begin, BYTES_PER_SECOND // 2)
+    level = rms(music)
+    if level < MUSIC_RMS:
+        raise Failed(f"after {widget} the output has RMS {level:.4f}")
+    if must_match is not None and not same_music(music, p.capture.read(p.tunes[must_match], BYTES_PER_SECOND // 2)):
+        raise Failed(f"after {widget} the music is not the beginning of tune {must_match}")
+    for other in must_differ:
+        if same_music(music, p.capture.read(p.tunes[other], BYTES_PER_SECOND // 2)):
+            raise Failed(f"after {widget} the music is still tune {other}")
+    p.tunes[index] = begin
+    return f"\"{suite.skin.titles[index]}\", music RMS {level:.3f}"
+
+
+def volume_in_proportion(suite, p):
+    x, win, capture = p.x, p.win, p.capture
+    reference = capture.rms(p.tunes[0], BYTES_PER_SECOND)
+    bar_left, bar_top = WIDGETS["volume"][1], WIDGETS["volume"][2]
+    bar = suite.skin.sprites["volume"]
+    results = []
+    for percent in (50, 25):
+        relative = (percent * bar.width + 99) // 100  # x * 100 / width gives percent
+        x.click(win[0] + bar_left + relative, win[1] + bar_top + bar.height // 2)
+        suite.wait_volume_bar(x, win, percent)
+        # The same stretch of music as at the start: stop rewinds.
+        suite.stop(x, win)
+        stopped_at = capture.size()
+        x.click(*suite.at(win, "play"))
+        level = capture.rms(capture.onset(stopped_at), BYTES_PER_SECOND)
+        ratio = level / reference
+        want = percent / START_VOLUME
+        if abs(ratio - want) > 0.04 * want + 0.005:
+            raise Failed(f"at {percent}% the RMS is {level:.4f}, {ratio:.3f} of the RMS at "
+                         f"{START_VOLUME}% ({reference:.4f}); expected {want:.3f}")
+        results.append(f"{percent}%: {ratio:.3f} of the level at {START_VOLUME}%")
+    x.click(win[0] + bar_left, win[1] + bar_top + bar.height // 2)
+    suite.wait_volume_bar(x, win, 0)
+    silences = capture.silences()
+    start = silences.after(0.1)
+    level = silences.rms(start, BYTES_PER_SECOND)
+    if level > SILENT_RMS:
+        raise Failed(f"after a click on the bar's left edge the output has RMS {level:.4f}")
+    results.append(f"left edge: RMS {level:.4f}")
+    return "; ".join(results)
+
+
+def tune_end_run(suite):
+    """The end of a tune starts the next: the first entry of a test package
+    is a module of under four seconds, so that its title stays in view
+    for some seconds on a busy machine."""
+    tunes_dir = os.path.join(suite.workdir, "tunes")
+    os.makedirs(tunes_dir)
+    env = {k: v for k, v in os.environ.items() if k != "QUORREL_PASSWORD"}
+    for entry in suite.skin.entries[1:]:
+        run([suite.args.tool, "extract", os.path.join(suite.args.packages, "tunes.rar"), entry,
+             "-o", os.path.join(tunes_dir, entry)], env=env)
+    with open(os.path.join(tunes_dir, suite.skin.entries[0]), "wb") as f:
+        f.write(short_module(rows=32))
+    package = os.path.join(suite.workdir, "short-tunes.rar")
+    run([suite.args.tool, "pack", package, *suite.skin.entries, "--base", tunes_dir], env=env)
+    folder = suite.player_folder("tune-end", tunes_path=package)
+    os.rename(os.path.join(folder, "short-tunes.rar"), os.path.join(folder, "tunes.rar"))
+
+    x = suite.x_server()
+    try:
+        player, capture = suite.start_player(x, folder, "tune-end")
+
+        def next_on_end():
+            w = x.wait_window("Quorrel #1", player)
+            win = x.geometry(w[0])[:2]
+            suite.wait_title(x, win, 0)
+            short = capture.first_sound(0)
+            level = capture.rms(short, BYTES_PER_SECOND // 2)
+            if level < MUSIC_RMS:
+                raise Failed(f"the short tune plays with RMS {level:.4f}")
+            # Play is not lit at start (the window run's check of the skin);
+            # the switch lights it as a click on play would.
+            suite.wait_title(x, win, 1, timeout=15)
+            if not suite.sprite_lit(x, win, "play"):
+                raise Failed("after the switch the play button is not lit")
+            # The next music follows the short tune's end, which comes
+            # about 3.8 s of output after its start: the first onset past
+            # the short tune's first half second.
+            begin = capture.onset(short + BYTES_PER_SECOND // 2, within=5)
+            gap = (begin - short) / BYTES_PER_SECOND
+            if not 3.4 < gap < 7:
+                raise Failed(f"the next music began {gap:.2f} s after the short tune")
+            after = capture.rms(begin, BYTES_PER_SECOND)
+            if after < MUSIC_RMS:
+                raise Failed(f"after the short tune ended the output has RMS {after:.4f}")
+            if same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(short, BYTES_PER_SECOND // 2)):
+                raise Failed("the short tune started again instead of the next")
+            return (f"\"{suite.skin.titles[1]}\" followed with the play button lit; its music (RMS {after:.3f}) "
+                    f"began {gap:.2f} s of output after the short tune")
+        suite.check("the end of a tune starts the next", next_on_end)
+    finally:
+        x.stop()
+
+
+def short_module(rows=16, speed=6):
+    """A complete module of one channel playing a square tone for
+    rows * speed ticks (16 * 6 at 125 beats per minute: about 1.9 s)."""
+    out = bytearray()
+    out += b"Extended Module: " + b"short tune".ljust(20, b"\0") + b"\x1a"
+    out += b"quorrel e2e".ljust(20, b"\0") + struct.pack("<H", 0x0104)
+    out += struct.pack("<IHHHHHHHH", 276, 1, 0, 2, 1, 1, 1, speed, 125) + bytes(256)
+    pattern = bytes([49, 1, 0, 0, 0, 0x80]) + bytes([0x80, 0x80]) * (rows - 1)
+    out += struct.pack("<IBHH", 9, 0, rows, len(pattern)) + pattern
+    instrument = struct.pack("<I", 263) + b"square".ljust(22, b"\0") + struct.pack("<BHI", 0, 1, 40)
+    out += instrument + bytes(263 - len(instrument))
+    length = 32
+    out += struct.pack("<IIIBbBBbB", length, 0, length, 64, 0, 1, 128, 0, 0) + b"square".ljust(22, b"\0")
+    previous = 0
+    for i in range(length):
+        value = 100 if i < length // 2 else -100
+        out.append((value - previous) & 0xFF)
+        previous = value
+    return bytes(out)
+
+
+RUNS = [
+    ("playback", playback_run),
+    ("tune-end", tune_end_run),
+]
+
+if __name__ == "__main__":
+    sys.exit(main(__doc__, RUNS))
