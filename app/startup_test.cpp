@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "app/handlers.h"
 #include "app/frame.h"
+#include "archive/debug_log.h"
+#include "testkit/scratch_folder.h"
 #include "testkit/test_artwork.h"
 #include "testkit/test_player.h"
 #include "window/first_frame_note.h"
@@ -139,6 +143,21 @@ TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     EXPECT_EQ(player.volumePercent, 75);
     EXPECT_EQ(player.syncHandle, fake::sound().syncResult);
     EXPECT_EQ(commandMailbox.playState, Playing);
+}
+
+// Start-up connects the archive reader's log to the platform's log files in
+// the user's temporary folder, so the first extraction opens it there.
+TEST_F(StartUp, TheArchiveReadersLogGoesToTheTemporaryFolder) {
+    ScratchFolder temporary{"quorrel-startup-log"};
+    const char* old = std::getenv(TemporaryFolderVariable);
+    const std::string saved = old ? old : "";
+    setenv(TemporaryFolderVariable, temporary.path.string().c_str(), 1);
+    start();
+    if (old) setenv(TemporaryFolderVariable, saved.c_str(), 1);
+    else unsetenv(TemporaryFolderVariable);
+    EXPECT_TRUE(debugLog().active);
+    EXPECT_EQ(DebugLogPath(), temporary.file("debug_pelorn.txt"));
+    EXPECT_TRUE(std::filesystem::exists(temporary.file("debug_pelorn.txt")));
 }
 
 TEST_F(StartUp, ShowsTheSkinWindowWithHandlersSet) {
