@@ -234,7 +234,9 @@ def read_playlist(source):
 # --- The X server -------------------------------------------------------------------
 
 class XServer:
-    def __init__(self, workdir):
+    def __init__(self, workdir, depth=24, server_options=()):
+        """A server of SCREEN_W x SCREEN_H pixels of `depth` bits, started
+        with `server_options` besides (e.g. an extension turned off)."""
         self.workdir = workdir
         self.processes = []
         self.enlarged = None
@@ -247,7 +249,8 @@ class XServer:
         for _ in range(10):
             number = random.randrange(200, 30000)
             self.xvfb = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x{depth}", "-nolisten", "tcp",
+                 *server_options],
                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
             self.env = dict(os.environ, DISPLAY=f":{number}")
             self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
@@ -938,15 +941,34 @@ class Suite:
         return (f"base.png with \"{self.skin.titles[0]}\", {time_text} and {lit_columns} volume "
                 f"columns; {outside} pixels {self.cut_out_means()} show the background")
 
+    def follows_music(self, px, py):
+        """Whether the window pixel belongs to the meters or the elapsed time,
+        which change while a tune plays."""
+        return self.skin.is_meter(px, py) or (abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 6)
+
+    def settled_pixels(self, x, win, timeout=10):
+        """The window's pixels, (x, y) -> colour in skin pixels, once two
+        screenshots a third of a second apart agree everywhere but the meters
+        and the time: the title has faded in."""
+        previous = {}
+
+        def probe():
+            shot = x.screenshot()
+            pixels = {(px, py): shot.rgb(win[0] + px, win[1] + py)
+                      for py in range(self.skin.height) for px in range(self.skin.width)}
+            steady = {p: c for p, c in pixels.items() if not self.follows_music(*p)}
+            done = steady == previous.get("steady")
+            previous["steady"] = steady
+            return done, (pixels if done else "the window's pixels keep changing")
+        return wait_for(timeout, probe, interval=0.33)
+
     def unchanging_skin(self, px, py):
         """The skin's colour at a window pixel that no playing tune changes;
         None for the outside of the mask, the meters, the banner, the time
         and the volume bar."""
-        if self.skin.mask.at(px, py) == OUTSIDE or self.skin.is_meter(px, py):
+        if self.skin.mask.at(px, py) == OUTSIDE or self.follows_music(px, py):
             return None
         if BANNER_LEFT <= px < BANNER_LEFT + BANNER_WIDTH and abs(py - BANNER_MIDDLE_Y) <= 5:
-            return None
-        if abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 6:
             return None
         bar = self.skin.sprites["volume"]
         _, bar_left, bar_top, _ = WIDGETS["volume"]
@@ -1308,6 +1330,57 @@ class Suite:
                 return "moved by the pointer's 30,15 screen pixels; " + expect_exit(player, 1, "the close button")
             self.check(f"at scale {scale} a drag moves the window with the pointer; close ends with status 1",
                        drag_and_close)
+        finally:
+            x.stop()
+
+    def depth_16_run(self):
+        """On a 16-bit display without the shared-memory extension the frames
+        go through SDL's window surface at two bytes a pixel. At scales 2 and
+        3 the player stays up and shows what it shows at scale 1 there (the
+        colours as the display has them), every pixel enlarged."""
+        x = XServer(self.workdir, depth=16, server_options=["-extension", "MIT-SHM"])
+        try:
+            x.background()
+            reference = {}
+
+            def at_scale(scale):
+                name = f"depth16-scale{scale}"
+                player, _ = self.start_player(x, self.player_folder(name), name, {"QUORREL_SCALE": str(scale)})
+                try:
+                    w = x.wait_window("Quorrel #1", player)
+                    gx, gy, gw, gh = x.geometry(w[0])
+                    if (gw, gh) != (self.skin.width * scale, self.skin.height * scale):
+                        raise Failed(f"the window is {gw}x{gh}, the skin {self.skin.width}x{self.skin.height}")
+                    x.enlarge(gx, gy, scale)
+                    pixels = self.settled_pixels(x, (gx, gy))
+                    if scale == 1:
+                        # The skin's colours, each within what 5 or 6 bits of a channel can tell.
+                        wrong = [p for p, c in pixels.items()
+                                 if (want := BACKGROUND if self.cut_out(*p) else self.unchanging_skin(*p))
+                                 and not close_enough(c, want, 8)]
+                        if wrong:
+                            raise Failed(f"{len(wrong)} pixels are not the skin's, e.g. ({wrong[0][0]},{wrong[0][1]}) "
+                                         f"is {pixels[wrong[0]]}")
+                        reference.update(pixels)
+                        said = "the skin's colours as 16 bits show them"
+                    else:
+                        wrong = [p for p, c in pixels.items()
+                                 if c == EnlargedShot.MIXED or (not self.follows_music(*p) and c != reference[p])]
+                        if wrong:
+                            notes = [f"({px},{py}) is {pixels[(px, py)]}, at scale 1 {reference[(px, py)]}"
+                                     for px, py in wrong[:4]]
+                            raise Failed(f"{len(wrong)} pixels are not scale 1's, enlarged: {'; '.join(notes)}")
+                        said = f"{len(pixels)} skin pixels as at scale 1, each a {scale}x{scale} square"
+                    if player.poll() is not None:
+                        raise Failed(f"the player ended with status {player.returncode}: {read_log(player)}")
+                    x.key_ending(w[0], "Escape")
+                    return f"{said}; " + expect_exit(player, 0, "Escape")
+                finally:
+                    stop_process(player)
+            if self.check("on a 16-bit display without shared memory the player shows its skin", at_scale, 1):
+                for scale in (2, 3):
+                    self.check(f"on a 16-bit display without shared memory, at scale {scale} the player stays up "
+                               f"and shows what it shows at scale 1, every pixel enlarged", at_scale, scale)
         finally:
             x.stop()
 
@@ -1841,6 +1914,7 @@ NOT_ON_WINDOWS = {
     "no-display": "a Windows program always has its desktop; there is no display to miss",
     "x-lost": "the X connection is Wine's, not the program's; Windows has no such loss",
     "scale": "QUORREL_SCALE belongs to the Linux layer; Windows scales programs itself",
+    "depth-16": "QUORREL_SCALE belongs to the Linux layer, and Wine's display is the suite's 24-bit one",
     "media": "the MPRIS media controls exist on Linux only",
     "media-no-bus": "there is no session bus on Windows",
 }
@@ -1900,6 +1974,7 @@ def main():
             ("no-display", suite.no_display_run),
             ("x-lost", suite.x_lost_run),
             ("scale", suite.scale_run),
+            ("depth-16", suite.depth_16_run),
             ("wm", suite.window_manager_run),
             ("tunes-missing", lambda: suite.check(
                 "without tunes.rar the Loading Error box lists the package; Enter ends with status 1",
