@@ -1701,6 +1701,47 @@ class Suite:
                 return "a quarter of the volume bar lit; playerctl volume says 0.25"
             self.check("playerctl volume 0.25 lights a quarter of the volume bar", volume_quarter)
 
+            def set_volume(value):
+                """Sets the Volume property over the bus with `value` as dbus-send
+                reads a double (strtod: "nan" and "inf" too); returns the error
+                the player answered, or None when it accepted."""
+                result = subprocess.run(["dbus-send", f"--bus={bus.address}", "--print-reply",
+                                         "--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2",
+                                         "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+                                         "string:Volume", f"variant:double:{value}"],
+                                        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                if result.returncode == 0:
+                    return None
+                said = result.stderr.decode(errors="replace").strip()
+                error = re.match(r"Error (\S+?):", said)
+                if not error:
+                    raise Failed(f"dbus-send {value} failed: {said}")
+                return error.group(1)
+
+            def volume_values():
+                done = []
+                # Numbers beyond 0 to 1 are taken as its ends.
+                for value, percent, said in (("1.5", 100, "1.000000"), ("-0.5", 0, "0.000000"),
+                                             ("inf", 100, "1.000000"), ("0.25", 25, "0.250000")):
+                    error = set_volume(value)
+                    if error:
+                        raise Failed(f"Volume {value} was answered with {error}")
+                    self.wait_volume_bar(x, win, percent)
+                    wait_ctl("volume", said, "volume")
+                    done.append(f"{value} sets {percent} %")
+                # Not a number is refused, and the volume stays as it was.
+                for value in ("nan", "-nan"):
+                    error = set_volume(value)
+                    if error != "org.freedesktop.DBus.Error.InvalidArgs":
+                        raise Failed(f"Volume {value} was answered with {error or 'success'}, not InvalidArgs")
+                    time.sleep(0.3)
+                    self.wait_volume_bar(x, win, 25)
+                    wait_ctl("volume", "0.250000", "volume")
+                    done.append(f"{value} is refused with InvalidArgs and the volume stays 25 %")
+                return "; ".join(done)
+            self.check("Volume set over the bus: numbers are clamped to 0 to 1, not a number is refused",
+                       volume_values)
+
             def key(name):
                 x.x("xdotool", "key", "--window", state["id"], name)
 
