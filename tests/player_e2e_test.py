@@ -240,6 +240,11 @@ class XServer:
         self.workdir = workdir
         self.processes = []
         self.enlarged = None
+        # The server repeats a key held longer than its autorepeat delay. A
+        # key the suite sends is one press: on a loaded machine its release
+        # can reach the server late enough to count as held, and the repeats
+        # would act as more presses. A delay of over a minute keeps them away.
+        options = ["-ardelay", "65535", *server_options]
         # A display number of our own, far above the low numbers that servers
         # picking the first free one take: several test programs start X
         # servers at the same moment, and two servers racing for one number
@@ -250,7 +255,7 @@ class XServer:
             number = random.randrange(200, 30000)
             self.xvfb = subprocess.Popen(
                 ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x{depth}", "-nolisten", "tcp",
-                 *server_options],
+                 *options],
                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
             self.env = dict(os.environ, DISPLAY=f":{number}")
             self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
@@ -1758,19 +1763,26 @@ class Suite:
                     wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
             self.check("Right and Left step to the next and previous tune", arrows_step_tunes)
 
+            def volume_settles(percent):
+                """The bar shows `percent` and, half a second later, the player
+                still says so: a press lost stops short of it, one too many
+                passes it by."""
+                self.wait_volume_bar(x, win, percent)
+                time.sleep(0.5)
+                return wait_ctl("playerctl says", f"{percent / 100:.6f}", "volume")
+
             def arrows_change_volume():
                 key("Up")
-                self.wait_volume_bar(x, win, 30)
-                wait_ctl("volume", "0.300000", "volume")
+                volume_settles(30)
                 key("Down")
                 key("Down")
-                self.wait_volume_bar(x, win, 20)
-                said = wait_ctl("playerctl says", "0.200000", "volume")
-                # Two presses at once, within one frame: each still counts.
-                x.x("xdotool", "key", "--window", state["id"], "--delay", "0", "Up", "Up")
-                self.wait_volume_bar(x, win, 30)
-                return (f"Up lit 30 %, Down twice 20 %; {said}; Up twice at once 30 %; " +
-                        wait_ctl("playerctl says", "0.300000", "volume"))
+                said = [f"Up 30 %, Down twice 20 %: {volume_settles(20)}"]
+                # Presses sent with no delay between them, many within one
+                # frame: each counts once, one a frame.
+                for name, count, percent in (("Up", 2, 30), ("Up", 12, 90), ("Down", 15, 15)):
+                    x.x("xdotool", "key", "--window", state["id"], "--delay", "0", *[name] * count)
+                    said.append(f"{count} x {name} at once {percent} %: {volume_settles(percent)}")
+                return "; ".join(said)
             self.check("Up and Down change the volume by 5", arrows_change_volume)
 
             def stop_and_quit():
