@@ -1994,7 +1994,7 @@ def main():
 
     needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify", "display", "sox"]
     needed += (["xcompmgr", "/usr/lib/wine/wine64"] if args.wine
-               else ["openbox", "wmctrl", "playerctl", "dbus-daemon"])
+               else ["openbox", "wmctrl", "playerctl", "dbus-daemon", "dbus-send"])
     for tool in needed:
         if not shutil.which(tool):
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
