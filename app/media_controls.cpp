@@ -54,7 +54,8 @@ void onMediaRequest(platform::MediaRequest request, double volume) {
     case MediaRequest::Previous: onPreviousClicked(PreviousWidget, 0, 0); break;
     case MediaRequest::Quit: onCloseClicked(CloseWidget, 0, 0); break;
     case MediaRequest::SetVolume:
-        // Not a number, or out of 0 to 1, is clamped like a release off the bar.
+        // Out of 0 to 1 is clamped like a release off the bar. Not a number
+        // is refused by the bus already; should one come, it sets nothing.
         if (std::isnan(volume)) break;
         postCommand(commandMailbox, SetVolume,
                     static_cast<int32_t>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));

@@ -9,7 +9,9 @@ Usage: media_controls_test.py --player QUORREL --tool QUORREL_TOOL --packages DI
 
 import os
 import re
+import subprocess
 import sys
+import time
 
 from harness.processes import Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, wait_for
 from harness.suite import fmt_time, main
@@ -96,6 +98,47 @@ def media_run(suite):
             return "a quarter of the volume bar lit; playerctl volume says 0.25"
         suite.check("playerctl volume 0.25 lights a quarter of the volume bar", volume_quarter)
 
+        def set_volume(value):
+            """Sets the Volume property over the bus with `value` as dbus-send
+            reads a double (strtod: "nan" and "inf" too); returns the error
+            the player answered, or None when it accepted."""
+            result = subprocess.run(["dbus-send", f"--bus={bus.address}", "--print-reply",
+                                     "--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2",
+                                     "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
+                                     "string:Volume", f"variant:double:{value}"],
+                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if result.returncode == 0:
+                return None
+            said = result.stderr.decode(errors="replace").strip()
+            error = re.match(r"Error (\S+?):", said)
+            if not error:
+                raise Failed(f"dbus-send {value} failed: {said}")
+            return error.group(1)
+
+        def volume_values():
+            done = []
+            # Numbers beyond 0 to 1 are taken as its ends.
+            for value, percent, said in (("1.5", 100, "1.000000"), ("-0.5", 0, "0.000000"),
+                                         ("inf", 100, "1.000000"), ("0.25", 25, "0.250000")):
+                error = set_volume(value)
+                if error:
+                    raise Failed(f"Volume {value} was answered with {error}")
+                suite.wait_volume_bar(x, win, percent)
+                wait_ctl("volume", said, "volume")
+                done.append(f"{value} sets {percent} %")
+            # Not a number is refused, and the volume stays as it was.
+            for value in ("nan", "-nan"):
+                error = set_volume(value)
+                if error != "org.freedesktop.DBus.Error.InvalidArgs":
+                    raise Failed(f"Volume {value} was answered with {error or 'success'}, not InvalidArgs")
+                time.sleep(0.3)
+                suite.wait_volume_bar(x, win, 25)
+                wait_ctl("volume", "0.250000", "volume")
+                done.append(f"{value} is refused with InvalidArgs and the volume stays 25 %")
+            return "; ".join(done)
+        suite.check("Volume set over the bus: numbers are clamped to 0 to 1, not a number is refused",
+                    volume_values)
+
         def key(name):
             x.x("xdotool", "key", "--window", state["id"], name)
 
@@ -112,19 +155,26 @@ def media_run(suite):
                 wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
         suite.check("Right and Left step to the next and previous tune", arrows_step_tunes)
 
+        def volume_settles(percent):
+            """The bar shows `percent` and, half a second later, the player
+            still says so: a press lost stops short of it, one too many
+            passes it by."""
+            suite.wait_volume_bar(x, win, percent)
+            time.sleep(0.5)
+            return wait_ctl("playerctl says", f"{percent / 100:.6f}", "volume")
+
         def arrows_change_volume():
             key("Up")
-            suite.wait_volume_bar(x, win, 30)
-            wait_ctl("volume", "0.300000", "volume")
+            volume_settles(30)
             key("Down")
             key("Down")
-            suite.wait_volume_bar(x, win, 20)
-            said = wait_ctl("playerctl says", "0.200000", "volume")
-            # Two presses at once, within one frame: each still counts.
-            x.x("xdotool", "key", "--window", state["id"], "--delay", "0", "Up", "Up")
-            suite.wait_volume_bar(x, win, 30)
-            return (f"Up lit 30 %, Down twice 20 %; {said}; Up twice at once 30 %; " +
-                    wait_ctl("playerctl says", "0.300000", "volume"))
+            said = [f"Up 30 %, Down twice 20 %: {volume_settles(20)}"]
+            # Presses sent with no delay between them, many within one
+            # frame: each counts once, one a frame.
+            for name, count, percent in (("Up", 2, 30), ("Up", 12, 90), ("Down", 15, 15)):
+                x.x("xdotool", "key", "--window", state["id"], "--delay", "0", *[name] * count)
+                said.append(f"{count} x {name} at once {percent} %: {volume_settles(percent)}")
+            return "; ".join(said)
         suite.check("Up and Down change the volume by 5", arrows_change_volume)
 
         def stop_and_quit():

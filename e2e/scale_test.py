@@ -10,10 +10,10 @@ Usage: scale_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --sourc
 import sys
 import time
 
-from harness.processes import Failed, expect_exit, wait_for
-from harness.skin import WIDGETS
+from harness.processes import Failed, expect_exit, read_log, stop_process, wait_for
+from harness.skin import WIDGETS, close_enough, follows_music, unchanging_skin
 from harness.suite import main
-from harness.xserver import SCREEN_H, SCREEN_W, XServer
+from harness.xserver import BACKGROUND, SCREEN_H, SCREEN_W, EnlargedShot, XServer
 
 
 def scale_run(suite):
@@ -92,8 +92,62 @@ def scale_run(suite):
         x.stop()
 
 
+def depth_16_run(suite):
+    """On a 16-bit display without the shared-memory extension the frames
+    go through SDL's window surface at two bytes a pixel. At scales 2 and
+    3 the player stays up and shows what it shows at scale 1 there (the
+    colours as the display has them), every pixel enlarged."""
+    x = XServer(suite.workdir, depth=16, server_options=["-extension", "MIT-SHM"])
+    skin = suite.skin
+    try:
+        x.background()
+        reference = {}
+
+        def at_scale(scale):
+            name = f"depth16-scale{scale}"
+            player, _ = suite.start_player(x, suite.player_folder(name), name, {"QUORREL_SCALE": str(scale)})
+            try:
+                w = x.wait_window("Quorrel #1", player)
+                gx, gy, gw, gh = x.geometry(w[0])
+                if (gw, gh) != (skin.width * scale, skin.height * scale):
+                    raise Failed(f"the window is {gw}x{gh}, the skin {skin.width}x{skin.height}")
+                x.enlarge(gx, gy, scale)
+                pixels = suite.settled_pixels(x, (gx, gy))
+                if scale == 1:
+                    # The skin's colours, each within what 5 or 6 bits of a channel can tell.
+                    wrong = [p for p, c in pixels.items()
+                             if (want := BACKGROUND if suite.cut_out(*p) else unchanging_skin(skin, *p))
+                             and not close_enough(c, want, 8)]
+                    if wrong:
+                        raise Failed(f"{len(wrong)} pixels are not the skin's, e.g. ({wrong[0][0]},{wrong[0][1]}) "
+                                     f"is {pixels[wrong[0]]}")
+                    reference.update(pixels)
+                    said = "the skin's colours as 16 bits show them"
+                else:
+                    wrong = [p for p, c in pixels.items()
+                             if c == EnlargedShot.MIXED or (not follows_music(skin, *p) and c != reference[p])]
+                    if wrong:
+                        notes = [f"({px},{py}) is {pixels[(px, py)]}, at scale 1 {reference[(px, py)]}"
+                                 for px, py in wrong[:4]]
+                        raise Failed(f"{len(wrong)} pixels are not scale 1's, enlarged: {'; '.join(notes)}")
+                    said = f"{len(pixels)} skin pixels as at scale 1, each a {scale}x{scale} square"
+                if player.poll() is not None:
+                    raise Failed(f"the player ended with status {player.returncode}: {read_log(player)}")
+                x.key_ending(w[0], "Escape")
+                return f"{said}; " + expect_exit(player, 0, "Escape")
+            finally:
+                stop_process(player)
+        if suite.check("on a 16-bit display without shared memory the player shows its skin", at_scale, 1):
+            for scale in (2, 3):
+                suite.check(f"on a 16-bit display without shared memory, at scale {scale} the player stays up "
+                            f"and shows what it shows at scale 1, every pixel enlarged", at_scale, scale)
+    finally:
+        x.stop()
+
+
 RUNS = [
     ("scale", scale_run),
+    ("depth-16", depth_16_run),
 ]
 
 if __name__ == "__main__":

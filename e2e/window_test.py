@@ -16,8 +16,7 @@ import time
 
 from harness.capture import BYTES_PER_SECOND, MUSIC_RMS
 from harness.processes import Failed, expect_exit, read_log, stop_process, wait_exit, wait_for
-from harness.skin import OUTSIDE, SPRITE_NAMES, WIDGETS, BANNER_LEFT, BANNER_MIDDLE_Y, BANNER_WIDTH, \
-    TIME_CENTRE, displayed
+from harness.skin import SPRITE_NAMES, unchanging_skin
 from harness.suite import main
 from harness.xserver import SCREEN_H, SCREEN_W, XServer
 
@@ -317,23 +316,6 @@ def box_pixels(x, box):
         return done, ((now, pixels) if done else "the message box is not drawn")
     # A busy machine can keep Wine's first paint of a box waiting.
     return wait_for(15, settled, interval=0.2)
-
-
-def unchanging_skin(skin, px, py):
-    """The skin's colour at a window pixel that no playing tune changes;
-    None for the outside of the mask, the meters, the banner, the time
-    and the volume bar."""
-    if skin.mask.at(px, py) == OUTSIDE or skin.is_meter(px, py):
-        return None
-    if BANNER_LEFT <= px < BANNER_LEFT + BANNER_WIDTH and abs(py - BANNER_MIDDLE_Y) <= 5:
-        return None
-    if abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 6:
-        return None
-    bar = skin.sprites["volume"]
-    _, bar_left, bar_top, _ = WIDGETS["volume"]
-    if bar_left <= px < bar_left + bar.width and bar_top <= py < bar_top + bar.height:
-        return None
-    return displayed(skin.base.at(px, py))
 
 
 RUNS = [

@@ -31,6 +31,7 @@ NOT_ON_WINDOWS = {
     "no-display": "a Windows program always has its desktop; there is no display to miss",
     "x-lost": "the X connection is Wine's, not the program's; Windows has no such loss",
     "scale": "QUORREL_SCALE belongs to the Linux layer; Windows scales programs itself",
+    "depth-16": "QUORREL_SCALE belongs to the Linux layer, and Wine's display is the suite's 24-bit one",
     "media": "the MPRIS media controls exist on Linux only",
     "media-no-bus": "there is no session bus on Windows",
 }

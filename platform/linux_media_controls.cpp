@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -294,6 +295,12 @@ DBusHandlerResult onPropertiesCall(DBusMessage* call, const char* member) {
         return DBUS_HANDLER_RESULT_HANDLED;
     }
     dbus_message_iter_get_basic(&variant, &volume);
+    // Any number is taken (the player clamps it to 0 to 1); one that is not
+    // a number means no volume at all, and the caller is told so.
+    if (std::isnan(volume)) {
+        replyError(call, DBUS_ERROR_INVALID_ARGS, "the volume is not a number");
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
     request(platform::MediaRequest::SetVolume, volume);
     send(dbus_message_new_method_return(call));
     return DBUS_HANDLER_RESULT_HANDLED;

@@ -247,10 +247,14 @@ void showThroughSurface(PlatformWindow* window, const uint32_t* pixels, int32_t 
     const int32_t scale = linux_layer::displayScale();
     const int32_t rows = std::min(height, surface->h / scale);
     const int32_t columns = std::min(width, surface->w / scale);
-    const size_t rowBytes = static_cast<size_t>(columns) * static_cast<size_t>(scale) * sizeof(uint32_t);
+    const size_t screenColumns = static_cast<size_t>(columns) * static_cast<size_t>(scale);
+    // An enlarged row as composed (32 bits a pixel), and as the surface holds
+    // it: two bytes a pixel on a 16-bit display.
+    const size_t rowBytes = screenColumns * sizeof(uint32_t);
+    const size_t surfaceRowBytes = screenColumns * static_cast<size_t>(surface->format->BytesPerPixel);
     const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                         surface->format->format == SDL_PIXELFORMAT_RGB888;
-    if (!direct) window->row.resize(static_cast<size_t>(columns) * static_cast<size_t>(scale));
+    if (!direct) window->row.resize(screenColumns);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     uint8_t* target = static_cast<uint8_t*>(surface->pixels);
     for (int32_t y = 0; y < rows; y++) {
@@ -259,11 +263,12 @@ void showThroughSurface(PlatformWindow* window, const uint32_t* pixels, int32_t 
             enlargeRow(source, columns, scale, reinterpret_cast<uint32_t*>(target), convert);
         } else {
             enlargeRow(source, columns, scale, window->row.data(), convert);
-            SDL_ConvertPixels(columns * scale, 1, SDL_PIXELFORMAT_ARGB8888, window->row.data(),
+            SDL_ConvertPixels(static_cast<int>(screenColumns), 1, SDL_PIXELFORMAT_ARGB8888, window->row.data(),
                               static_cast<int>(rowBytes), surface->format->format, target, surface->pitch);
         }
         for (int32_t k = 1; k < scale; k++)
-            std::memcpy(target + static_cast<size_t>(k) * static_cast<size_t>(surface->pitch), target, rowBytes);
+            std::memcpy(target + static_cast<size_t>(k) * static_cast<size_t>(surface->pitch), target,
+                        surfaceRowBytes);
         target += static_cast<size_t>(scale) * static_cast<size_t>(surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -38,6 +38,15 @@ SDL_Event key(SDL_Keycode sym) {
     return e;
 }
 
+// A press that SDL marks as a repeat: it does so for the server's autorepeat,
+// and for a press that follows the key's release within 2 ms, as presses sent
+// in a burst do.
+SDL_Event repeated(SDL_Keycode sym) {
+    SDL_Event e = key(sym);
+    e.key.repeat = 1;
+    return e;
+}
+
 SDL_Event ofType(Uint32 type) {
     SDL_Event e{};
     e.type = type;
@@ -74,6 +83,7 @@ TEST(TranslateEvent, MessagesWithTheirParameters) {
         {"letter", key(SDLK_q), WM_KEYDOWN, 'Q', 0},
         {"digit", key(SDLK_7), WM_KEYDOWN, '7', 0},
         {"unnamed key", key(SDLK_F5), WM_KEYDOWN, 0, 0},
+        {"a press marked as a repeat is a press", repeated(SDLK_DOWN), WM_KEYDOWN, VK_DOWN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

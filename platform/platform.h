@@ -152,7 +152,8 @@ void setScreenSaverEnabled(bool enabled);
 // bus, or Windows) startMediaControls answers false and the rest do nothing.
 
 enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit };
-// Called from inside pumpMessages; `volume` (0 to 1) only for SetVolume.
+// Called from inside pumpMessages; `volume` only for SetVolume: a number (a
+// request with one that is not is refused), meant 0 to 1 but not clamped.
 using MediaRequestHandler = void (*)(MediaRequest request, double volume);
 
 enum class MediaPlayback { Stopped, Playing, Paused };

@@ -129,6 +129,27 @@ class Skin:
         return False
 
 
+def follows_music(skin, px, py):
+    """Whether the window pixel belongs to the meters or the elapsed time,
+    which change while a tune plays."""
+    return skin.is_meter(px, py) or (abs(px - TIME_CENTRE[0]) <= 24 and abs(py - TIME_CENTRE[1]) <= 6)
+
+
+def unchanging_skin(skin, px, py):
+    """The skin's colour at a window pixel that no playing tune changes;
+    None for the outside of the mask, the meters, the banner, the time
+    and the volume bar."""
+    if skin.mask.at(px, py) == OUTSIDE or follows_music(skin, px, py):
+        return None
+    if BANNER_LEFT <= px < BANNER_LEFT + BANNER_WIDTH and abs(py - BANNER_MIDDLE_Y) <= 5:
+        return None
+    bar = skin.sprites["volume"]
+    _, bar_left, bar_top, _ = WIDGETS["volume"]
+    if bar_left <= px < bar_left + bar.width and bar_top <= py < bar_top + bar.height:
+        return None
+    return displayed(skin.base.at(px, py))
+
+
 def read_playlist(source):
     """The nine titles and entry names and the credits line, as the player
     builds them in."""

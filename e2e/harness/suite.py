@@ -22,7 +22,7 @@ import time
 from harness.capture import Capture, SqueezedCapture
 from harness.processes import Failed, expect_exit, wait_for
 from harness.skin import (BANNER_CENTRE_X, BANNER_LEFT, BANNER_MIDDLE_Y, BANNER_WIDTH, OUTSIDE,
-                          START_VOLUME, TIME_CENTRE, WIDGETS, Skin, close_enough, displayed)
+                          START_VOLUME, TIME_CENTRE, WIDGETS, Skin, close_enough, displayed, follows_music)
 from harness.wine import SharedX, Wine
 from harness.xserver import BACKGROUND, XServer
 
@@ -252,6 +252,22 @@ class Suite:
                     f"after stop the time shows {fmt_time(shown)}")
         wait_for(5, stopped, interval=0.05)
 
+    def settled_pixels(self, x, win, timeout=10):
+        """The window's pixels, (x, y) -> colour in skin pixels, once two
+        screenshots a third of a second apart agree everywhere but the meters
+        and the time: the title has faded in."""
+        previous = {}
+
+        def probe():
+            shot = x.screenshot()
+            pixels = {(px, py): shot.rgb(win[0] + px, win[1] + py)
+                      for py in range(self.skin.height) for px in range(self.skin.width)}
+            steady = {p: c for p, c in pixels.items() if not follows_music(self.skin, *p)}
+            done = steady == previous.get("steady")
+            previous["steady"] = steady
+            return done, (pixels if done else "the window's pixels keep changing")
+        return wait_for(timeout, probe, interval=0.33)
+
     def wait_volume_bar(self, x, win, percent):
         """Waits until the volume bar shows `percent` as lit columns of its sprite."""
         bar, left, top = self.skin.sprites["volume"], WIDGETS["volume"][1], WIDGETS["volume"][2]
@@ -325,7 +341,7 @@ def main(description, runs, wine=False, left_out=None):
 
     needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "display", "sox"]
     needed += (["xcompmgr", Wine.LOADER] if wine
-               else ["openbox", "wmctrl", "playerctl", "dbus-daemon"])
+               else ["openbox", "wmctrl", "playerctl", "dbus-daemon", "dbus-send"])
     for tool in needed:
         if not shutil.which(tool):
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")

@@ -38,10 +38,17 @@ class EnlargedShot:
 
 
 class XServer:
-    def __init__(self, workdir):
+    def __init__(self, workdir, depth=24, server_options=()):
+        """A server of SCREEN_W x SCREEN_H pixels of `depth` bits, started
+        with `server_options` besides (e.g. an extension turned off)."""
         self.workdir = workdir
         self.processes = []
         self.enlarged = None
+        # The server repeats a key held longer than its autorepeat delay. A
+        # key the suite sends is one press: on a loaded machine its release
+        # can reach the server late enough to count as held, and the repeats
+        # would act as more presses. A delay of over a minute keeps them away.
+        options = ["-ardelay", "65535", *server_options]
         # A display number of our own, far above the low numbers that servers
         # picking the first free one take: several test programs start X
         # servers at the same moment, and two servers racing for one number
@@ -51,7 +58,8 @@ class XServer:
         for _ in range(10):
             number = random.randrange(200, 30000)
             self.xvfb = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+                ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x{depth}", "-nolisten", "tcp",
+                 *options],
                 stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "ab"))
             self.env = dict(os.environ, DISPLAY=f":{number}")
             self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
