@@ -48,7 +48,10 @@ class XServer:
         # key the suite sends is one press: on a loaded machine its release
         # can reach the server late enough to count as held, and the repeats
         # would act as more presses. A delay of over a minute keeps them away.
-        options = ["-ardelay", "65535", *server_options]
+        # -noreset: a server resets itself when its last client leaves, and
+        # a player connecting during that reset is refused; the probe that
+        # tells the server answers is such a last client.
+        options = ["-ardelay", "65535", "-noreset", *server_options]
         # A display number of our own, far above the low numbers that servers
         # picking the first free one take: several test programs start X
         # servers at the same moment, and two servers racing for one number
