@@ -10,6 +10,12 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
+# ccache, which scripts/install-deps.sh installs, compiles each source once
+# for all the builds of a machine; with the checkout as its base folder the
+# cache serves every clone, wherever it lies.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR ?= $(CURDIR)
+
 .PHONY: run test deps configure build sanitize-test install deb windows windows32 windows-test clean
 
 run: build
@@ -26,7 +32,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(LAUNCHER)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -34,7 +40,7 @@ build: configure
 # The unit tests and the replays of the fuzz corpora again, built with
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DQUORREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(SANITIZE_BUILD) -DQUORREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|corpus'
 
