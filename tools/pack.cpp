@@ -157,7 +157,9 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
         if (fs::is_directory(path, error)) {
             for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::end(it);
                  it.increment(error))
-                if (it->is_regular_file()) names.push_back(name / it->path().lexically_relative(path));
+                // Normal again, so that a folder given as "." adds no "." part.
+                if (it->is_regular_file())
+                    names.push_back((name / it->path().lexically_relative(path)).lexically_normal());
             if (error) return "cannot list " + path.string() + ": " + error.message();
             std::sort(names.begin(), names.end());
         } else {
