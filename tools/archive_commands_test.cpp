@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,44 @@ TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
         EXPECT_EQ(allOk, c.status == 0) << c.what << "\n" << out;
         EXPECT_EQ(out.find("open sesame"), std::string::npos) << "the password is never printed";
     }
+}
+
+// Names come from the archive: whatever control characters they hold reach
+// the terminal escaped, in every command's output and messages alike, so a
+// name can neither send escape sequences nor forge rows of the listing.
+TEST_F(ArchiveCommandsTest, NamesReachTheTerminalEscaped) {
+    using fixture::BytesOf;
+    const std::string hostile = "red\x1b[31m\tcol\nrow.txt", shown = "red\\x1b[31m\\tcol\\nrow.txt";
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = hostile, .data = BytesOf("x")},
+        {.name = "bell\a.txt", .data = BytesOf("damaged"), .crc = 0x12345678u},
+    });
+    const std::string archive = (dir / "names.rar").string();
+    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto raw = [](const std::string& text) {
+        return text.find_first_of("\x1b\a\t") != std::string::npos;
+    };
+
+    std::string out;
+    ASSERT_EQ(run(runArchiveList, {"list", archive}, &out), 0);
+    EXPECT_EQ(out.rfind(shown + "\t1\t1\tstored", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\t'), 8) << out;
+
+    EXPECT_EQ(run(runArchiveTest, {"test", archive}, &out), 1);
+    EXPECT_NE(out.find(shown + ": OK\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bell\\x07.txt: CRC32 error"), std::string::npos) << out;
+    EXPECT_FALSE(raw(out)) << out;
+
+#ifndef _WIN32
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", (dir / "out").string()}, &out), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(dir / "out" / hostile), "x");
+    EXPECT_EQ(out, shown + "\n");
+    EXPECT_NE(errors.find("bell\\x07.txt: CRC32 error"), std::string::npos) << errors;
+    EXPECT_FALSE(raw(errors)) << errors;
+#endif
 }
 
 TEST_F(ArchiveCommandsTest, UnreadableArchivesFail) {

@@ -18,6 +18,7 @@
 #include "tools/archive_commands.h"
 #include "tools/archive_input.h"
 #include "tools/entry_path.h"
+#include "tools/printable_name.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,7 @@ bool extractNamed(MemoryArchive* archive, const char* name, const std::string& p
     archive->position = 0;
     if (ExtractEntry(data, size, name, archive, password.empty() ? nullptr : password.c_str())) return true;
     const char* why = LastExtractProblem();
-    std::fprintf(stderr, "quorrel-tool: %s: %s\n", name, why ? why : "failed");
+    std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), why ? why : "failed");
     return false;
 }
 
@@ -55,7 +56,7 @@ bool writeNewFile(const fs::path& path, const uint8_t* data, uint32_t size, bool
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
     const int fd = ::open(path.c_str(), flags, 0644);
 #endif
-    const std::string shown = path.string();
+    const std::string shown = printableName(path.string());
     if (fd < 0) {
         if (errno == EEXIST)
             std::fprintf(stderr, "quorrel-tool: '%s' exists; --force overwrites it\n", shown.c_str());
@@ -97,8 +98,8 @@ int extractAll(MemoryArchive* archive, const fs::path& folder, const std::string
     for (const ArchiveEntryInfo& entry : listing.entries) {
         std::string relative;
         if (!entryPathInside(entry.name, &relative)) {
-            std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n", entry.name.c_str(),
-                         folder.string().c_str());
+            std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n",
+                         printableName(entry.name).c_str(), printableName(folder.string()).c_str());
             allOk = false;
             continue;
         }
@@ -107,8 +108,8 @@ int extractAll(MemoryArchive* archive, const fs::path& folder, const std::string
         const bool isFolder = (entry.flags & rar::FileDictionaryMask) == rar::FileDirectory;
         fs::create_directories(isFolder ? path : path.parent_path(), error);
         if (error) {
-            std::fprintf(stderr, "quorrel-tool: %s: cannot make its folder: %s\n", entry.name.c_str(),
-                         error.message().c_str());
+            std::fprintf(stderr, "quorrel-tool: %s: cannot make its folder: %s\n",
+                         printableName(entry.name).c_str(), error.message().c_str());
             allOk = false;
             continue;
         }
@@ -125,7 +126,7 @@ int extractAll(MemoryArchive* archive, const fs::path& folder, const std::string
             allOk = false;
             continue;
         }
-        std::printf("%s\n", relative.c_str());
+        std::printf("%s\n", printableName(relative).c_str());
     }
     return allOk ? 0 : 1;
 }

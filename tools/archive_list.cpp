@@ -7,6 +7,7 @@
 #include "archive/rar_format.h"
 #include "tools/archive_input.h"
 #include "tools/archive_commands.h"
+#include "tools/printable_name.h"
 
 int runArchiveList(int argc, char** argv) {
     std::string password;
@@ -26,7 +27,7 @@ int runArchiveList(int argc, char** argv) {
         if (e.headerBroken) flags += " header-broken";
         const std::string method =
             e.method == rar::MethodStored ? "stored" : "m" + std::to_string(e.method - rar::MethodStored);
-        std::printf("%s\t%u\t%u\t%s\tv%u%s\n", e.name.c_str(), e.unpackedSize, e.packedSize,
+        std::printf("%s\t%u\t%u\t%s\tv%u%s\n", printableName(e.name).c_str(), e.unpackedSize, e.packedSize,
                     method.c_str(), e.versionNeeded, flags.c_str());
     }
     if (!listing.ok) {

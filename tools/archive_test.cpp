@@ -9,6 +9,7 @@
 #include "archive/listing.h"
 #include "tools/archive_input.h"
 #include "tools/archive_commands.h"
+#include "tools/printable_name.h"
 
 int runArchiveTest(int argc, char** argv) {
     std::string password;
@@ -29,11 +30,11 @@ int runArchiveTest(int argc, char** argv) {
         uint8_t* data = nullptr;
         uint32_t size = 0;
         if (ExtractEntryAt(&data, &size, index, &archive, password.empty() ? nullptr : password.c_str())) {
-            std::printf("%s: OK\n", e.name.c_str());
+            std::printf("%s: OK\n", printableName(e.name).c_str());
             std::free(data);
         } else {
             const char* why = LastExtractProblem();
-            std::printf("%s: %s\n", e.name.c_str(), why ? why : "failed");
+            std::printf("%s: %s\n", printableName(e.name).c_str(), why ? why : "failed");
             failed++;
         }
     }
