@@ -142,6 +142,56 @@ TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFai
     EXPECT_EQ(readFile(folder / "a.txt"), "alpha");
 }
 
+#ifndef _WIN32
+// Links already in the output folder are never followed: a folder on an
+// entry's path that is a link, or a link where the file goes, is refused,
+// with --force too, and nothing outside the folder changes. --force writes a
+// new file, so a hard link shared with a file elsewhere keeps that file.
+TEST_F(ArchiveCommandsTest, ExtractNeverFollowsLinksInTheFolder) {
+    using fixture::BytesOf;
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = "sub\\x.txt", .data = BytesOf("through the folder link")},
+        {.name = "a.txt", .data = BytesOf("through the file link")},
+        {.name = "hard.txt", .data = BytesOf("new")},
+        {.name = "fine\\b.txt", .data = BytesOf("fine")},
+    });
+    const std::string archive = (dir / "links.rar").string();
+    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const fs::path folder = dir / "out", outside = dir / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    std::ofstream(outside / "keep.txt") << "keep";
+    std::ofstream(outside / "hard.txt") << "hard";
+    fs::create_directory_symlink("../outside", folder / "sub");
+    fs::create_symlink("../outside/keep.txt", folder / "a.txt");
+    fs::create_hard_link(outside / "hard.txt", folder / "hard.txt");
+
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        std::vector<std::string> args = {"extract", archive, "-o", folder.string()};
+        if (force) args.push_back("--force");
+        std::string out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(runArchiveExtract, args, &out), 1);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        for (const char* link : {"sub", "a.txt"}) {
+            const std::string refusal = "refused: '" + (folder / link).string() + "' is a symbolic link";
+            EXPECT_NE(errors.find(refusal), std::string::npos) << errors;
+        }
+        EXPECT_FALSE(fs::exists(outside / "x.txt"));
+        EXPECT_EQ(readFile(outside / "keep.txt"), "keep");
+        EXPECT_EQ(readFile(outside / "hard.txt"), "hard");
+        EXPECT_TRUE(fs::is_symlink(folder / "sub"));
+        EXPECT_TRUE(fs::is_symlink(folder / "a.txt"));
+        EXPECT_EQ(readFile(folder / "hard.txt"), force ? "new" : "hard");
+        EXPECT_EQ(readFile(folder / "fine" / "b.txt"), "fine");
+    }
+    size_t inside = 0;
+    for (const auto& e : fs::directory_iterator(folder)) inside += e.path().filename().string().rfind('.', 0) == 0;
+    EXPECT_EQ(inside, 0u) << "no temporary file is left behind";
+}
+#endif
+
 TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
     const std::string archive = writeArchive("secret.rar", "open sesame");
     const std::string passwordFile = (dir / "password").string();
