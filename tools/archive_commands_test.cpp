@@ -45,9 +45,14 @@ struct ArchiveCommandsTest : testing::Test {
         entries[0].data.assign(text.begin(), text.end());
         entries[1].name = "docs\\big.txt";
         entries[1].data.assign(big.begin(), big.end());
-        const std::vector<uint8_t> bytes = WriteArchive(entries, options);
+        return saveArchive(name, WriteArchive(entries, options));
+    }
+
+    // Writes the bytes of an archive into the scratch folder; returns its path.
+    std::string saveArchive(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 
@@ -108,8 +113,7 @@ TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFai
         folderEntry,
         {.name = "z.txt", .data = BytesOf("last")},
     });
-    const std::string archive = (dir / "mixed.rar").string();
-    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string archive = saveArchive("mixed.rar", bytes);
     const fs::path folder = dir / "deep" / "out";
     std::string out;
     testing::internal::CaptureStderr();
@@ -142,6 +146,49 @@ TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFai
     EXPECT_EQ(readFile(folder / "a.txt"), "alpha");
 }
 
+// Whole-archive extraction takes each entry by its place in the archive, not
+// by its name: names that match only ignoring case are files of their own
+// where the file system tells them apart. Entries that land on one path are
+// refused, the message naming both, unless --force lets the later one win.
+TEST_F(ArchiveCommandsTest, ExtractAllTakesEachEntryByItsPlace) {
+    using fixture::BytesOf;
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = "readme.txt", .data = BytesOf("lower")},
+        {.name = "README.TXT", .data = BytesOf("UPPER")},
+        {.name = "docs\\a.txt", .data = BytesOf("first")},
+        {.name = "docs/a.txt", .data = BytesOf("second")},
+        {.name = "docs\\.\\a.txt", .data = BytesOf("third")},
+        {.name = "z.txt", .data = BytesOf("last")},
+    });
+    const std::string archive = saveArchive("same.rar", bytes);
+    // Whether the scratch folder's file system tells letter case apart.
+    std::ofstream(dir / "probe").flush();
+    const bool caseSensitive = !fs::exists(dir / "PROBE");
+
+    const fs::path folder = dir / "out";
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out), 1);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "readme.txt"), "lower");
+    EXPECT_EQ(readFile(folder / "README.TXT"), caseSensitive ? "UPPER" : "lower");
+    EXPECT_EQ(readFile(folder / "docs" / "a.txt"), "first");
+    EXPECT_EQ(readFile(folder / "z.txt"), "last");
+    for (const char* later : {"docs/a.txt", "docs\\.\\a.txt"}) {
+        const std::string line = "quorrel-tool: " + std::string(later) + ": not written: the earlier entry docs\\a.txt";
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    }
+    EXPECT_EQ(errors.find("readme.txt") != std::string::npos, !caseSensitive) << errors;
+
+    fs::remove_all(folder);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string(), "--force"}, &out), 0);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "docs" / "a.txt"), "third");
+    EXPECT_EQ(readFile(folder / "README.TXT"), "UPPER");
+    EXPECT_NE(errors.find("docs/a.txt: replaces the earlier entry docs\\a.txt"), std::string::npos) << errors;
+}
+
 #ifndef _WIN32
 // Links already in the output folder are never followed: a folder on an
 // entry's path that is a link, or a link where the file goes, is refused,
@@ -155,8 +202,7 @@ TEST_F(ArchiveCommandsTest, ExtractNeverFollowsLinksInTheFolder) {
         {.name = "hard.txt", .data = BytesOf("new")},
         {.name = "fine\\b.txt", .data = BytesOf("fine")},
     });
-    const std::string archive = (dir / "links.rar").string();
-    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string archive = saveArchive("links.rar", bytes);
     const fs::path folder = dir / "out", outside = dir / "outside";
     fs::create_directories(folder);
     fs::create_directories(outside);
@@ -231,8 +277,7 @@ TEST_F(ArchiveCommandsTest, NamesReachTheTerminalEscaped) {
         {.name = hostile, .data = BytesOf("x")},
         {.name = "bell\a.txt", .data = BytesOf("damaged"), .crc = 0x12345678u},
     });
-    const std::string archive = (dir / "names.rar").string();
-    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string archive = saveArchive("names.rar", bytes);
     auto raw = [](const std::string& text) {
         return text.find_first_of("\x1b\a\t") != std::string::npos;
     };
@@ -311,9 +356,7 @@ TEST_F(ArchiveCommandsTest, DamagedArchivesFailWithTheirOwnReasons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = (dir / "damaged.rar").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.archive.data()), std::streamsize(c.archive.size()));
+        const std::string path = saveArchive("damaged.rar", c.archive);
         std::string out;
         testing::internal::CaptureStderr();
         EXPECT_EQ(run(runArchiveList, {"list", path}, &out), c.listStatus);

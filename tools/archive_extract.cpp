@@ -19,14 +19,19 @@ namespace {
 
 constexpr const char* Usage = "usage: quorrel-tool extract ARCHIVE [NAME] [-o FILE|FOLDER] [--force]\n";
 
+// Says on standard error why the entry `name` could not be extracted; false.
+bool extractionFailed(const std::string& name) {
+    const char* why = LastExtractProblem();
+    std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), why ? why : "failed");
+    return false;
+}
+
 // Extracts `name`; on failure says why on standard error and returns false.
 bool extractNamed(MemoryArchive* archive, const char* name, const std::string& password, uint8_t** data,
                   uint32_t* size) {
     archive->position = 0;
-    if (ExtractEntry(data, size, name, archive, password.empty() ? nullptr : password.c_str())) return true;
-    const char* why = LastExtractProblem();
-    std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), why ? why : "failed");
-    return false;
+    return ExtractEntry(data, size, name, archive, password.empty() ? nullptr : password.c_str()) ||
+           extractionFailed(name);
 }
 
 int extractOne(MemoryArchive* archive, const char* name, const char* outputPath, const std::string& password) {
@@ -54,7 +59,10 @@ int extractAll(MemoryArchive* archive, const std::string& folderPath, const std:
         std::fprintf(stderr, "quorrel-tool: %s\n", listing.problem ? listing.problem : "the archive is unreadable");
     OutputFolder folder;
     if (!openOutputFolder(folder, folderPath, force)) return 1;
-    for (const ArchiveEntryInfo& entry : listing.entries) {
+    // Each entry by its place in the archive, not by its name: a name can
+    // match an earlier entry's.
+    for (uint32_t index = 0; index < listing.entries.size(); index++) {
+        const ArchiveEntryInfo& entry = listing.entries[index];
         std::string relative;
         if (!entryPathInside(entry.name, &relative)) {
             std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n",
@@ -65,7 +73,8 @@ int extractAll(MemoryArchive* archive, const std::string& folderPath, const std:
         const bool isFolder = (entry.flags & rar::FileDictionaryMask) == rar::FileDirectory;
         uint8_t* data = nullptr;
         uint32_t size = 0;
-        if (!isFolder && !extractNamed(archive, entry.name.c_str(), password, &data, &size)) {
+        if (!isFolder && !ExtractEntryAt(&data, &size, index, archive, password.empty() ? nullptr : password.c_str())) {
+            extractionFailed(entry.name);
             allOk = false;
             continue;
         }

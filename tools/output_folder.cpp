@@ -56,6 +56,26 @@ bool refuseEntry(const std::string& entry, const std::string& why) {
     return false;
 }
 
+bool mayReplace(const OutputFolder& folder, const std::string& entry, const std::string& relative,
+                const std::string& identity) {
+    for (const WrittenFile& w : folder.written) {
+        if (w.identity != identity) continue;
+        const std::string earlier = "the earlier entry " + printableName(w.entry);
+        if (!folder.force)
+            return refuseEntry(entry, "not written: " + earlier + " goes to " + shown(folder.path, relative) +
+                                          " too; --force lets the later one win");
+        std::fprintf(stderr, "quorrel-tool: %s: replaces %s at %s\n", printableName(entry).c_str(), earlier.c_str(),
+                     shown(folder.path, relative).c_str());
+    }
+    return true;
+}
+
+void rememberWritten(OutputFolder& folder, const std::string& entry, const std::string& identity,
+                     const std::string& replaced) {
+    std::erase_if(folder.written, [&](const WrittenFile& w) { return w.identity == replaced; });
+    folder.written.push_back({entry, identity});
+}
+
 std::string linkInTheWay(const std::string& folder, const std::string& relative) {
     return "refused: " + shown(folder, relative) + " is a symbolic link";
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tools/output_folder.h"
 #include "tools/output_folder_shared.h"
@@ -44,46 +45,65 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// Writes the data to a file just created in `at`; the file is closed, and
-// removed again when the data could not be written.
-bool fillNewFile(int at, const char* name, int fd, const uint8_t* data, uint32_t size) {
-    const bool written = writeAll(fd, data, size);
-    if (::close(fd) == 0 && written) return true;
+std::string identityOf(const struct stat& st) {
+    return std::to_string(uint64_t(st.st_dev)) + ":" + std::to_string(uint64_t(st.st_ino));
+}
+
+// Writes the data to the file just created as `name` in `at` and closes it;
+// its identity goes to `identity`. The file is removed again when the data
+// could not be written.
+bool fillNewFile(int at, const char* name, int fd, const uint8_t* data, uint32_t size, std::string* identity) {
+    struct stat st;
+    const bool written = writeAll(fd, data, size) && ::fstat(fd, &st) == 0;
+    if (::close(fd) == 0 && written) {
+        *identity = identityOf(st);
+        return true;
+    }
     const int error = errno;
     ::unlinkat(at, name, 0);
     errno = error;
     return false;
 }
 
+// Creates a file for the data under a temporary name in `at`; -1 when that fails.
+int createTemporary(int at, std::string* name) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        *name = temporaryName(attempt);
+        const int fd = ::openat(at, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 // Writes the file `leaf` in the folder `at`: created new, or with --force
 // written under a temporary name beside it and renamed over it.
 bool writeFile(OutputFolder& folder, int at, const std::string& leaf, const std::string& entry,
                const std::string& relative, const uint8_t* data, uint32_t size) {
+    struct stat st;
+    const bool exists = ::fstatat(at, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(st.st_mode)) return refuseEntry(entry, linkInTheWay(folder.path, relative));
+    const std::string replaced = exists ? identityOf(st) : "";
+    if (exists && !mayReplace(folder, entry, relative, replaced)) return false;
+    std::string identity;
     if (!folder.force) {
         const int fd = ::openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
             return refuseEntry(entry, isLink(at, leaf.c_str()) ? linkInTheWay(folder.path, relative)
                                                                 : fileExists(folder.path, relative));
-        if (fd < 0) return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
-        if (!fillNewFile(at, leaf.c_str(), fd, data, size))
+        if (fd < 0 || !fillNewFile(at, leaf.c_str(), fd, data, size, &identity))
             return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
-        return true;
+    } else {
+        std::string temporary;
+        const int fd = createTemporary(at, &temporary);
+        if (fd < 0 || !fillNewFile(at, temporary.c_str(), fd, data, size, &identity))
+            return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
+        if (::renameat(at, temporary.c_str(), at, leaf.c_str()) != 0) {
+            const int error = errno;
+            ::unlinkat(at, temporary.c_str(), 0);
+            return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(error)));
+        }
     }
-    if (isLink(at, leaf.c_str())) return refuseEntry(entry, linkInTheWay(folder.path, relative));
-    int fd = -1;
-    std::string temporary;
-    for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
-        temporary = temporaryName(attempt);
-        fd = ::openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0 || !fillNewFile(at, temporary.c_str(), fd, data, size))
-        return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
-    if (::renameat(at, temporary.c_str(), at, leaf.c_str()) != 0) {
-        const int error = errno;
-        ::unlinkat(at, temporary.c_str(), 0);
-        return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(error)));
-    }
+    rememberWritten(folder, entry, identity, replaced);
     return true;
 }
 

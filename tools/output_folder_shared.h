@@ -22,6 +22,18 @@ std::string temporaryName(int attempt);
 // returns false.
 bool refuseEntry(const std::string& entry, const std::string& why);
 
+// Whether `entry` may be written over the file `identity`: not when an
+// earlier entry of this run wrote it, unless --force lets the later one win;
+// then says which entry it replaces. False, with the reason on standard
+// error, when refused.
+bool mayReplace(const OutputFolder& folder, const std::string& entry, const std::string& relative,
+                const std::string& identity);
+
+// Remembers that `entry` wrote the file `identity`, which `replaced` (when not
+// empty) was before.
+void rememberWritten(OutputFolder& folder, const std::string& entry, const std::string& identity,
+                     const std::string& replaced);
+
 // The reasons, each naming the path `relative` inside the folder `folder`.
 std::string linkInTheWay(const std::string& folder, const std::string& relative);
 std::string cannotMakeFolder(const std::string& folder, const std::string& relative, const std::string& reason);

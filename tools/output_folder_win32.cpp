@@ -72,10 +72,17 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
     if (isFolder) return true;
     const fs::path target = at / parts.back();
     if (isLink(target)) return refuseEntry(entry, linkInTheWay(folder.path, relative));
+    // Windows tells file names apart without regard to letter case.
+    std::string identity = relative;
+    for (char& c : identity)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (!mayReplace(folder, entry, relative, identity)) return false;
     if (!folder.force) {
-        if (writeNewFile(target, data, size)) return true;
-        if (errno == EEXIST) return refuseEntry(entry, fileExists(folder.path, relative));
-        return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
+        if (!writeNewFile(target, data, size))
+            return refuseEntry(entry, errno == EEXIST ? fileExists(folder.path, relative)
+                                                      : cannotWrite(folder.path, relative, std::strerror(errno)));
+        rememberWritten(folder, entry, identity, identity);
+        return true;
     }
     fs::path temporary;
     bool written = false;
@@ -87,7 +94,10 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
     if (!written) return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
     std::error_code error, ignored;
     fs::rename(temporary, target, error);
-    if (!error) return true;
-    fs::remove(temporary, ignored);
-    return refuseEntry(entry, cannotWrite(folder.path, relative, error.message()));
+    if (error) {
+        fs::remove(temporary, ignored);
+        return refuseEntry(entry, cannotWrite(folder.path, relative, error.message()));
+    }
+    rememberWritten(folder, entry, identity, identity);
+    return true;
 }
