@@ -560,6 +560,8 @@ void ClearDecoderState(DecoderState& d) {
     ClearWindow(d);
 }
 
+uint64_t decodedBytes = 0;
+
 void resetForEntry(ReaderState& s) {
     DecoderState& d = s.decoder;
     d.inputPosition = 0;
@@ -575,6 +577,20 @@ void ClearWindow(DecoderState& d) {
     if (d.window) std::memset(d.window, 0, d.windowFill);
     d.windowFill = 0;
 }
+
+void KeepInWindow(DecoderState& d, const uint8_t* bytes, uint32_t count) {
+    const uint32_t kept = count < WindowSize ? count : WindowSize;
+    const uint8_t* from = bytes + (count - kept);
+    const uint32_t at = (d.writePosition + (count - kept)) & WindowMask;
+    const uint32_t first = kept < WindowSize - at ? kept : WindowSize - at;
+    std::memcpy(d.window + at, from, first);
+    std::memcpy(d.window, from + first, kept - first);
+    d.writePosition = (d.writePosition + count) & WindowMask;
+    const uint64_t written = uint64_t(count) + d.windowFill;
+    d.windowFill = written < WindowSize ? uint32_t(written) : WindowSize;
+}
+
+uint64_t DecodedByteCount() { return decodedBytes; }
 
 void StartDecoder(DecoderState& d) {
     uint8_t* const window = d.window;
@@ -671,6 +687,7 @@ void DecompressEntry(ReaderState& s) {
         if (!d.inputExhausted) checkTrailingTables(s);
         if (sink.overrun) REPORT_PROBLEM(s, "Fatal! Buffer overrun during decompression!");
         *s.outputSize = sink.produced;
+        decodedBytes += sink.produced;
         return;
     }
     WindowSink sink{d.window, d.writePosition};
@@ -678,6 +695,7 @@ void DecompressEntry(ReaderState& s) {
     if (!d.inputExhausted) owed = decodeSteps(s, sink, size);
     if (!d.inputExhausted) checkTrailingTables(s);
     d.writePosition = sink.position;
+    decodedBytes += uint64_t(int64_t(size) - owed);
     const uint64_t written = uint64_t(int64_t(size) - owed) + d.windowFill;
     d.windowFill = written < WindowSize ? uint32_t(written) : WindowSize;
 }

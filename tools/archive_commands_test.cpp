@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "archive/unpack.h"
 #include "testing/scratch_folder.h"
 #include "archive/test_fixtures.h"
 
@@ -237,6 +238,47 @@ TEST_F(ArchiveCommandsTest, ExtractNeverFollowsLinksInTheFolder) {
     EXPECT_EQ(inside, 0u) << "no temporary file is left behind";
 }
 #endif
+
+// test and extract go through a solid archive once: the decoder produces each
+// entry's bytes once, for the whole archive or up to the last name asked for.
+TEST_F(ArchiveCommandsTest, SolidArchivesAreDecodedOnce) {
+    std::vector<PackEntry> entries(300);
+    std::vector<uint64_t> before(entries.size() + 1, 0);  // unpacked bytes of the entries before each
+    for (size_t i = 0; i < entries.size(); i++) {
+        entries[i].name = "notes\\" + std::to_string(i) + ".txt";
+        for (size_t k = 0; k < 20 + i % 7; k++) entries[i].data.insert(entries[i].data.end(), text.begin(), text.end());
+        before[i + 1] = before[i] + entries[i].data.size();
+    }
+    PackOptions options;
+    options.method = 0x31;
+    options.solid = true;
+    const std::string archive = saveArchive("solid.rar", WriteArchive(entries, options));
+    const std::string folder = (dir / "out").string(), picked = (dir / "picked").string();
+    struct Case {
+        const char* what;
+        int (*command)(int, char**);
+        std::vector<std::string> args;
+        uint64_t decoded;
+    } cases[] = {
+        {"test", runArchiveTest, {"test", archive}, before.back()},
+        {"extract", runArchiveExtract, {"extract", archive, "-o", folder}, before.back()},
+        {"extract by name", runArchiveExtract, {"extract", archive, "notes/150.txt", "NOTES\\10.TXT", "-o", picked},
+         before[151]},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        const uint64_t start = DecodedByteCount();
+        EXPECT_EQ(run(c.command, c.args, &out), 0) << c.what;
+        EXPECT_EQ(DecodedByteCount() - start, c.decoded) << c.what;
+    }
+    for (size_t i : {0, 123, 299}) {
+        const std::string name = std::to_string(i) + ".txt";
+        EXPECT_EQ(readFile(dir / "out" / "notes" / name), std::string(entries[i].data.begin(), entries[i].data.end()));
+    }
+    EXPECT_EQ(readFile(dir / "picked" / "notes" / "10.txt"), std::string(entries[10].data.begin(), entries[10].data.end()));
+    EXPECT_TRUE(fs::exists(dir / "picked" / "notes" / "150.txt"));
+    EXPECT_FALSE(fs::exists(dir / "picked" / "notes" / "11.txt"));
+}
 
 TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
     const std::string archive = writeArchive("secret.rar", "open sesame");

@@ -1,12 +1,12 @@
-// quorrel-tool extract ARCHIVE [NAME] [-o PATH] [--force]: one entry to a file
-// or to standard output, or without a name every entry into a folder.
+// quorrel-tool extract ARCHIVE [NAME...] [-o PATH] [--force]: one entry to a
+// file or to standard output, or every entry (or the named ones) into a
+// folder, in one pass over the archive.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "archive/extract.h"
 #include "archive/listing.h"
 #include "archive/rar_format.h"
 #include "tools/archive_commands.h"
@@ -17,75 +17,90 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: quorrel-tool extract ARCHIVE [NAME] [-o FILE|FOLDER] [--force]\n";
+constexpr const char* Usage = "usage: quorrel-tool extract ARCHIVE [NAME...] [-o FILE|FOLDER] [--force]\n";
 
-// Says on standard error why the entry `name` could not be extracted; false.
-bool extractionFailed(const std::string& name) {
-    const char* why = LastExtractProblem();
-    std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), why ? why : "failed");
-    return false;
+void reportFailure(const std::string& name, const char* problem) {
+    std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), problem);
 }
 
-// Extracts `name`; on failure says why on standard error and returns false.
-bool extractNamed(MemoryArchive* archive, const char* name, const std::string& password, uint8_t** data,
-                  uint32_t* size) {
-    archive->position = 0;
-    return ExtractEntry(data, size, name, archive, password.empty() ? nullptr : password.c_str()) ||
-           extractionFailed(name);
-}
-
-int extractOne(MemoryArchive* archive, const char* name, const char* outputPath, const std::string& password) {
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    if (!extractNamed(archive, name, password, &data, &size)) return 1;
-    FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
-    bool written = out != nullptr && std::fwrite(data, 1, size, out) == size;
-    if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
-    std::free(data);
-    if (!written) {
-        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n", outputPath ? outputPath : "standard output");
-        return 1;
+// The places of the entries `names` name (the first match of each, as the
+// player finds names), in the archive's order; a name that matches none is
+// reported and leaves `allFound` false.
+std::vector<uint32_t> findNames(const ArchiveListing& listing, const std::vector<const char*>& names,
+                                bool* allFound) {
+    std::vector<uint32_t> indexes;
+    *allFound = true;
+    for (const char* name : names) {
+        const int64_t index = FindListedEntry(listing, name);
+        if (index >= 0) {
+            indexes.push_back(uint32_t(index));
+        } else {
+            reportFailure(name, listing.ok || !listing.problem ? "entry not found" : listing.problem);
+            *allFound = false;
+        }
     }
-    return 0;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
 }
 
-// Every entry into `folder`, folders made from the stored paths. An entry that
-// fails does not stop the others; the status says whether any failed.
-int extractAll(MemoryArchive* archive, const std::string& folderPath, const std::string& password, bool force) {
-    archive->position = 0;
-    const ArchiveListing listing = ListArchiveEntries(archive);
-    bool allOk = listing.ok;
-    if (!listing.ok)
-        std::fprintf(stderr, "quorrel-tool: %s\n", listing.problem ? listing.problem : "the archive is unreadable");
+int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char* name, const char* outputPath,
+               const std::string& password) {
+    bool found;
+    const std::vector<uint32_t> index = findNames(listing, {name}, &found);
+    if (!found) return 1;
+    bool written = false, extracted = false;
+    extractEntries(
+        archive, password, index,
+        [&](uint32_t, const uint8_t* data, uint32_t size) {
+            extracted = true;
+            FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
+            written = out != nullptr && std::fwrite(data, 1, size, out) == size;
+            if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
+        },
+        [&](uint32_t, const char* problem) { reportFailure(name, problem); });
+    if (extracted && !written)
+        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n",
+                     outputPath ? printableName(outputPath).c_str() : "standard output");
+    return written ? 0 : 1;
+}
+
+// The entries at `indexes` into `folder`, folders made from the stored paths.
+// An entry that fails does not stop the others; the status says whether any
+// failed.
+int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, const std::vector<uint32_t>& indexes,
+                      const std::string& folderPath, const std::string& password, bool force) {
     OutputFolder folder;
     if (!openOutputFolder(folder, folderPath, force)) return 1;
-    // Each entry by its place in the archive, not by its name: a name can
-    // match an earlier entry's.
-    for (uint32_t index = 0; index < listing.entries.size(); index++) {
+    bool allOk = true;
+    // Where each entry goes; the entries refused here or stored as folders
+    // need no extraction.
+    std::vector<uint32_t> files;
+    std::vector<std::string> relative(listing.entries.size());
+    for (uint32_t index : indexes) {
         const ArchiveEntryInfo& entry = listing.entries[index];
-        std::string relative;
-        if (!entryPathInside(entry.name, &relative)) {
+        if (!entryPathInside(entry.name, &relative[index])) {
             std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n",
                          printableName(entry.name).c_str(), printableName(folderPath).c_str());
             allOk = false;
-            continue;
+        } else if ((entry.flags & rar::FileDictionaryMask) == rar::FileDirectory) {
+            allOk = writeEntry(folder, entry.name, relative[index], true, nullptr, 0) && allOk;
+        } else {
+            files.push_back(index);
         }
-        const bool isFolder = (entry.flags & rar::FileDictionaryMask) == rar::FileDirectory;
-        uint8_t* data = nullptr;
-        uint32_t size = 0;
-        if (!isFolder && !ExtractEntryAt(&data, &size, index, archive, password.empty() ? nullptr : password.c_str())) {
-            extractionFailed(entry.name);
-            allOk = false;
-            continue;
-        }
-        const bool written = writeEntry(folder, entry.name, relative, isFolder, data, size);
-        std::free(data);
-        if (!written) {
-            allOk = false;
-            continue;
-        }
-        if (!isFolder) std::printf("%s\n", printableName(relative).c_str());
     }
+    extractEntries(
+        archive, password, files,
+        [&](uint32_t index, const uint8_t* data, uint32_t size) {
+            if (writeEntry(folder, listing.entries[index].name, relative[index], false, data, size))
+                std::printf("%s\n", printableName(relative[index]).c_str());
+            else
+                allOk = false;
+        },
+        [&](uint32_t index, const char* problem) {
+            reportFailure(listing.entries[index].name, problem);
+            allOk = false;
+        });
     closeOutputFolder(folder);
     return allOk ? 0 : 1;
 }
@@ -104,13 +119,28 @@ int runArchiveExtract(int argc, char** argv) {
         else if (std::strcmp(args[i], "--force") == 0) force = true;
         else positional.push_back(args[i]);
     }
-    if (positional.empty() || positional.size() > 2) {
+    if (positional.empty()) {
         std::fputs(Usage, stderr);
         return 2;
     }
     ArchiveFile file;
     if (!mapArchiveFile(positional[0], &file)) return 1;
     MemoryArchive archive{file.data, file.size, 0};
-    if (positional.size() == 2) return extractOne(&archive, positional[1], outputPath, password);
-    return extractAll(&archive, outputPath ? outputPath : ".", password, force);
+    const ArchiveListing listing = ListArchiveEntries(&archive);
+    const std::vector<const char*> names(positional.begin() + 1, positional.end());
+    if (names.size() == 1) return extractOne(&archive, listing, names[0], outputPath, password);
+    std::vector<uint32_t> indexes;
+    bool allFound = true;
+    if (names.empty()) {
+        // Each entry by its place in the archive, not by its name: a name can
+        // match an earlier entry's.
+        for (uint32_t i = 0; i < listing.entries.size(); i++) indexes.push_back(i);
+        if (!listing.ok)
+            std::fprintf(stderr, "quorrel-tool: %s\n", listing.problem ? listing.problem : "the archive is unreadable");
+        allFound = listing.ok;
+    } else {
+        indexes = findNames(listing, names, &allFound);
+    }
+    const int status = extractIntoFolder(&archive, listing, indexes, outputPath ? outputPath : ".", password, force);
+    return allFound ? status : 1;
 }

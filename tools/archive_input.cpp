@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "archive/archive_walk.h"
+
 bool takePassword(int argc, char** argv, std::string* password, std::vector<const char*>* rest) {
     password->clear();
     bool fromFile = false;
@@ -31,4 +33,20 @@ bool takePassword(int argc, char** argv, std::string* password, std::vector<cons
         if (env) *password = env;
     }
     return true;
+}
+
+void extractEntries(MemoryArchive* archive, const std::string& password, const std::vector<uint32_t>& indexes,
+                    const TakeEntry& take, const EntryFailed& failed) {
+    ArchiveWalk walk;
+    const bool started = StartArchiveWalk(walk, archive, password.empty() ? nullptr : password.c_str());
+    for (uint32_t index : indexes) {
+        uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (started && ExtractWalkEntry(walk, index, &data, &size)) {
+            take(index, data, size);
+            std::free(data);
+        } else {
+            failed(index, walk.problem ? walk.problem : "failed");
+        }
+    }
 }
