@@ -346,6 +346,24 @@ TEST_F(ArchiveCommandsTest, NamesReachTheTerminalEscaped) {
 #endif
 }
 
+// -q leaves only the failures: test prints the entries that fail, extract
+// prints no paths; the messages of failures still reach standard error.
+TEST_F(ArchiveCommandsTest, QuietPrintsOnlyFailures) {
+    using fixture::BytesOf;
+    const std::string archive = saveArchive("quiet.rar", fixture::BuildArchive({
+                                                             {.name = "good.txt", .data = BytesOf("good")},
+                                                             {.name = "bad.txt", .data = BytesOf("bad"), .crc = 1},
+                                                         }));
+    std::string out;
+    EXPECT_EQ(run(runArchiveTest, {"test", archive, "-q"}, &out), 1);
+    EXPECT_EQ(out, "bad.txt: CRC32 error - file couldn't be decompressed correctly!\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", "--quiet", archive, "-o", (dir / "out").string()}, &out), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("bad.txt: CRC32 error"), std::string::npos);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(readFile(dir / "out" / "good.txt"), "good");
+}
+
 TEST_F(ArchiveCommandsTest, UnreadableArchivesFail) {
     const std::string empty = (dir / "empty.rar").string();
     std::ofstream(empty).flush();

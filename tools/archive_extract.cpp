@@ -1,9 +1,8 @@
-// quorrel-tool extract ARCHIVE [NAME...] [-o PATH] [--force]: one entry to a
-// file or to standard output, or every entry (or the named ones) into a
+// quorrel-tool extract ARCHIVE [NAME...] [-o PATH] [--force] [-q]: one entry
+// to a file or to standard output, or every entry (or the named ones) into a
 // folder, in one pass over the archive.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,6 @@
 #include "tools/printable_name.h"
 
 namespace {
-
-constexpr const char* Usage = "usage: quorrel-tool extract ARCHIVE [NAME...] [-o FILE|FOLDER] [--force]\n";
 
 void reportFailure(const std::string& name, const char* problem) {
     std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), problem);
@@ -69,9 +66,9 @@ int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char
 // An entry that fails does not stop the others; the status says whether any
 // failed.
 int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, const std::vector<uint32_t>& indexes,
-                      const std::string& folderPath, const std::string& password, bool force) {
+                      const std::string& folderPath, const std::string& password, const ArchiveArguments& args) {
     OutputFolder folder;
-    if (!openOutputFolder(folder, folderPath, force)) return 1;
+    if (!openOutputFolder(folder, folderPath, args.force)) return 1;
     bool allOk = true;
     // Where each entry goes; the entries refused here or stored as folders
     // need no extraction.
@@ -92,10 +89,10 @@ int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, con
     extractEntries(
         archive, password, files,
         [&](uint32_t index, const uint8_t* data, uint32_t size) {
-            if (writeEntry(folder, listing.entries[index].name, relative[index], false, data, size))
-                std::printf("%s\n", printableName(relative[index]).c_str());
-            else
+            if (!writeEntry(folder, listing.entries[index].name, relative[index], false, data, size))
                 allOk = false;
+            else if (!args.quiet)
+                std::printf("%s\n", printableName(relative[index]).c_str());
         },
         [&](uint32_t index, const char* problem) {
             reportFailure(listing.entries[index].name, problem);
@@ -108,27 +105,15 @@ int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, con
 }  // namespace
 
 int runArchiveExtract(int argc, char** argv) {
+    ArchiveArguments args;
     std::string password;
-    std::vector<const char*> args;
-    const char* outputPath = nullptr;
-    bool force = false;
-    if (!takePassword(argc, argv, &password, &args)) return 2;
-    std::vector<const char*> positional;
-    for (size_t i = 0; i < args.size(); i++) {
-        if (std::strcmp(args[i], "-o") == 0 && i + 1 < args.size()) outputPath = args[++i];
-        else if (std::strcmp(args[i], "--force") == 0) force = true;
-        else positional.push_back(args[i]);
-    }
-    if (positional.empty()) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
     ArchiveFile file;
-    if (!mapArchiveFile(positional[0], &file)) return 1;
+    const int opened = openArchiveCommand(argc, argv, OutputOptions | QuietOption, 0, &args, &password, &file);
+    if (opened >= 0) return opened;
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
-    const std::vector<const char*> names(positional.begin() + 1, positional.end());
-    if (names.size() == 1) return extractOne(&archive, listing, names[0], outputPath, password);
+    const std::vector<const char*> names(args.positional.begin() + 1, args.positional.end());
+    if (names.size() == 1) return extractOne(&archive, listing, names[0], args.output, password);
     std::vector<uint32_t> indexes;
     bool allFound = true;
     if (names.empty()) {
@@ -141,6 +126,7 @@ int runArchiveExtract(int argc, char** argv) {
     } else {
         indexes = findNames(listing, names, &allFound);
     }
-    const int status = extractIntoFolder(&archive, listing, indexes, outputPath ? outputPath : ".", password, force);
+    const int status =
+        extractIntoFolder(&archive, listing, indexes, args.output ? args.output : ".", password, args);
     return allFound ? status : 1;
 }

@@ -10,14 +10,11 @@
 #include "tools/printable_name.h"
 
 int runArchiveList(int argc, char** argv) {
+    ArchiveArguments args;
     std::string password;
-    std::vector<const char*> args;
-    if (!takePassword(argc, argv, &password, &args) || args.size() != 1) {
-        std::fprintf(stderr, "usage: quorrel-tool list ARCHIVE\n");
-        return 2;
-    }
     ArchiveFile file;
-    if (!mapArchiveFile(args[0], &file)) return 1;
+    const int status = openArchiveCommand(argc, argv, 0, 1, &args, &password, &file);
+    if (status >= 0) return status;
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     for (const ArchiveEntryInfo& e : listing.entries) {
@@ -31,7 +28,7 @@ int runArchiveList(int argc, char** argv) {
                     method.c_str(), e.versionNeeded, flags.c_str());
     }
     if (!listing.ok) {
-        std::fprintf(stderr, "quorrel-tool: %s: %s\n", args[0], listing.problem ? listing.problem : "unreadable");
+        std::fprintf(stderr, "quorrel-tool: %s: %s\n", args.positional[0], listing.problem ? listing.problem : "unreadable");
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
-// quorrel-tool test ARCHIVE: extracts every entry in memory and reports each;
-// a damaged archive fails even when every entry listed before the damage is intact.
+// quorrel-tool test ARCHIVE [-q]: extracts every entry in memory and reports
+// each (with -q only those that fail); a damaged archive fails even when every
+// entry listed before the damage is intact.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,14 +11,11 @@
 #include "tools/printable_name.h"
 
 int runArchiveTest(int argc, char** argv) {
+    ArchiveArguments args;
     std::string password;
-    std::vector<const char*> args;
-    if (!takePassword(argc, argv, &password, &args) || args.size() != 1) {
-        std::fprintf(stderr, "usage: quorrel-tool test ARCHIVE\n");
-        return 2;
-    }
     ArchiveFile file;
-    if (!mapArchiveFile(args[0], &file)) return 1;
+    const int status = openArchiveCommand(argc, argv, QuietOption, 1, &args, &password, &file);
+    if (status >= 0) return status;
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     int failed = 0;
@@ -28,14 +26,14 @@ int runArchiveTest(int argc, char** argv) {
     extractEntries(
         &archive, password, indexes,
         [&](uint32_t index, const uint8_t*, uint32_t) {
-            std::printf("%s: OK\n", printableName(listing.entries[index].name).c_str());
+            if (!args.quiet) std::printf("%s: OK\n", printableName(listing.entries[index].name).c_str());
         },
         [&](uint32_t index, const char* problem) {
             std::printf("%s: %s\n", printableName(listing.entries[index].name).c_str(), problem);
             failed++;
         });
     if (!listing.ok) {
-        std::printf("%s: %s\n", args[0], listing.problem ? listing.problem : "unreadable");
+        std::printf("%s: %s\n", args.positional[0], listing.problem ? listing.problem : "unreadable");
         failed++;
     }
     return failed > 0 ? 1 : 0;
