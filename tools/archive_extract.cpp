@@ -42,20 +42,24 @@ std::vector<uint32_t> findNames(const ArchiveListing& listing, const std::vector
 }
 
 int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char* name, const char* outputPath,
-               const std::string& password) {
+               const std::string& password, bool quiet) {
     bool found;
     const std::vector<uint32_t> index = findNames(listing, {name}, &found);
     if (!found) return 1;
     bool written = false, extracted = false;
+    Progress progress;
     extractEntries(
-        archive, password, index,
+        archive, password, listing, index, quiet, progress,
         [&](uint32_t, const uint8_t* data, uint32_t size) {
             extracted = true;
             FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
             written = out != nullptr && std::fwrite(data, 1, size, out) == size;
             if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
         },
-        [&](uint32_t, const char* problem) { reportFailure(name, problem); });
+        [&](uint32_t, const char* problem) {
+            clearProgress(progress);
+            reportFailure(name, problem);
+        });
     if (extracted && !written)
         std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n",
                      outputPath ? printableName(outputPath).c_str() : "standard output");
@@ -86,15 +90,20 @@ int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, con
             files.push_back(index);
         }
     }
+    Progress progress;
+    folder.beforeMessage = [&] { clearProgress(progress); };
     extractEntries(
-        archive, password, files,
+        archive, password, listing, files, args.quiet, progress,
         [&](uint32_t index, const uint8_t* data, uint32_t size) {
-            if (!writeEntry(folder, listing.entries[index].name, relative[index], false, data, size))
+            if (!writeEntry(folder, listing.entries[index].name, relative[index], false, data, size)) {
                 allOk = false;
-            else if (!args.quiet)
+            } else if (!args.quiet) {
+                clearBeforeOutput(progress);
                 std::printf("%s\n", printableName(relative[index]).c_str());
+            }
         },
         [&](uint32_t index, const char* problem) {
+            clearProgress(progress);
             reportFailure(listing.entries[index].name, problem);
             allOk = false;
         });
@@ -113,7 +122,7 @@ int runArchiveExtract(int argc, char** argv) {
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     const std::vector<const char*> names(args.positional.begin() + 1, args.positional.end());
-    if (names.size() == 1) return extractOne(&archive, listing, names[0], args.output, password);
+    if (names.size() == 1) return extractOne(&archive, listing, names[0], args.output, password, args.quiet);
     std::vector<uint32_t> indexes;
     bool allFound = true;
     if (names.empty()) {

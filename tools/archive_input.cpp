@@ -61,11 +61,25 @@ int openArchiveCommand(int argc, char** argv, unsigned options, size_t most, Arc
     return mapArchiveFile(arguments->positional[0], file) ? -1 : 1;
 }
 
-void extractEntries(MemoryArchive* archive, const std::string& password, const std::vector<uint32_t>& indexes,
-                    const TakeEntry& take, const EntryFailed& failed) {
+void extractEntries(MemoryArchive* archive, const std::string& password, const ArchiveListing& listing,
+                    const std::vector<uint32_t>& indexes, bool quiet, Progress& progress, const TakeEntry& take,
+                    const EntryFailed& failed) {
+    // The bytes the walk reads up to each entry: in a solid archive every
+    // entry's up to it, else the entry's own.
+    auto bytesUpTo = [&](uint32_t from, uint32_t index) {
+        uint64_t bytes = 0;
+        for (uint32_t i = listing.solid ? from : index; i <= index && i < listing.entries.size(); i++)
+            bytes += listing.entries[i].unpackedSize;
+        return bytes;
+    };
+    uint64_t total = 0;
+    for (size_t k = 0; k < indexes.size(); k++) total += bytesUpTo(k > 0 ? indexes[k - 1] + 1 : 0, indexes[k]);
+    startProgress(progress, total, progressWanted(quiet));
+
     ArchiveWalk walk;
     const bool started = StartArchiveWalk(walk, archive, password.empty() ? nullptr : password.c_str());
-    for (uint32_t index : indexes) {
+    for (size_t k = 0; k < indexes.size(); k++) {
+        const uint32_t index = indexes[k];
         uint8_t* data = nullptr;
         uint32_t size = 0;
         if (started && ExtractWalkEntry(walk, index, &data, &size)) {
@@ -74,5 +88,7 @@ void extractEntries(MemoryArchive* archive, const std::string& password, const s
         } else {
             failed(index, walk.problem ? walk.problem : "failed");
         }
+        advanceProgress(progress, bytesUpTo(k > 0 ? indexes[k - 1] + 1 : 0, index));
     }
+    clearProgress(progress);
 }

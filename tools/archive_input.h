@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "archive/extract.h"
+#include "archive/listing.h"
+#include "tools/progress.h"
 
 // An archive file mapped read-only into memory: the commands hand it to the
 // reader as a MemoryArchive without copying it, so a command that needs one
@@ -63,7 +65,12 @@ int openArchiveCommand(int argc, char** argv, unsigned options, size_t most, Arc
 // Extracts the entries at `indexes` (in the archive's order, each once) in one
 // walk over the archive: a solid archive is decoded once, up to the last of
 // them. Each entry's bytes go to `take`, or the reason it failed to `failed`.
+// `progress` counts the bytes of the entries read on the way (in a solid
+// archive those passed over too), unless `quiet`; the callbacks take its line
+// off before they print (clearBeforeOutput, clearProgress), and it is gone at
+// the end.
 using TakeEntry = std::function<void(uint32_t index, const uint8_t* data, uint32_t size)>;
 using EntryFailed = std::function<void(uint32_t index, const char* problem)>;
-void extractEntries(MemoryArchive* archive, const std::string& password, const std::vector<uint32_t>& indexes,
-                    const TakeEntry& take, const EntryFailed& failed);
+void extractEntries(MemoryArchive* archive, const std::string& password, const ArchiveListing& listing,
+                    const std::vector<uint32_t>& indexes, bool quiet, Progress& progress, const TakeEntry& take,
+                    const EntryFailed& failed);

@@ -23,12 +23,16 @@ int runArchiveTest(int argc, char** argv) {
     // entry whose name matches an earlier one is tested itself.
     std::vector<uint32_t> indexes(listing.entries.size());
     for (uint32_t i = 0; i < indexes.size(); i++) indexes[i] = i;
+    Progress progress;
     extractEntries(
-        &archive, password, indexes,
+        &archive, password, listing, indexes, args.quiet, progress,
         [&](uint32_t index, const uint8_t*, uint32_t) {
-            if (!args.quiet) std::printf("%s: OK\n", printableName(listing.entries[index].name).c_str());
+            if (args.quiet) return;
+            clearBeforeOutput(progress);
+            std::printf("%s: OK\n", printableName(listing.entries[index].name).c_str());
         },
         [&](uint32_t index, const char* problem) {
+            clearBeforeOutput(progress);
             std::printf("%s: %s\n", printableName(listing.entries[index].name).c_str(), problem);
             failed++;
         });

@@ -51,7 +51,8 @@ std::string temporaryName(int attempt) {
     return ".quorrel-tool-" + std::to_string(process) + "-" + std::to_string(attempt) + ".tmp";
 }
 
-bool refuseEntry(const std::string& entry, const std::string& why) {
+bool refuseEntry(const OutputFolder& folder, const std::string& entry, const std::string& why) {
+    if (folder.beforeMessage) folder.beforeMessage();
     std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(entry).c_str(), why.c_str());
     return false;
 }
@@ -62,8 +63,9 @@ bool mayReplace(const OutputFolder& folder, const std::string& entry, const std:
         if (w.identity != identity) continue;
         const std::string earlier = "the earlier entry " + printableName(w.entry);
         if (!folder.force)
-            return refuseEntry(entry, "not written: " + earlier + " goes to " + shown(folder.path, relative) +
+            return refuseEntry(folder, entry, "not written: " + earlier + " goes to " + shown(folder.path, relative) +
                                           " too; --force lets the later one win");
+        if (folder.beforeMessage) folder.beforeMessage();
         std::fprintf(stderr, "quorrel-tool: %s: replaces %s at %s\n", printableName(entry).c_str(), earlier.c_str(),
                      shown(folder.path, relative).c_str());
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct OutputFolder {
     bool force = false;
     int fd = -1;  // the folder opened, where the system opens folders
     std::vector<WrittenFile> written;
+    std::function<void()> beforeMessage;  // called before a message on standard error, when set
 };
 
 // Makes the folder (and the folders above it) where missing and opens it.

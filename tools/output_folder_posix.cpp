@@ -24,14 +24,14 @@ bool isLink(int at, const char* name) {
 int openFolderPart(const OutputFolder& folder, int at, const std::string& part, const std::string& entry,
                    const std::string& walked) {
     if (::mkdirat(at, part.c_str(), 0777) != 0 && errno != EEXIST) {
-        refuseEntry(entry, cannotMakeFolder(folder.path, walked, std::strerror(errno)));
+        refuseEntry(folder, entry, cannotMakeFolder(folder.path, walked, std::strerror(errno)));
         return -1;
     }
     const int fd = ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) return fd;
     const int error = errno;
-    if (isLink(at, part.c_str())) refuseEntry(entry, linkInTheWay(folder.path, walked));
-    else refuseEntry(entry, cannotMakeFolder(folder.path, walked, std::strerror(error)));
+    if (isLink(at, part.c_str())) refuseEntry(folder, entry, linkInTheWay(folder.path, walked));
+    else refuseEntry(folder, entry, cannotMakeFolder(folder.path, walked, std::strerror(error)));
     return -1;
 }
 
@@ -81,26 +81,26 @@ bool writeFile(OutputFolder& folder, int at, const std::string& leaf, const std:
                const std::string& relative, const uint8_t* data, uint32_t size) {
     struct stat st;
     const bool exists = ::fstatat(at, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && S_ISLNK(st.st_mode)) return refuseEntry(entry, linkInTheWay(folder.path, relative));
+    if (exists && S_ISLNK(st.st_mode)) return refuseEntry(folder, entry, linkInTheWay(folder.path, relative));
     const std::string replaced = exists ? identityOf(st) : "";
     if (exists && !mayReplace(folder, entry, relative, replaced)) return false;
     std::string identity;
     if (!folder.force) {
         const int fd = ::openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
-            return refuseEntry(entry, isLink(at, leaf.c_str()) ? linkInTheWay(folder.path, relative)
+            return refuseEntry(folder, entry, isLink(at, leaf.c_str()) ? linkInTheWay(folder.path, relative)
                                                                 : fileExists(folder.path, relative));
         if (fd < 0 || !fillNewFile(at, leaf.c_str(), fd, data, size, &identity))
-            return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
+            return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(errno)));
     } else {
         std::string temporary;
         const int fd = createTemporary(at, &temporary);
         if (fd < 0 || !fillNewFile(at, temporary.c_str(), fd, data, size, &identity))
-            return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
+            return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(errno)));
         if (::renameat(at, temporary.c_str(), at, leaf.c_str()) != 0) {
             const int error = errno;
             ::unlinkat(at, temporary.c_str(), 0);
-            return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(error)));
+            return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(error)));
         }
     }
     rememberWritten(folder, entry, identity, replaced);

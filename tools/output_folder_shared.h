@@ -20,7 +20,7 @@ std::string temporaryName(int attempt);
 
 // Says on standard error why the entry stored as `entry` was not written;
 // returns false.
-bool refuseEntry(const std::string& entry, const std::string& why);
+bool refuseEntry(const OutputFolder& folder, const std::string& entry, const std::string& why);
 
 // Whether `entry` may be written over the file `identity`: not when an
 // earlier entry of this run wrote it, unless --force lets the later one win;

@@ -63,15 +63,15 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
     for (size_t k = 0; k < folders; k++) {
         walked += (k > 0 ? "/" : "") + parts[k];
         at /= parts[k];
-        if (isLink(at)) return refuseEntry(entry, linkInTheWay(folder.path, walked));
+        if (isLink(at)) return refuseEntry(folder, entry, linkInTheWay(folder.path, walked));
         std::error_code error;
         fs::create_directory(at, error);
         if (!error && !fs::is_directory(at, error)) error = std::make_error_code(std::errc::not_a_directory);
-        if (error) return refuseEntry(entry, cannotMakeFolder(folder.path, walked, error.message()));
+        if (error) return refuseEntry(folder, entry, cannotMakeFolder(folder.path, walked, error.message()));
     }
     if (isFolder) return true;
     const fs::path target = at / parts.back();
-    if (isLink(target)) return refuseEntry(entry, linkInTheWay(folder.path, relative));
+    if (isLink(target)) return refuseEntry(folder, entry, linkInTheWay(folder.path, relative));
     // Windows tells file names apart without regard to letter case.
     std::string identity = relative;
     for (char& c : identity)
@@ -79,7 +79,7 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
     if (!mayReplace(folder, entry, relative, identity)) return false;
     if (!folder.force) {
         if (!writeNewFile(target, data, size))
-            return refuseEntry(entry, errno == EEXIST ? fileExists(folder.path, relative)
+            return refuseEntry(folder, entry, errno == EEXIST ? fileExists(folder.path, relative)
                                                       : cannotWrite(folder.path, relative, std::strerror(errno)));
         rememberWritten(folder, entry, identity, identity);
         return true;
@@ -91,12 +91,12 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
         written = writeNewFile(temporary, data, size);
         if (!written && errno != EEXIST) break;
     }
-    if (!written) return refuseEntry(entry, cannotWrite(folder.path, relative, std::strerror(errno)));
+    if (!written) return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(errno)));
     std::error_code error, ignored;
     fs::rename(temporary, target, error);
     if (error) {
         fs::remove(temporary, ignored);
-        return refuseEntry(entry, cannotWrite(folder.path, relative, error.message()));
+        return refuseEntry(folder, entry, cannotWrite(folder.path, relative, error.message()));
     }
     rememberWritten(folder, entry, identity, identity);
     return true;

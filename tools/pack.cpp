@@ -10,6 +10,7 @@
 
 #include "tools/archive_input.h"
 #include "tools/command_line.h"
+#include "tools/progress.h"
 
 namespace fs = std::filesystem;
 
@@ -182,7 +183,13 @@ int RunPack(int argc, char** argv) {
     std::vector<PackEntry> entries;
     if (error.empty()) error = CollectEntries(command, entries);
     if (error.empty()) {
+        uint64_t total = 0;
+        for (const PackEntry& e : entries) total += e.data.size();
+        Progress progress;
+        startProgress(progress, total, progressWanted(command.quiet));
+        command.options.progress = [&](uint64_t done) { advanceProgress(progress, done - progress.done); };
         const std::vector<uint8_t> archive = WriteArchive(entries, command.options);
+        clearProgress(progress);
         // Written beside the target and renamed, so a failure leaves no half archive.
         const std::string temporary = command.archive + ".part";
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
