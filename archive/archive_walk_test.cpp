@@ -166,6 +166,30 @@ TEST(ArchiveWalk, EachEntryAsExtractedAlone) {
     expectWalkAsAlone(BytesOf("Rar!\x1a\x07"), nullptr, "cut marker");
 }
 
+// An entry whose last match runs past its size fails; decoded as one passed
+// over, the whole match lands in the window, and the solid entry after it
+// copies from there.
+TEST(ArchiveWalk, AnEntryAfterAnOverrunAsExtractedAlone) {
+    fixture::StreamWriter first;
+    first.defaultLzTables();
+    for (uint8_t c : std::string("abc")) first.literal(c);
+    first.newMatch(10, 3);  // the window: "abcabcabcabca", the entry ends after 5
+    fixture::StreamWriter second;
+    second.defaultLzTables();  // for its codes; the tables go on from the first entry
+    second.bits = fixture::BitWriter{};
+    second.newMatch(8, 8);
+    const Bytes archive = fixture::BuildArchive(
+        {
+            {.name = "overrun", .data = BytesOf("abcab"), .packed = first.finish(), .method = rar::MethodFastest},
+            {.name = "after", .data = BytesOf("cabcabca"), .packed = second.finish(), .method = rar::MethodFastest,
+             .flags = rar::FileSolid},
+        },
+        {.solid = true});
+    ASSERT_EQ(alone(archive, 0, nullptr).problem, "Fatal! Buffer overrun during decompression!");
+    ASSERT_TRUE(alone(archive, 1, nullptr).ok);
+    expectWalkAsAlone(archive, nullptr, "overrun");
+}
+
 TEST(ArchiveWalk, ConformanceArchivesAsExtractedAlone) {
     const std::string folder = fixture::ConformanceDir();
     std::error_code error;
