@@ -52,6 +52,7 @@ int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char
         archive, password, listing, index, quiet, progress,
         [&](uint32_t, const uint8_t* data, uint32_t size) {
             extracted = true;
+            if (!outputPath) clearBeforeOutput(progress);
             FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
             written = out != nullptr && std::fwrite(data, 1, size, out) == size;
             if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
