@@ -6,9 +6,8 @@
 #include <new>
 
 #include "archive/archive_reader.h"
-#include "archive/crc32.h"
 #include "archive/debug_log.h"
-#include "archive/output_block.h"
+#include "archive/entry_steps.h"
 #include "archive/unpack.h"
 
 namespace {
@@ -21,72 +20,9 @@ ReaderState& readerState() {
 
 const char* lastProblem = nullptr;
 
-bool processEntry(ReaderState& s) {
-    const FileHeader& h = s.fileHeader;
-    if (h.versionNeeded < rar::MinVersion || h.versionNeeded > rar::MaxVersion) {
-        REPORT_PROBLEM(s, "unknown compression method");
-        return false;
-    }
-    if (s.password[0] != '\0' && (h.flags & rar::FileEncrypted)) {
-        s.cipherVersion = h.versionNeeded;
-        PrepareKeys(&s.cipher, s.password);
-    } else {
-        s.cipherVersion = 0;
-    }
-    s.packedRemaining = h.packedSize;
-
-    if (h.method == rar::MethodStored) {
-        if (s.entryFound && !CopyStoredEntry(s)) return false;
-    } else {
-        DecompressEntry(s);
-    }
-
-    if (s.entryFound) {
-        // Output short of the entry's size fails like a wrong CRC, without
-        // reading the part of the block that was never written.
-        if (*s.outputSize != h.unpackedSize || Crc32(s.output, h.unpackedSize) != h.fileCrc) {
-            REPORT_PROBLEM(s, "CRC32 error - file couldn't be decompressed correctly!");
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether the current entry's packed data, as far as the archive holds it, can
-// produce its declared unpacked size: a stored entry needs every byte, a
-// compressed one at most the format's largest expansion. Checked before the
-// output block is reserved, so that a size field alone reserves nothing.
-bool sizeCanBeProduced(const ReaderState& s) {
-    const FileHeader& h = s.fileHeader;
-    const MemoryArchive& a = *s.archive;
-    const uint32_t held = a.position <= a.size ? a.size - a.position : 0;
-    const uint32_t present = h.packedSize < held ? h.packedSize : held;
-    if (h.method == rar::MethodStored) return h.unpackedSize <= present;
-    return h.unpackedSize <= rar::LargestExpansion(present);
-}
-
 bool walk(ReaderState& s) {
     s.entryFound = false;
-    s.archive->position = 0;
-    if (!CheckArchiveStart(s)) {
-        REPORT_PROBLEM(s, "Not a RAR file");
-        return false;
-    }
-    // Reserved zeroed at the first extraction and kept, all zeros between
-    // extractions: reserving and clearing a megabyte on every call would cost
-    // more than most extractions. A solid entry met first reads zeros.
-    if (s.decoder.window == nullptr)
-        s.decoder.window = static_cast<uint8_t*>(std::calloc(rar::WindowSize, 1));
-    if (s.decoder.window == nullptr) {
-        REPORT_PROBLEM(s, "Can't allocate memory for decompression!");
-        return false;
-    }
-    StartDecoder(s.decoder);
-
-    if (s.mainHeader.headerSize > rar::MainHeaderSize) {
-        const uint64_t next = uint64_t(s.archive->position) + s.mainHeader.headerSize - rar::MainHeaderSize;
-        s.archive->position = next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
-    }
+    if (!StartReading(s)) return false;
     const bool solid = s.mainHeader.flags & rar::MainSolid;
 
     for (int64_t index = 0;; index++) {
@@ -102,20 +38,14 @@ bool walk(ReaderState& s) {
         if (s.requestedIndex >= 0) s.entryFound = index == s.requestedIndex;
         else s.entryFound = !s.fileHeader.nameTooLong && EntryNamesEqual(s.requestedName, s.fileHeader.name);
         if (s.entryFound) {
-            if (!sizeCanBeProduced(s)) {
+            if (!SizeCanBeProduced(s)) {
                 REPORT_PROBLEM(s, "unpacked size can't come from the packed data!");
                 return false;
             }
-            const uint32_t size = s.fileHeader.unpackedSize;
-            s.output = static_cast<uint8_t*>(ReserveOutputBlock(size));
-            *s.outputSize = 0;
-            if (s.output == nullptr) {
-                REPORT_PROBLEM(s, "can't allocate memory for the file decompression");
-                return false;
-            }
+            if (!ReserveEntryOutput(s)) return false;
         }
         if (solid || s.entryFound) {
-            if (!processEntry(s)) return false;
+            if (!ProcessEntry(s)) return false;
         }
         s.archive->position = s.nextBlockStart > UINT32_MAX ? UINT32_MAX : uint32_t(s.nextBlockStart);
         if (s.entryFound) return true;

@@ -368,12 +368,6 @@ TEST(ExtractEntry, OldCipherIsNotSupported) {
 
 namespace {
 
-// The shared folder beside the source tree, or QUORREL_SHARED_DIR from the environment.
-std::string conformanceDir() {
-    const char* shared = std::getenv("QUORREL_SHARED_DIR");
-    return std::string(shared ? shared : QUORREL_SHARED_DIR) + "/conformance/rar/";
-}
-
 bool readFile(const std::string& path, Bytes* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -386,8 +380,8 @@ bool readFile(const std::string& path, Bytes* bytes) {
 // The outcomes of the conformance corpus of archives written by real RAR versions.
 TEST(ExtractEntry, ConformanceArchives) {
     Bytes etalon;
-    if (!readFile(conformanceDir() + "etalon.bin", &etalon))
-        GTEST_SKIP() << "conformance archives not found in " << conformanceDir();
+    if (!readFile(fixture::ConformanceDir() + "etalon.bin", &etalon))
+        GTEST_SKIP() << "conformance archives not found in " << fixture::ConformanceDir();
     ASSERT_EQ(etalon.size(), 16384u);
 
     struct Case {
@@ -429,7 +423,7 @@ TEST(ExtractEntry, ConformanceArchives) {
     };
     for (const Case& c : cases) {
         Bytes archive;
-        ASSERT_TRUE(readFile(conformanceDir() + c.archive, &archive)) << c.archive;
+        ASSERT_TRUE(readFile(fixture::ConformanceDir() + c.archive, &archive)) << c.archive;
         const Extracted r = extract(archive, c.entry, c.password);
         const std::string what = std::string(c.archive) + " " + c.entry;
         EXPECT_EQ(r.ok, c.ok) << what;

@@ -1,5 +1,6 @@
 #include "archive/listing.h"
 
+#include <cstring>
 #include <memory>
 
 #include "archive/archive_reader.h"
@@ -76,4 +77,14 @@ ArchiveListing ListArchiveEntries(MemoryArchive* archive) {
     }
     listing.ok = true;
     return listing;
+}
+
+int64_t FindListedEntry(const ArchiveListing& listing, const char* name) {
+    // Longer names are refused by ExtractEntry; a stored name longer than the
+    // reader keeps is listed with "..." after the part kept, and so never
+    // matches a name that fits.
+    if (std::strlen(name) > rar::MaxNameSize) return -1;
+    for (size_t i = 0; i < listing.entries.size(); i++)
+        if (EntryNamesEqual(name, listing.entries[i].name.c_str())) return int64_t(i);
+    return -1;
 }

@@ -28,3 +28,7 @@ struct ArchiveListing {
 
 // Walks the blocks of `archive` (its position is moved) and lists its file entries.
 ArchiveListing ListArchiveEntries(MemoryArchive* archive);
+
+// The place of the first entry named `name` as ExtractEntry matches names
+// (without regard to ASCII letter case, the separators alike), or -1.
+int64_t FindListedEntry(const ArchiveListing& listing, const char* name);

@@ -56,11 +56,6 @@ Bytes flipped(Bytes bytes, size_t at) {
 // An end block: the archive's last block, 7 bytes.
 const Bytes endBlock = {0, 0, rar::EndBlock, 0, 0, 7, 0};
 
-std::string conformanceDir() {
-    const char* shared = std::getenv("QUORREL_SHARED_DIR");
-    return std::string(shared ? shared : QUORREL_SHARED_DIR) + "/conformance/rar/";
-}
-
 }  // namespace
 
 // The header CRC covers the fixed part, the name and the fields after it; one
@@ -108,8 +103,8 @@ TEST(ListArchiveEntries, ConformanceHeadersAreIntact) {
         {"test_v2solid5.rar", 2},
     };
     for (const Case& c : cases) {
-        std::ifstream in(conformanceDir() + c.archive, std::ios::binary);
-        if (!in) GTEST_SKIP() << "conformance archives not found in " << conformanceDir();
+        std::ifstream in(fixture::ConformanceDir() + c.archive, std::ios::binary);
+        if (!in) GTEST_SKIP() << "conformance archives not found in " << fixture::ConformanceDir();
         const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const ArchiveListing listing = list(bytes);
         EXPECT_TRUE(listing.ok) << c.archive << ": " << (listing.problem ? listing.problem : "");
@@ -151,4 +146,27 @@ TEST(ListArchiveEntries, TellsDamageFromTheArchiveEnd) {
             EXPECT_EQ(listing.problem, nullptr);
         }
     }
+}
+
+// Names are found in a listing as ExtractEntry finds them: the first match,
+// without regard to letter case, with any separator; never by a name longer
+// than the reader keeps.
+TEST(ListArchiveEntries, FindsNamesAsExtractionDoes) {
+    const std::string fitting(rar::MaxNameSize, 'n'), longer(rar::MaxNameSize + 1, 'n');
+    const Bytes bytes = fixture::BuildArchive({
+        {.name = "skin/base.png", .data = BytesOf("first")},
+        {.name = "skin\\base.png", .data = BytesOf("second")},
+        {.name = "other", .data = BytesOf("third")},
+        {.name = longer, .data = BytesOf("long")},
+        {.name = fitting, .data = BytesOf("fits")},
+    });
+    const ArchiveListing listing = list(bytes);
+    struct Case {
+        std::string name;
+        int64_t index;
+    } cases[] = {
+        {"SKIN\\BASE.PNG", 0}, {"skin_base.png", 0}, {"OTHER", 2}, {"skin/base.pn", -1},
+        {"", -1},              {fitting, 4},         {longer, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindListedEntry(listing, c.name.c_str()), c.index) << c.name;
 }

@@ -76,6 +76,12 @@ struct DecoderState {
     int32_t channelDelta = 0;
     AudioChannel channels[rar::MaxAudioChannels];
 
+    // The last match of the entry just decoded into its block when it ran
+    // past the block's end and was not written there (length 0: none), for
+    // KeepInWindow.
+    uint32_t overrunLength = 0;
+    uint32_t overrunDistance = 0;
+
     uint32_t oldDistances[4] = {};
     uint32_t oldDistanceCounter = 0;
     uint32_t lastDistance = 0;

@@ -182,6 +182,7 @@ struct OutputSink {
     uint32_t windowStart;  // the window position of the entry's first byte
     uint32_t produced = 0;
     bool overrun = false;  // a match ran past the end of the block; it was not written
+    uint32_t overrunLength = 0, overrunDistance = 0;  // that match
 
     void literal(uint8_t byte) { out[produced++] = byte; }
     // Inlined into the decoding loop: a call per match costs more than the
@@ -189,6 +190,8 @@ struct OutputSink {
     [[gnu::always_inline]] void match(uint32_t length, uint32_t distance) {
         if (length > size - produced) {
             overrun = true;
+            overrunLength = length;
+            overrunDistance = distance;
             return;
         }
         uint8_t* destination = out + produced;
@@ -560,6 +563,8 @@ void ClearDecoderState(DecoderState& d) {
     ClearWindow(d);
 }
 
+uint64_t decodedBytes = 0;
+
 void resetForEntry(ReaderState& s) {
     DecoderState& d = s.decoder;
     d.inputPosition = 0;
@@ -575,6 +580,26 @@ void ClearWindow(DecoderState& d) {
     if (d.window) std::memset(d.window, 0, d.windowFill);
     d.windowFill = 0;
 }
+
+void KeepInWindow(DecoderState& d, const uint8_t* bytes, uint32_t count) {
+    const uint32_t kept = count < WindowSize ? count : WindowSize;
+    const uint8_t* from = bytes + (count - kept);
+    const uint32_t at = (d.writePosition + (count - kept)) & WindowMask;
+    const uint32_t first = kept < WindowSize - at ? kept : WindowSize - at;
+    std::memcpy(d.window + at, from, first);
+    std::memcpy(d.window, from + first, kept - first);
+    d.writePosition = (d.writePosition + count) & WindowMask;
+    // A last match that ran past the block goes into the window whole, as
+    // decoding the entry there writes it.
+    WindowSink sink{d.window, d.writePosition};
+    sink.match(d.overrunLength, d.overrunDistance);
+    d.writePosition = sink.position;
+    const uint64_t written = uint64_t(count) + d.overrunLength + d.windowFill;
+    d.windowFill = written < WindowSize ? uint32_t(written) : WindowSize;
+    d.overrunLength = 0;
+}
+
+uint64_t DecodedByteCount() { return decodedBytes; }
 
 void StartDecoder(DecoderState& d) {
     uint8_t* const window = d.window;
@@ -670,7 +695,10 @@ void DecompressEntry(ReaderState& s) {
         if (!d.inputExhausted) decodeSteps(s, sink, size);
         if (!d.inputExhausted) checkTrailingTables(s);
         if (sink.overrun) REPORT_PROBLEM(s, "Fatal! Buffer overrun during decompression!");
+        d.overrunLength = sink.overrun ? sink.overrunLength : 0;
+        d.overrunDistance = sink.overrunDistance;
         *s.outputSize = sink.produced;
+        decodedBytes += sink.produced;
         return;
     }
     WindowSink sink{d.window, d.writePosition};
@@ -678,6 +706,7 @@ void DecompressEntry(ReaderState& s) {
     if (!d.inputExhausted) owed = decodeSteps(s, sink, size);
     if (!d.inputExhausted) checkTrailingTables(s);
     d.writePosition = sink.position;
+    decodedBytes += uint64_t(int64_t(size) - owed);
     const uint64_t written = uint64_t(int64_t(size) - owed) + d.windowFill;
     d.windowFill = written < WindowSize ? uint32_t(written) : WindowSize;
 }

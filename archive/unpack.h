@@ -21,5 +21,16 @@ void ClearWindow(DecoderState& d);
 // size.
 void DecompressEntry(ReaderState& s);
 
+// Puts the `count` bytes of the entry just decoded into its output block into
+// the window, where decoding it there would have left them (with a last match
+// that ran past the block), so that the next entry of a solid archive goes on
+// from it as after an entry passed over.
+void KeepInWindow(DecoderState& d, const uint8_t* bytes, uint32_t count);
+
+// The bytes the decompressor has produced in this process, into output blocks
+// and into the window: for tests and benchmarks that check that no entry is
+// decoded twice.
+uint64_t DecodedByteCount();
+
 // Reads a table set from the current input (exposed for tests).
 void ReadCodeTables(ReaderState& s);

@@ -53,7 +53,8 @@ def run_unpacked(deb, workdir):
     run(["dpkg-deb", "-x", deb, root])
     player = os.path.join(root, "usr", "bin", "quorrel")
     for path in (player, os.path.join(root, "usr", "share", "quorrel", "artwork.dat"),
-                 os.path.join(root, "usr", "share", "quorrel", "tunes.rar")):
+                 os.path.join(root, "usr", "share", "quorrel", "tunes.rar"),
+                 os.path.join(root, "usr", "share", "bash-completion", "completions", "quorrel-tool")):
         if not os.path.isfile(path):
             raise Failed(f"the package holds no {os.path.relpath(path, root)}")
     elsewhere = os.path.join(workdir, "elsewhere")

@@ -3,7 +3,8 @@
 # /usr and with `make install PREFIX=... DESTDIR=...`, into scratch roots and
 # checks what lands there: exactly the expected files, the data packages as
 # built, the desktop entry and the AppStream file through their validators,
-# the manual pages through man's own warnings, and the icons at their sizes.
+# the manual pages through man's own warnings, the bash completion loaded
+# into bash, and the icons at their sizes.
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -u
 src=$1
@@ -20,6 +21,7 @@ fail() {
 expected="bin/quorrel
 bin/quorrel-tool
 share/applications/org.quorrel.quorrel.desktop
+share/bash-completion/completions/quorrel-tool
 share/doc/quorrel/LICENSE
 share/doc/quorrel/NOTICE
 share/doc/quorrel/licences/GPL-2
@@ -95,6 +97,14 @@ for page in man6/quorrel.6 man1/quorrel-tool.1; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/share/man/$page" 2>/dev/null | grep -q "^ *$name - " ||
         fail "$page does not name $name"
 done
+
+# The completion, loaded into bash, completes the tool's commands.
+completion="$root/share/bash-completion/completions/quorrel-tool"
+if [ -f "$completion" ]; then
+    offered=$(bash -c 'source "$1" && COMP_WORDS=(quorrel-tool ex) COMP_CWORD=1 && _quorrel_tool && echo "${COMPREPLY[*]}"' \
+              check "$completion" 2>&1)
+    [ "$offered" = extract ] || fail "the bash completion offers '$offered' for 'quorrel-tool ex'"
+fi
 
 for size in 16 24 32 48 256; do
     icon="$root/share/icons/hicolor/${size}x${size}/apps/quorrel.png"

@@ -1,9 +1,11 @@
 // ExtractEntry on arbitrary bytes: a few names, with and without a password,
-// and the listing of the same bytes. The first input byte picks the request
-// (below 240 a name and a password, from 240 on an entry by its place and a
-// password), the rest is the archive.
+// the listing of the same bytes, and a walk over every entry listed. The
+// first input byte picks the request (below 240 a name and a password, from
+// 240 on an entry by its place and a password), the rest is the archive.
 #include <cstdlib>
+#include <cstring>
 
+#include "archive/archive_walk.h"
 #include "archive/extract.h"
 #include "archive/listing.h"
 
@@ -25,12 +27,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (out != nullptr || outSize != 0 || LastExtractProblem() == nullptr) {
         std::abort();  // a failure hands out nothing and says why
     }
-    std::free(out);
 
     // The listing walks the same blocks on its own; an entry found by name
     // is an entry it lists.
     archive.position = 0;
     const ArchiveListing listing = ListArchiveEntries(&archive);
     if ((ok && listing.entries.empty()) || (!listing.ok && listing.problem == nullptr)) std::abort();
+
+    // One walk over every entry listed and one place past them: each entry
+    // has the outcome it has extracted alone, the one asked for above too.
+    ArchiveWalk walk;
+    const char* password = passwords[(pick >> 2) & 3];
+    const bool started = StartArchiveWalk(walk, &archive, password);
+    for (uint32_t index = 0; started && index <= listing.entries.size(); index++) {
+        uint8_t* walked = nullptr;
+        uint32_t walkedSize = 0;
+        const int walkedOk = ExtractWalkEntry(walk, index, &walked, &walkedSize);
+        if (!walkedOk && (walked != nullptr || walkedSize != 0 || walk.problem == nullptr)) std::abort();
+        if (pick >= 240 && index == (pick & 3u)) {
+            const bool same = walkedOk == ok && walkedSize == outSize &&
+                              (!ok || std::memcmp(walked, out, outSize) == 0);
+            if (!same) std::abort();
+        }
+        std::free(walked);
+    }
+    std::free(out);
     return 0;
 }

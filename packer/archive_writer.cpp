@@ -77,6 +77,8 @@ std::vector<uint8_t> WriteArchive(const std::vector<PackEntry>& entries, const P
     // A solid archive is one compressed stream through all entries.
     std::vector<uint8_t> stream;
     Compressor compressor;
+    uint64_t streamStart = 0;  // the place of the compressor's stream in the entries' data
+    if (options.progress) compressor.blockDone = [&](size_t position) { options.progress(streamStart + position); };
     const CompressorOptions compressorOptions = OptionsForMethod(options.method, options.audio);
     if (!stored && options.solid) {
         for (const PackEntry& e : entries) stream.insert(stream.end(), e.data.begin(), e.data.end());
@@ -91,8 +93,11 @@ std::vector<uint8_t> WriteArchive(const std::vector<PackEntry>& entries, const P
         // a solid stream across an entry of length 0.
         const bool restart = options.solid && i > 0 && entries[i - 1].data.empty() && !e.data.empty();
         if (options.solid && i > 0 && !restart) flags |= FileSolid;
-        if (restart && !stored)
+        if (restart && !stored) {
             StartCompressor(compressor, stream.data() + offset, stream.size() - offset, compressorOptions);
+            streamStart = offset;
+        }
+        const size_t entryStart = offset;
         offset += e.data.size();
         if (enciphered) flags |= FileEncrypted;
         // An empty entry that continues a solid stream has nothing to code;
@@ -103,7 +108,10 @@ std::vector<uint8_t> WriteArchive(const std::vector<PackEntry>& entries, const P
         const size_t storedSize = enciphered ? (e.data.size() + 15) / 16 * 16 : e.data.size();
         std::vector<uint8_t> packed;
         if (!storeEntry) {
-            if (!options.solid) StartCompressor(compressor, e.data.data(), e.data.size(), compressorOptions);
+            if (!options.solid) {
+                StartCompressor(compressor, e.data.data(), e.data.size(), compressorOptions);
+                streamStart = entryStart;
+            }
             packed = CompressEntry(compressor, e.data.size(), enciphered);
             // Data that does not shrink (a PNG, say) is kept stored instead;
             // outside a solid stream no later entry depends on its coding.
@@ -115,6 +123,7 @@ std::vector<uint8_t> WriteArchive(const std::vector<PackEntry>& entries, const P
         }
         if (enciphered) Encipher(packed, options.password);
         AppendFileBlock(out, e, flags, method, packed);
+        if (options.progress) options.progress(offset);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct PackOptions {
     bool solid = false;
     std::string password;                // empty: entries are not enciphered
     AudioChoice audio = AudioChoice::Off;
+    // Told how many bytes of the entries' data are packed so far, after each
+    // compressed block and each entry: for a display of progress.
+    std::function<void(uint64_t done)> progress;
 };
 
 // The archive holding `entries` in order. The same entries and options always

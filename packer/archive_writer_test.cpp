@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "archive/crc32.h"
 
 namespace {
@@ -145,4 +148,35 @@ TEST(ArchiveWriter, DosTimeAndStoredName) {
     EXPECT_EQ(DosTime(2024, 2, 29, 13, 45, 31), (44u << 25) | (2u << 21) | (29u << 16) | (13u << 11) | (45u << 5) | 15);
     EXPECT_EQ(StoredName("skin/buttons/play.png"), "skin\\buttons\\play.png");
     EXPECT_EQ(StoredName("plain"), "plain");
+}
+
+// Progress is told block by block within an entry and after each entry, never
+// going back, up to the size of all the entries' data; it changes nothing of
+// the archive.
+TEST(ArchiveWriter, ToldProgressUpToTheWholeSize) {
+    std::string big;
+    for (int i = 0; big.size() < 300000; i++) big += "line " + std::to_string(i * 7919 % 10007) + " of the text\n";
+    const std::vector<PackEntry> entries = {Entry("a", "small"), Entry("big", big), Entry("empty", ""),
+                                            Entry("z", "after the empty one")};
+    const uint64_t total = 5 + big.size() + 19;
+    for (const uint8_t method : {rar::MethodStored, uint8_t(0x31)}) {
+        for (const bool solid : {false, true}) {
+            SCOPED_TRACE(std::string(solid ? "solid" : "plain") + " method " + std::to_string(method));
+            PackOptions o;
+            o.method = method;
+            o.solid = solid;
+            std::vector<uint64_t> told;
+            o.progress = [&](uint64_t done) { told.push_back(done); };
+            const std::vector<uint8_t> archive = WriteArchive(entries, o);
+            ASSERT_FALSE(told.empty());
+            EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+            EXPECT_EQ(told.back(), total);
+            EXPECT_NE(std::find(told.begin(), told.end(), 5 + big.size()), told.end()) << "after the big entry";
+            const size_t within =
+                std::count_if(told.begin(), told.end(), [&](uint64_t d) { return d > 5 && d < 5 + big.size(); });
+            EXPECT_EQ(within >= big.size() / 65536, method != rar::MethodStored) << "blocks of the big entry";
+            o.progress = nullptr;
+            EXPECT_EQ(archive, WriteArchive(entries, o));
+        }
+    }
 }

@@ -877,6 +877,7 @@ std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlock
         }
         c.position = blockEnd;
         atEntryStart = false;
+        if (c.blockDone) c.blockDone(c.position);
     }
     // Readers fetch input ahead of the bits they decode, so three zero bytes
     // follow the last symbol; with fewer than five bytes after it the

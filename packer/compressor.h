@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "packer/audio_encoder.h"
@@ -70,6 +71,9 @@ struct CompressorStats {
 
 struct Compressor {
     CompressorOptions options;
+    // Told the stream's position after each block, for a display of progress;
+    // StartCompressor keeps it.
+    std::function<void(size_t position)> blockDone;
     CompressorStats stats;
     const uint8_t* stream = nullptr;  // every byte of the stream; entries follow each other
     size_t streamSize = 0;

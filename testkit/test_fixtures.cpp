@@ -1,6 +1,7 @@
 #include "testkit/test_fixtures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "archive/cipher.h"
@@ -42,6 +43,11 @@ uint32_t slotOf(const uint32_t* bases, size_t count, uint32_t value) {
 }
 
 }  // namespace
+
+std::string ConformanceDir() {
+    const char* shared = std::getenv("QUORREL_SHARED_DIR");
+    return std::string(shared ? shared : QUORREL_SHARED_DIR) + "/conformance/rar/";
+}
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -43,6 +43,11 @@ Bytes Encipher(const Bytes& data, const std::string& password);
 
 Bytes BytesOf(const std::string& text);
 
+// The folder of the conformance archives written by real RAR versions: in the
+// shared folder beside the source tree, or QUORREL_SHARED_DIR from the
+// environment. Ends with a separator.
+std::string ConformanceDir();
+
 // Writes bits most significant first, as the decoder reads them.
 struct BitWriter {
     Bytes bytes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/unpack.h"
 #include "packer/archive_writer.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/test_fixtures.h"
@@ -44,9 +46,14 @@ struct ArchiveCommandsTest : testing::Test {
         entries[0].data.assign(text.begin(), text.end());
         entries[1].name = "docs\\big.txt";
         entries[1].data.assign(big.begin(), big.end());
-        const std::vector<uint8_t> bytes = WriteArchive(entries, options);
+        return saveArchive(name, WriteArchive(entries, options));
+    }
+
+    // Writes the bytes of an archive into the scratch folder; returns its path.
+    std::string saveArchive(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 
@@ -107,8 +114,7 @@ TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFai
         folderEntry,
         {.name = "z.txt", .data = BytesOf("last")},
     });
-    const std::string archive = (dir / "mixed.rar").string();
-    std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string archive = saveArchive("mixed.rar", bytes);
     const fs::path folder = dir / "deep" / "out";
     std::string out;
     testing::internal::CaptureStderr();
@@ -141,6 +147,139 @@ TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFai
     EXPECT_EQ(readFile(folder / "a.txt"), "alpha");
 }
 
+// Whole-archive extraction takes each entry by its place in the archive, not
+// by its name: names that match only ignoring case are files of their own
+// where the file system tells them apart. Entries that land on one path are
+// refused, the message naming both, unless --force lets the later one win.
+TEST_F(ArchiveCommandsTest, ExtractAllTakesEachEntryByItsPlace) {
+    using fixture::BytesOf;
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = "readme.txt", .data = BytesOf("lower")},
+        {.name = "README.TXT", .data = BytesOf("UPPER")},
+        {.name = "docs\\a.txt", .data = BytesOf("first")},
+        {.name = "docs/a.txt", .data = BytesOf("second")},
+        {.name = "docs\\.\\a.txt", .data = BytesOf("third")},
+        {.name = "z.txt", .data = BytesOf("last")},
+    });
+    const std::string archive = saveArchive("same.rar", bytes);
+    // Whether the scratch folder's file system tells letter case apart.
+    std::ofstream(dir / "probe").flush();
+    const bool caseSensitive = !fs::exists(dir / "PROBE");
+
+    const fs::path folder = dir / "out";
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out), 1);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "readme.txt"), "lower");
+    EXPECT_EQ(readFile(folder / "README.TXT"), caseSensitive ? "UPPER" : "lower");
+    EXPECT_EQ(readFile(folder / "docs" / "a.txt"), "first");
+    EXPECT_EQ(readFile(folder / "z.txt"), "last");
+    for (const char* later : {"docs/a.txt", "docs\\.\\a.txt"}) {
+        const std::string line = "quorrel-tool: " + std::string(later) + ": not written: the earlier entry docs\\a.txt";
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    }
+    EXPECT_EQ(errors.find("readme.txt") != std::string::npos, !caseSensitive) << errors;
+
+    fs::remove_all(folder);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string(), "--force"}, &out), 0);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "docs" / "a.txt"), "third");
+    EXPECT_EQ(readFile(folder / "README.TXT"), "UPPER");
+    EXPECT_NE(errors.find("docs/a.txt: replaces the earlier entry docs\\a.txt"), std::string::npos) << errors;
+}
+
+#ifndef _WIN32
+// Links already in the output folder are never followed: a folder on an
+// entry's path that is a link, or a link where the file goes, is refused,
+// with --force too, and nothing outside the folder changes. --force writes a
+// new file, so a hard link shared with a file elsewhere keeps that file.
+TEST_F(ArchiveCommandsTest, ExtractNeverFollowsLinksInTheFolder) {
+    using fixture::BytesOf;
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = "sub\\x.txt", .data = BytesOf("through the folder link")},
+        {.name = "a.txt", .data = BytesOf("through the file link")},
+        {.name = "hard.txt", .data = BytesOf("new")},
+        {.name = "fine\\b.txt", .data = BytesOf("fine")},
+    });
+    const std::string archive = saveArchive("links.rar", bytes);
+    const fs::path folder = dir / "out", outside = dir / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    std::ofstream(outside / "keep.txt") << "keep";
+    std::ofstream(outside / "hard.txt") << "hard";
+    fs::create_directory_symlink("../outside", folder / "sub");
+    fs::create_symlink("../outside/keep.txt", folder / "a.txt");
+    fs::create_hard_link(outside / "hard.txt", folder / "hard.txt");
+
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        std::vector<std::string> args = {"extract", archive, "-o", folder.string()};
+        if (force) args.push_back("--force");
+        std::string out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(runArchiveExtract, args, &out), 1);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        for (const char* link : {"sub", "a.txt"}) {
+            const std::string refusal = "refused: '" + (folder / link).string() + "' is a symbolic link";
+            EXPECT_NE(errors.find(refusal), std::string::npos) << errors;
+        }
+        EXPECT_FALSE(fs::exists(outside / "x.txt"));
+        EXPECT_EQ(readFile(outside / "keep.txt"), "keep");
+        EXPECT_EQ(readFile(outside / "hard.txt"), "hard");
+        EXPECT_TRUE(fs::is_symlink(folder / "sub"));
+        EXPECT_TRUE(fs::is_symlink(folder / "a.txt"));
+        EXPECT_EQ(readFile(folder / "hard.txt"), force ? "new" : "hard");
+        EXPECT_EQ(readFile(folder / "fine" / "b.txt"), "fine");
+    }
+    size_t inside = 0;
+    for (const auto& e : fs::directory_iterator(folder)) inside += e.path().filename().string().rfind('.', 0) == 0;
+    EXPECT_EQ(inside, 0u) << "no temporary file is left behind";
+}
+#endif
+
+// test and extract go through a solid archive once: the decoder produces each
+// entry's bytes once, for the whole archive or up to the last name asked for.
+TEST_F(ArchiveCommandsTest, SolidArchivesAreDecodedOnce) {
+    std::vector<PackEntry> entries(300);
+    std::vector<uint64_t> before(entries.size() + 1, 0);  // unpacked bytes of the entries before each
+    for (size_t i = 0; i < entries.size(); i++) {
+        entries[i].name = "notes\\" + std::to_string(i) + ".txt";
+        for (size_t k = 0; k < 20 + i % 7; k++) entries[i].data.insert(entries[i].data.end(), text.begin(), text.end());
+        before[i + 1] = before[i] + entries[i].data.size();
+    }
+    PackOptions options;
+    options.method = 0x31;
+    options.solid = true;
+    const std::string archive = saveArchive("solid.rar", WriteArchive(entries, options));
+    const std::string folder = (dir / "out").string(), picked = (dir / "picked").string();
+    struct Case {
+        const char* what;
+        int (*command)(int, char**);
+        std::vector<std::string> args;
+        uint64_t decoded;
+    } cases[] = {
+        {"test", runArchiveTest, {"test", archive}, before.back()},
+        {"extract", runArchiveExtract, {"extract", archive, "-o", folder}, before.back()},
+        {"extract by name", runArchiveExtract, {"extract", archive, "notes/150.txt", "NOTES\\10.TXT", "-o", picked},
+         before[151]},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        const uint64_t start = DecodedByteCount();
+        EXPECT_EQ(run(c.command, c.args, &out), 0) << c.what;
+        EXPECT_EQ(DecodedByteCount() - start, c.decoded) << c.what;
+    }
+    for (size_t i : {0, 123, 299}) {
+        const std::string name = std::to_string(i) + ".txt";
+        EXPECT_EQ(readFile(dir / "out" / "notes" / name), std::string(entries[i].data.begin(), entries[i].data.end()));
+    }
+    EXPECT_EQ(readFile(dir / "picked" / "notes" / "10.txt"), std::string(entries[10].data.begin(), entries[10].data.end()));
+    EXPECT_TRUE(fs::exists(dir / "picked" / "notes" / "150.txt"));
+    EXPECT_FALSE(fs::exists(dir / "picked" / "notes" / "11.txt"));
+}
+
 TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
     const std::string archive = writeArchive("secret.rar", "open sesame");
     const std::string passwordFile = (dir / "password").string();
@@ -168,6 +307,61 @@ TEST_F(ArchiveCommandsTest, TestReportsEachEntryAndFailsOnAWrongPassword) {
         EXPECT_EQ(allOk, c.status == 0) << c.what << "\n" << out;
         EXPECT_EQ(out.find("open sesame"), std::string::npos) << "the password is never printed";
     }
+}
+
+// Names come from the archive: whatever control characters they hold reach
+// the terminal escaped, in every command's output and messages alike, so a
+// name can neither send escape sequences nor forge rows of the listing.
+TEST_F(ArchiveCommandsTest, NamesReachTheTerminalEscaped) {
+    using fixture::BytesOf;
+    const std::string hostile = "red\x1b[31m\tcol\nrow.txt", shown = "red\\x1b[31m\\tcol\\nrow.txt";
+    const fixture::Bytes bytes = fixture::BuildArchive({
+        {.name = hostile, .data = BytesOf("x")},
+        {.name = "bell\a.txt", .data = BytesOf("damaged"), .crc = 0x12345678u},
+    });
+    const std::string archive = saveArchive("names.rar", bytes);
+    auto raw = [](const std::string& text) {
+        return text.find_first_of("\x1b\a\t") != std::string::npos;
+    };
+
+    std::string out;
+    ASSERT_EQ(run(runArchiveList, {"list", archive}, &out), 0);
+    EXPECT_EQ(out.rfind(shown + "\t1\t1\tstored", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\t'), 8) << out;
+
+    EXPECT_EQ(run(runArchiveTest, {"test", archive}, &out), 1);
+    EXPECT_NE(out.find(shown + ": OK\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("bell\\x07.txt: CRC32 error"), std::string::npos) << out;
+    EXPECT_FALSE(raw(out)) << out;
+
+#ifndef _WIN32
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", (dir / "out").string()}, &out), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(dir / "out" / hostile), "x");
+    EXPECT_EQ(out, shown + "\n");
+    EXPECT_NE(errors.find("bell\\x07.txt: CRC32 error"), std::string::npos) << errors;
+    EXPECT_FALSE(raw(errors)) << errors;
+#endif
+}
+
+// -q leaves only the failures: test prints the entries that fail, extract
+// prints no paths; the messages of failures still reach standard error.
+TEST_F(ArchiveCommandsTest, QuietPrintsOnlyFailures) {
+    using fixture::BytesOf;
+    const std::string archive = saveArchive("quiet.rar", fixture::BuildArchive({
+                                                             {.name = "good.txt", .data = BytesOf("good")},
+                                                             {.name = "bad.txt", .data = BytesOf("bad"), .crc = 1},
+                                                         }));
+    std::string out;
+    EXPECT_EQ(run(runArchiveTest, {"test", archive, "-q"}, &out), 1);
+    EXPECT_EQ(out, "bad.txt: CRC32 error - file couldn't be decompressed correctly!\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", "--quiet", archive, "-o", (dir / "out").string()}, &out), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("bad.txt: CRC32 error"), std::string::npos);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(readFile(dir / "out" / "good.txt"), "good");
 }
 
 TEST_F(ArchiveCommandsTest, UnreadableArchivesFail) {
@@ -222,9 +416,7 @@ TEST_F(ArchiveCommandsTest, DamagedArchivesFailWithTheirOwnReasons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = (dir / "damaged.rar").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.archive.data()), std::streamsize(c.archive.size()));
+        const std::string path = saveArchive("damaged.rar", c.archive);
         std::string out;
         testing::internal::CaptureStderr();
         EXPECT_EQ(run(runArchiveList, {"list", path}, &out), c.listStatus);

@@ -1,156 +1,142 @@
-// quorrel-tool extract ARCHIVE [NAME] [-o PATH] [--force]: one entry to a file
-// or to standard output, or without a name every entry into a folder.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// quorrel-tool extract ARCHIVE [NAME...] [-o PATH] [--force] [-q]: one entry
+// to a file or to standard output, or every entry (or the named ones) into a
+// folder, in one pass over the archive.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "archive/extract.h"
 #include "archive/listing.h"
 #include "archive/rar_format.h"
 #include "tools/archive_commands.h"
 #include "tools/archive_input.h"
 #include "tools/entry_path.h"
-
-namespace fs = std::filesystem;
+#include "tools/output_folder.h"
+#include "tools/printable_name.h"
 
 namespace {
 
-constexpr const char* Usage = "usage: quorrel-tool extract ARCHIVE [NAME] [-o FILE|FOLDER] [--force]\n";
-
-// Extracts `name`; on failure says why on standard error and returns false.
-bool extractNamed(MemoryArchive* archive, const char* name, const std::string& password, uint8_t** data,
-                  uint32_t* size) {
-    archive->position = 0;
-    if (ExtractEntry(data, size, name, archive, password.empty() ? nullptr : password.c_str())) return true;
-    const char* why = LastExtractProblem();
-    std::fprintf(stderr, "quorrel-tool: %s: %s\n", name, why ? why : "failed");
-    return false;
+void reportFailure(const std::string& name, const char* problem) {
+    std::fprintf(stderr, "quorrel-tool: %s: %s\n", printableName(name).c_str(), problem);
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
+// The places of the entries `names` name (the first match of each, as the
+// player finds names), in the archive's order; a name that matches none is
+// reported and leaves `allFound` false.
+std::vector<uint32_t> findNames(const ArchiveListing& listing, const std::vector<const char*>& names,
+                                bool* allFound) {
+    std::vector<uint32_t> indexes;
+    *allFound = true;
+    for (const char* name : names) {
+        const int64_t index = FindListedEntry(listing, name);
+        if (index >= 0) {
+            indexes.push_back(uint32_t(index));
+        } else {
+            reportFailure(name, listing.ok || !listing.problem ? "entry not found" : listing.problem);
+            *allFound = false;
+        }
     }
-    return true;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
 }
 
-// Writes a new file at `path`; an existing file is replaced only when `force`.
-bool writeNewFile(const fs::path& path, const uint8_t* data, uint32_t size, bool force) {
-#ifdef _WIN32
-    // Binary, so that line feeds are not widened; the handle is not inherited.
-    const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (force ? _O_TRUNC : _O_EXCL);
-    const int fd = ::_wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-#else
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
-    const int fd = ::open(path.c_str(), flags, 0644);
-#endif
-    const std::string shown = path.string();
-    if (fd < 0) {
-        if (errno == EEXIST)
-            std::fprintf(stderr, "quorrel-tool: '%s' exists; --force overwrites it\n", shown.c_str());
-        else
-            std::fprintf(stderr, "quorrel-tool: cannot create '%s': %s\n", shown.c_str(), std::strerror(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, data, size);
-    if (::close(fd) != 0 || !written) {
-        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n", shown.c_str());
-        return false;
-    }
-    return true;
+int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char* name, const char* outputPath,
+               const std::string& password, bool quiet) {
+    bool found;
+    const std::vector<uint32_t> index = findNames(listing, {name}, &found);
+    if (!found) return 1;
+    bool written = false, extracted = false;
+    Progress progress;
+    extractEntries(
+        archive, password, listing, index, quiet, progress,
+        [&](uint32_t, const uint8_t* data, uint32_t size) {
+            extracted = true;
+            if (!outputPath) clearBeforeOutput(progress);
+            FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
+            written = out != nullptr && std::fwrite(data, 1, size, out) == size;
+            if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
+        },
+        [&](uint32_t, const char* problem) {
+            clearProgress(progress);
+            reportFailure(name, problem);
+        });
+    if (extracted && !written)
+        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n",
+                     outputPath ? printableName(outputPath).c_str() : "standard output");
+    return written ? 0 : 1;
 }
 
-int extractOne(MemoryArchive* archive, const char* name, const char* outputPath, const std::string& password) {
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    if (!extractNamed(archive, name, password, &data, &size)) return 1;
-    FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
-    bool written = out != nullptr && std::fwrite(data, 1, size, out) == size;
-    if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
-    std::free(data);
-    if (!written) {
-        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n", outputPath ? outputPath : "standard output");
-        return 1;
+// The entries at `indexes` into `folder`, folders made from the stored paths.
+// An entry that fails does not stop the others; the status says whether any
+// failed.
+int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, const std::vector<uint32_t>& indexes,
+                      const std::string& folderPath, const std::string& password, const ArchiveArguments& args) {
+    OutputFolder folder;
+    if (!openOutputFolder(folder, folderPath, args.force)) return 1;
+    bool allOk = true;
+    // Where each entry goes; the entries refused here or stored as folders
+    // need no extraction.
+    std::vector<uint32_t> files;
+    std::vector<std::string> relative(listing.entries.size());
+    for (uint32_t index : indexes) {
+        const ArchiveEntryInfo& entry = listing.entries[index];
+        if (!entryPathInside(entry.name, &relative[index])) {
+            std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n",
+                         printableName(entry.name).c_str(), printableName(folderPath).c_str());
+            allOk = false;
+        } else if ((entry.flags & rar::FileDictionaryMask) == rar::FileDirectory) {
+            allOk = writeEntry(folder, entry.name, relative[index], true, nullptr, 0) && allOk;
+        } else {
+            files.push_back(index);
+        }
     }
-    return 0;
-}
-
-// Every entry into `folder`, folders made from the stored paths. An entry that
-// fails does not stop the others; the status says whether any failed.
-int extractAll(MemoryArchive* archive, const fs::path& folder, const std::string& password, bool force) {
-    archive->position = 0;
-    const ArchiveListing listing = ListArchiveEntries(archive);
-    bool allOk = listing.ok;
-    if (!listing.ok)
-        std::fprintf(stderr, "quorrel-tool: %s\n", listing.problem ? listing.problem : "the archive is unreadable");
-    for (const ArchiveEntryInfo& entry : listing.entries) {
-        std::string relative;
-        if (!entryPathInside(entry.name, &relative)) {
-            std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n", entry.name.c_str(),
-                         folder.string().c_str());
+    Progress progress;
+    folder.beforeMessage = [&] { clearProgress(progress); };
+    extractEntries(
+        archive, password, listing, files, args.quiet, progress,
+        [&](uint32_t index, const uint8_t* data, uint32_t size) {
+            if (!writeEntry(folder, listing.entries[index].name, relative[index], false, data, size)) {
+                allOk = false;
+            } else if (!args.quiet) {
+                clearBeforeOutput(progress);
+                std::printf("%s\n", printableName(relative[index]).c_str());
+            }
+        },
+        [&](uint32_t index, const char* problem) {
+            clearProgress(progress);
+            reportFailure(listing.entries[index].name, problem);
             allOk = false;
-            continue;
-        }
-        const fs::path path = folder / relative;
-        std::error_code error;
-        const bool isFolder = (entry.flags & rar::FileDictionaryMask) == rar::FileDirectory;
-        fs::create_directories(isFolder ? path : path.parent_path(), error);
-        if (error) {
-            std::fprintf(stderr, "quorrel-tool: %s: cannot make its folder: %s\n", entry.name.c_str(),
-                         error.message().c_str());
-            allOk = false;
-            continue;
-        }
-        if (isFolder) continue;
-        uint8_t* data = nullptr;
-        uint32_t size = 0;
-        if (!extractNamed(archive, entry.name.c_str(), password, &data, &size)) {
-            allOk = false;
-            continue;
-        }
-        const bool written = writeNewFile(path, data, size, force);
-        std::free(data);
-        if (!written) {
-            allOk = false;
-            continue;
-        }
-        std::printf("%s\n", relative.c_str());
-    }
+        });
+    closeOutputFolder(folder);
     return allOk ? 0 : 1;
 }
 
 }  // namespace
 
 int runArchiveExtract(int argc, char** argv) {
+    ArchiveArguments args;
     std::string password;
-    std::vector<const char*> args;
-    const char* outputPath = nullptr;
-    bool force = false;
-    if (!takePassword(argc, argv, &password, &args)) return 2;
-    std::vector<const char*> positional;
-    for (size_t i = 0; i < args.size(); i++) {
-        if (std::strcmp(args[i], "-o") == 0 && i + 1 < args.size()) outputPath = args[++i];
-        else if (std::strcmp(args[i], "--force") == 0) force = true;
-        else positional.push_back(args[i]);
-    }
-    if (positional.empty() || positional.size() > 2) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
     ArchiveFile file;
-    if (!mapArchiveFile(positional[0], &file)) return 1;
+    const int opened = openArchiveCommand(argc, argv, OutputOptions | QuietOption, 0, &args, &password, &file);
+    if (opened >= 0) return opened;
     MemoryArchive archive{file.data, file.size, 0};
-    if (positional.size() == 2) return extractOne(&archive, positional[1], outputPath, password);
-    return extractAll(&archive, outputPath ? fs::path(outputPath) : fs::path("."), password, force);
+    const ArchiveListing listing = ListArchiveEntries(&archive);
+    const std::vector<const char*> names(args.positional.begin() + 1, args.positional.end());
+    if (names.size() == 1) return extractOne(&archive, listing, names[0], args.output, password, args.quiet);
+    std::vector<uint32_t> indexes;
+    bool allFound = true;
+    if (names.empty()) {
+        // Each entry by its place in the archive, not by its name: a name can
+        // match an earlier entry's.
+        for (uint32_t i = 0; i < listing.entries.size(); i++) indexes.push_back(i);
+        if (!listing.ok)
+            std::fprintf(stderr, "quorrel-tool: %s\n", listing.problem ? listing.problem : "the archive is unreadable");
+        allFound = listing.ok;
+    } else {
+        indexes = findNames(listing, names, &allFound);
+    }
+    const int status =
+        extractIntoFolder(&archive, listing, indexes, args.output ? args.output : ".", password, args);
+    return allFound ? status : 1;
 }

@@ -2,33 +2,93 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
-bool takePassword(int argc, char** argv, std::string* password, std::vector<const char*>* rest) {
-    password->clear();
-    bool fromFile = false;
+#include "archive/archive_walk.h"
+#include "tools/command_line.h"
+
+std::string readArchiveArguments(int argc, char** argv, unsigned options, ArchiveArguments* arguments) {
+    bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--password-file") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quorrel-tool: --password-file needs a file\n");
-                return false;
-            }
-            std::ifstream in(argv[++i], std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "quorrel-tool: cannot read the password file '%s'\n", argv[i]);
-                return false;
-            }
-            std::getline(in, *password);
-            if (!password->empty() && password->back() == '\r') password->pop_back();
-            fromFile = true;
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            arguments->positional.push_back(argv[i]);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--password-file") {
+            if (!hasValue) return "--password-file needs a file";
+            arguments->passwordFile = argv[++i];
+        } else if (arg == "-o" && (options & OutputOptions)) {
+            if (!hasValue) return "-o needs a file or folder";
+            arguments->output = argv[++i];
+        } else if (arg == "--force" && (options & OutputOptions)) {
+            arguments->force = true;
+        } else if ((arg == "-q" || arg == "--quiet") && (options & QuietOption)) {
+            arguments->quiet = true;
         } else {
-            rest->push_back(argv[i]);
+            return "unknown option " + arg;
         }
     }
-    if (!fromFile) {
-        const char* env = std::getenv("QUORREL_PASSWORD");
-        if (env) *password = env;
+    return "";
+}
+
+std::string readPassword(const char* passwordFile, std::string* password) {
+    password->clear();
+    if (passwordFile == nullptr) {
+        if (const char* env = std::getenv("QUORREL_PASSWORD")) *password = env;
+        return "";
     }
-    return true;
+    std::ifstream in(passwordFile, std::ios::binary);
+    if (!in) return std::string("cannot read the password file '") + passwordFile + "'";
+    std::getline(in, *password);
+    if (!password->empty() && password->back() == '\r') password->pop_back();
+    return "";
+}
+
+int openArchiveCommand(int argc, char** argv, unsigned options, size_t most, ArchiveArguments* arguments,
+                       std::string* password, ArchiveFile* file) {
+    const std::string wrong = readArchiveArguments(argc, argv, options, arguments);
+    if (!wrong.empty()) return commandLineError(argv[0], wrong);
+    const size_t count = arguments->positional.size();
+    if (count == 0) return commandLineError(argv[0], "an archive is needed");
+    if (most > 0 && count > most) return commandLineError(argv[0], "too many arguments");
+    const std::string unreadable = readPassword(arguments->passwordFile, password);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "quorrel-tool: %s\n", unreadable.c_str());
+        return 1;
+    }
+    return mapArchiveFile(arguments->positional[0], file) ? -1 : 1;
+}
+
+void extractEntries(MemoryArchive* archive, const std::string& password, const ArchiveListing& listing,
+                    const std::vector<uint32_t>& indexes, bool quiet, Progress& progress, const TakeEntry& take,
+                    const EntryFailed& failed) {
+    // The bytes the walk reads up to each entry: in a solid archive every
+    // entry's up to it, else the entry's own.
+    auto bytesUpTo = [&](uint32_t from, uint32_t index) {
+        uint64_t bytes = 0;
+        for (uint32_t i = listing.solid ? from : index; i <= index && i < listing.entries.size(); i++)
+            bytes += listing.entries[i].unpackedSize;
+        return bytes;
+    };
+    uint64_t total = 0;
+    for (size_t k = 0; k < indexes.size(); k++) total += bytesUpTo(k > 0 ? indexes[k - 1] + 1 : 0, indexes[k]);
+    startProgress(progress, total, progressWanted(quiet));
+
+    ArchiveWalk walk;
+    const bool started = StartArchiveWalk(walk, archive, password.empty() ? nullptr : password.c_str());
+    for (size_t k = 0; k < indexes.size(); k++) {
+        const uint32_t index = indexes[k];
+        uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (started && ExtractWalkEntry(walk, index, &data, &size)) {
+            take(index, data, size);
+            std::free(data);
+        } else {
+            failed(index, walk.problem ? walk.problem : "failed");
+        }
+        advanceProgress(progress, bytesUpTo(k > 0 ? indexes[k - 1] + 1 : 0, index));
+    }
+    clearProgress(progress);
 }

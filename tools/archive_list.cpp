@@ -7,16 +7,14 @@
 #include "archive/rar_format.h"
 #include "tools/archive_input.h"
 #include "tools/archive_commands.h"
+#include "tools/printable_name.h"
 
 int runArchiveList(int argc, char** argv) {
+    ArchiveArguments args;
     std::string password;
-    std::vector<const char*> args;
-    if (!takePassword(argc, argv, &password, &args) || args.size() != 1) {
-        std::fprintf(stderr, "usage: quorrel-tool list ARCHIVE\n");
-        return 2;
-    }
     ArchiveFile file;
-    if (!mapArchiveFile(args[0], &file)) return 1;
+    const int status = openArchiveCommand(argc, argv, 0, 1, &args, &password, &file);
+    if (status >= 0) return status;
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     for (const ArchiveEntryInfo& e : listing.entries) {
@@ -26,11 +24,11 @@ int runArchiveList(int argc, char** argv) {
         if (e.headerBroken) flags += " header-broken";
         const std::string method =
             e.method == rar::MethodStored ? "stored" : "m" + std::to_string(e.method - rar::MethodStored);
-        std::printf("%s\t%u\t%u\t%s\tv%u%s\n", e.name.c_str(), e.unpackedSize, e.packedSize,
+        std::printf("%s\t%u\t%u\t%s\tv%u%s\n", printableName(e.name).c_str(), e.unpackedSize, e.packedSize,
                     method.c_str(), e.versionNeeded, flags.c_str());
     }
     if (!listing.ok) {
-        std::fprintf(stderr, "quorrel-tool: %s: %s\n", args[0], listing.problem ? listing.problem : "unreadable");
+        std::fprintf(stderr, "quorrel-tool: %s: %s\n", args.positional[0], listing.problem ? listing.problem : "unreadable");
         return 1;
     }
     return 0;

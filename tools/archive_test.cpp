@@ -1,44 +1,43 @@
-// quorrel-tool test ARCHIVE: extracts every entry in memory and reports each;
-// a damaged archive fails even when every entry listed before the damage is intact.
+// quorrel-tool test ARCHIVE [-q]: extracts every entry in memory and reports
+// each (with -q only those that fail); a damaged archive fails even when every
+// entry listed before the damage is intact.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "archive/extract.h"
 #include "archive/listing.h"
 #include "tools/archive_input.h"
 #include "tools/archive_commands.h"
+#include "tools/printable_name.h"
 
 int runArchiveTest(int argc, char** argv) {
+    ArchiveArguments args;
     std::string password;
-    std::vector<const char*> args;
-    if (!takePassword(argc, argv, &password, &args) || args.size() != 1) {
-        std::fprintf(stderr, "usage: quorrel-tool test ARCHIVE\n");
-        return 2;
-    }
     ArchiveFile file;
-    if (!mapArchiveFile(args[0], &file)) return 1;
+    const int status = openArchiveCommand(argc, argv, QuietOption, 1, &args, &password, &file);
+    if (status >= 0) return status;
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     int failed = 0;
-    // Each entry is extracted by its place in the archive, not by its name,
-    // so that an entry whose name matches an earlier one is tested itself.
-    for (uint32_t index = 0; index < listing.entries.size(); index++) {
-        const ArchiveEntryInfo& e = listing.entries[index];
-        uint8_t* data = nullptr;
-        uint32_t size = 0;
-        if (ExtractEntryAt(&data, &size, index, &archive, password.empty() ? nullptr : password.c_str())) {
-            std::printf("%s: OK\n", e.name.c_str());
-            std::free(data);
-        } else {
-            const char* why = LastExtractProblem();
-            std::printf("%s: %s\n", e.name.c_str(), why ? why : "failed");
+    // Each entry by its place in the archive, not by its name, so that an
+    // entry whose name matches an earlier one is tested itself.
+    std::vector<uint32_t> indexes(listing.entries.size());
+    for (uint32_t i = 0; i < indexes.size(); i++) indexes[i] = i;
+    Progress progress;
+    extractEntries(
+        &archive, password, listing, indexes, args.quiet, progress,
+        [&](uint32_t index, const uint8_t*, uint32_t) {
+            if (args.quiet) return;
+            clearBeforeOutput(progress);
+            std::printf("%s: OK\n", printableName(listing.entries[index].name).c_str());
+        },
+        [&](uint32_t index, const char* problem) {
+            clearBeforeOutput(progress);
+            std::printf("%s: %s\n", printableName(listing.entries[index].name).c_str(), problem);
             failed++;
-        }
-    }
+        });
     if (!listing.ok) {
-        std::printf("%s: %s\n", args[0], listing.problem ? listing.problem : "unreadable");
+        std::printf("%s: %s\n", args.positional[0], listing.problem ? listing.problem : "unreadable");
         failed++;
     }
     return failed > 0 ? 1 : 0;

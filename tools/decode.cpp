@@ -2,6 +2,7 @@
 
 #include "image/decode_image.h"
 #include "package/package.h"
+#include "tools/command_line.h"
 #include "tools/image_commands.h"
 
 namespace {
@@ -15,10 +16,7 @@ void printPictureMessage(const char* text, const char* caption, bool) {
 }  // namespace
 
 int runDecode(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quorrel-tool decode PICTURE OUT.png\n");
-        return 2;
-    }
+    if (argc != 3) return commandLineError("decode", argc < 3 ? "too few arguments" : "too many arguments");
     // The same road as the player's: a package file slot, then decodeImage.
     Package folder;
     folder.open(PackageDirectory, nullptr);

@@ -2,23 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "tools/archive_input.h"
+#include "tools/command_line.h"
+#include "tools/progress.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const Usage =
-    "usage: quorrel-tool pack ARCHIVE FILE... [--base DIR] [--method store|fast|normal|best] [--solid]\n"
-    "         [--password-file FILE] [--audio auto|on|off] [--mtime TIME]\n"
-    "  FILE is read from DIR/FILE (default DIR: .) and stored under the name FILE;\n"
-    "  a folder adds every file below it. The password is the first line of the\n"
-    "  password file, or QUORREL_PASSWORD from the environment.\n";
 
 // Reads the whole file: in one piece where the file's size is known (one
 // byte more, to meet its end in the same read), in growing pieces after that
@@ -62,14 +58,9 @@ uint32_t DosTimeOf(const fs::path& path) {
 }
 
 std::string ReadPassword(const PackCommand& command, std::string& password) {
-    if (!command.passwordFile.empty()) {
-        std::ifstream in(command.passwordFile, std::ios::binary);
-        if (!in) return "cannot read the password file " + command.passwordFile;
-        std::getline(in, password);
-        if (!password.empty() && password.back() == '\r') password.pop_back();
-    } else if (const char* env = std::getenv("QUORREL_PASSWORD")) {
-        password = env;
-    }
+    const std::string unreadable =
+        readPassword(command.passwordFile.empty() ? nullptr : command.passwordFile.c_str(), &password);
+    if (!unreadable.empty()) return unreadable;
     if (!command.passwordFile.empty() && password.empty()) return "the password file holds no password";
     if (password.size() > rar::MaxPasswordSize)
         return "the password is longer than " + std::to_string(rar::MaxPasswordSize) + " bytes";
@@ -80,6 +71,7 @@ std::string ReadPassword(const PackCommand& command, std::string& password) {
 
 std::string ParsePackArguments(int argc, char** argv, PackCommand& command) {
     std::vector<std::string> positional;
+    bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -88,7 +80,13 @@ std::string ParsePackArguments(int argc, char** argv, PackCommand& command) {
             return true;
         };
         std::string v;
-        if (arg == "--base") {
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            command.quiet = true;
+        } else if (arg == "--base") {
             if (!value(command.base)) return "--base needs a folder";
         } else if (arg == "--method") {
             if (!value(v)) return "--method needs store, fast, normal or best";
@@ -110,10 +108,8 @@ std::string ParsePackArguments(int argc, char** argv, PackCommand& command) {
         } else if (arg == "--mtime") {
             if (!value(v) || !ParseMtime(v, &command.mtime)) return "--mtime needs YYYY-MM-DD[ HH:MM[:SS]] or seconds";
             command.haveMtime = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
         } else {
-            positional.push_back(arg);
+            return "unknown option " + arg;
         }
     }
     if (positional.size() < 2) return "an archive and at least one file are needed";
@@ -157,7 +153,9 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
         if (fs::is_directory(path, error)) {
             for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::end(it);
                  it.increment(error))
-                if (it->is_regular_file()) names.push_back(name / it->path().lexically_relative(path));
+                // Normal again, so that a folder given as "." adds no "." part.
+                if (it->is_regular_file())
+                    names.push_back((name / it->path().lexically_relative(path)).lexically_normal());
             if (error) return "cannot list " + path.string() + ": " + error.message();
             std::sort(names.begin(), names.end());
         } else {
@@ -180,15 +178,18 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
 int RunPack(int argc, char** argv) {
     PackCommand command;
     std::string error = ParsePackArguments(argc, argv, command);
-    if (!error.empty()) {
-        std::fprintf(stderr, "quorrel-tool pack: %s\n%s", error.c_str(), Usage);
-        return 2;
-    }
+    if (!error.empty()) return commandLineError("pack", error);
     error = ReadPassword(command, command.options.password);
     std::vector<PackEntry> entries;
     if (error.empty()) error = CollectEntries(command, entries);
     if (error.empty()) {
+        uint64_t total = 0;
+        for (const PackEntry& e : entries) total += e.data.size();
+        Progress progress;
+        startProgress(progress, total, progressWanted(command.quiet));
+        command.options.progress = [&](uint64_t done) { advanceProgress(progress, done - progress.done); };
         const std::vector<uint8_t> archive = WriteArchive(entries, command.options);
+        clearProgress(progress);
         // Written beside the target and renamed, so a failure leaves no half archive.
         const std::string temporary = command.archive + ".part";
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

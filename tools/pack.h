@@ -14,6 +14,7 @@ struct PackCommand {
     std::string passwordFile;
     bool haveMtime = false;
     uint32_t mtime = 0;  // DOS time for every entry, when haveMtime
+    bool quiet = false;  // -q: nothing but errors
 };
 
 // Reads the command line (argv[0] is the command's name). Returns an empty

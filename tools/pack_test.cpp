@@ -118,6 +118,35 @@ TEST(PackEntries, NamesRelativeToBaseWithBackslashes) {
                                                "skin\\buttons\\play.png=P"}));
 }
 
+// However the files are given, "." parts never reach the stored names: the
+// base folder itself, a "./" in front, a "." inside a path.
+TEST(PackEntries, NamesHaveNoDotParts) {
+    ScratchFolder dir{"quorrel-pack-test"};
+    dir.write("readme.txt", "R");
+    dir.write("skin/buttons/play.png", "P");
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{"."}, {"readme.txt", "skin\\buttons\\play.png"}},
+        {{"./"}, {"readme.txt", "skin\\buttons\\play.png"}},
+        {{"./readme.txt"}, {"readme.txt"}},
+        {{"./skin"}, {"skin\\buttons\\play.png"}},
+        {{"skin/./buttons/"}, {"skin\\buttons\\play.png"}},
+        {{"skin/buttons/../buttons/play.png"}, {"skin\\buttons\\play.png"}},
+    };
+    for (const Case& c : cases) {
+        PackCommand command;
+        command.base = dir.path.string();
+        command.files = c.files;
+        std::vector<PackEntry> entries;
+        ASSERT_EQ(CollectEntries(command, entries), "") << c.files[0];
+        std::vector<std::string> names;
+        for (const PackEntry& e : entries) names.push_back(e.name);
+        EXPECT_EQ(names, c.names) << c.files[0];
+    }
+}
+
 // Files are read whole and byte for byte: empty, one byte, and binary
 // contents of every byte value (line ends and end-of-file marks included)
 // larger than any read buffer.

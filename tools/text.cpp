@@ -3,13 +3,11 @@
 #include "image/bitmap_font.h"
 #include "image/text_strip.h"
 #include "package/package.h"
+#include "tools/command_line.h"
 #include "tools/image_commands.h"
 
 int runText(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: quorrel-tool text FONT TEXT OUT.png\n");
-        return 2;
-    }
+    if (argc != 4) return commandLineError("text", argc < 4 ? "too few arguments" : "too many arguments");
     Package folder;
     folder.open(PackageDirectory, nullptr);
     BitmapFont font;
