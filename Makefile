@@ -16,7 +16,7 @@ DESTDIR ?=
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: run test deps configure build sanitize-test install deb windows windows32 windows-test clean
+.PHONY: run test bench deps configure build sanitize-test install deb windows windows32 windows-test clean
 
 run: build
 	cd $(BUILD) && ./quorrel
@@ -27,6 +27,12 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize-test
 	$(MAKE) windows-test
+
+# What the player costs playing, and while nothing of it can be seen or
+# heard, beside openmpt123 playing the same tune live through a private
+# sound server; not part of `make test`.
+bench: build
+	bench/quiet-vs-peers $(BUILD)
 
 deps:
 	@scripts/install-deps.sh

@@ -52,6 +52,20 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
     if (b.bannerLevel == b.bannerTarget) b.bannerSettled = 1;
 }
 
+void finishBannerChange(BannerState& b, int32_t tuneIndex, const Tune* playlist, const BitmapFont& font,
+                        const char* creditsLine) {
+    // A change not yet seen starts the fade-out.
+    if (b.shownTuneIndex != tuneIndex || b.bannerReset) advanceBanner(b, tuneIndex, playlist, font, creditsLine);
+    if (b.bannerTarget == 0) {
+        // Faded out at once; the next frame of the machine builds the new text.
+        b.bannerLevel = 0;
+        b.bannerSettled = 1;
+        advanceBanner(b, tuneIndex, playlist, font, creditsLine);
+    }
+    b.bannerLevel = b.bannerTarget;
+    b.bannerSettled = 1;
+}
+
 void drawBanner(const BannerState& b, Image* frame) {
     const Image* strip = b.bannerStrip;
     if (!strip || !frame) return;

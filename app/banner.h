@@ -39,6 +39,13 @@ constexpr uint32_t BannerKeyColor = 0xFF000000;
 void advanceBanner(BannerState& banner, int32_t tuneIndex, const Tune* playlist,
                    const BitmapFont& font, const char* creditsLine);
 
+// Finishes at once a change of text that the frames would fade out and in,
+// for the first frame after a time without frames: the text of now (the
+// tune `tuneIndex`'s title, or the credits line asked for) is built and
+// shown fully. A banner settled on its text stays as it is.
+void finishBannerChange(BannerState& banner, int32_t tuneIndex, const Tune* playlist,
+                        const BitmapFont& font, const char* creditsLine);
+
 // Draws the strip into the frame in the current grey level, clipped to it.
 void drawBanner(const BannerState& banner, Image* frame);
 

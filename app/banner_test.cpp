@@ -112,6 +112,59 @@ TEST_F(Banner, ChangeOfTuneFadesOutThenInTheNewTitle) {
     EXPECT_EQ(banner.bannerLevel, 15);
 }
 
+// After a time without frames the change of text is finished at once, from
+// wherever its fades stood; a banner settled on its text is left as it is.
+TEST_F(Banner, FinishingAChangeShowsTheTextOfNowFully) {
+    struct Case {
+        const char* what;
+        int framesBefore;       // frames on the first title before the change
+        int newTune;            // the tune now
+        bool credits;           // the credits were asked for instead
+        int framesAfter;        // frames that ran after the change, before the finish
+        int32_t width;          // of the strip shown fully after the finish
+    };
+    const Case cases[] = {
+        {"a change of tune no frame saw", 17, 1, false, 0, 224},
+        {"a change of tune fading out", 17, 1, false, 5, 224},
+        {"the new title fading in", 17, 1, false, 20, 224},
+        {"the first title fading in at the start", 3, 0, false, 0, 184},
+        {"the credits asked for", 17, 0, true, 0, 1440},
+    };
+    for (const Case& c : cases) {
+        releaseBanner(banner);
+        banner = BannerState{};
+        tuneIndex = 0;
+        advance(c.framesBefore);
+        tuneIndex = c.newTune;
+        if (c.credits) {
+            banner.bannerReset = 1;
+            banner.creditsRequested = 1;
+        }
+        advance(c.framesAfter);
+        finishBannerChange(banner, tuneIndex, tunes, font, credits.c_str());
+        EXPECT_EQ(stripWidth(), c.width) << c.what;
+        EXPECT_EQ(banner.bannerLevel, BannerShown) << c.what;
+        EXPECT_EQ(banner.bannerTarget, BannerShown) << c.what;
+        EXPECT_EQ(banner.bannerSettled, 1) << c.what;
+        // The frames go on from there as from any settled text.
+        advance();
+        EXPECT_EQ(stripWidth(), c.width) << c.what;
+        EXPECT_EQ(banner.bannerLevel, BannerShown) << c.what;
+    }
+
+    // Settled: nothing moves, not even the scroll.
+    tuneIndex = 1;
+    releaseBanner(banner);
+    banner = BannerState{};
+    banner.shownTuneIndex = 1;
+    advance(40);
+    const BannerState before = banner;
+    finishBannerChange(banner, tuneIndex, tunes, font, credits.c_str());
+    EXPECT_EQ(banner.bannerStrip, before.bannerStrip);
+    EXPECT_EQ(banner.scrollPosition, before.scrollPosition);
+    EXPECT_EQ(banner.bannerLevel, BannerShown);
+}
+
 TEST_F(Banner, ChangeMidFadeReversesFromTheLevelReached) {
     advance(5);
     ASSERT_EQ(banner.bannerLevel, 75);

@@ -1,5 +1,7 @@
 #include "app/command_mailbox.h"
 
+#include "platform/platform.h"
+
 CommandMailbox commandMailbox;
 
 namespace {
@@ -21,6 +23,9 @@ void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument) 
     if (carriesVolume(code)) mailbox.volumeArgument.store(volumeArgument);
     mailbox.command.store(code);
     mailbox.pending.store(1);
+    // A frame loop waiting while its window cannot be seen takes the command
+    // now; after the store, so that the woken loop finds it.
+    platform::wakeMessageWait();
 }
 
 Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument) {

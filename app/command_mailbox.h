@@ -40,7 +40,9 @@ struct CommandMailbox {
 extern CommandMailbox commandMailbox;
 
 // Posts a command, replacing one not yet taken. A post is seen only when
-// complete: the code (and volume argument) are stored before `pending`.
+// complete: the code (and volume argument) are stored before `pending`. Then
+// it wakes the frame loop where it waits for messages (its window cannot be
+// seen), so that the command acts at once there too.
 void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument = 0);
 
 // Takes the posted command for the frame loop, or NoCommand when none is

@@ -28,7 +28,45 @@ void composeFrame(Player& player) {
     drawElapsedTime(frame, player.font, elapsedSeconds(player.clock));
 }
 
+namespace {
+
+// A pass while nothing of the window can be seen: no frame, and no sleep by
+// the clock either. The clock is read as the wait ends, as a frame would
+// have read it meanwhile (a play after a pause leaves out all the time
+// paused), and again after the command. The media controls are told after
+// the wait, so that a request that ended it is answered with the state of
+// now (the position).
+void runUnseenPass(Player& player) {
+    player.window.waitForMessages();
+    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    postHeldKey(player.input.keys);
+    performPendingCommand(player);
+    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    publishPlayerState(player);
+    player.window.pumpMessages();
+}
+
+// The state the first frame after unseen passes shows: the banner's change
+// of title, which counts frames, finished; the meters from the level now;
+// the clock read before a command that came with the window's return.
+void catchUpAfterUnseen(Player& player) {
+    finishBannerChange(player.banner, player.tuneIndex, player.playlist, player.font, player.creditsLine);
+    player.meters = MeterState{};
+    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+}
+
+}  // namespace
+
 bool runFrame(Player& player) {
+    if (!player.window.seen()) {
+        player.unseen = 1;
+        runUnseenPass(player);
+        return player.quitRequested == 0;
+    }
+    if (player.unseen) {
+        player.unseen = 0;
+        catchUpAfterUnseen(player);
+    }
     // The opacity computed in the previous pass reaches the window now.
     player.window.constantAlpha = player.fade.windowAlpha;
     // A key pressed while a command waited acts now, one a frame.

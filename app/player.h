@@ -53,6 +53,7 @@ struct Player {
 
     WindowFade fade;
     int32_t quitRequested = 0;  // set by Quit; the loop ends after that frame
+    int32_t unseen = 0;         // the last pass found the window unseen and showed no frame
     int32_t tuneIndex = 0;
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;

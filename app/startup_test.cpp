@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/handlers.h"
@@ -181,6 +183,106 @@ TEST_F(StartUp, EachFrameReadsTheLevelPresentsAndSleeps) {
     EXPECT_EQ(window().presentLayeredCount + window().paintCount, 3);
     EXPECT_EQ(fake::state().sleptMilliseconds, 90u);
     EXPECT_EQ(window().lastFrame.size(), 240u * 140u);
+}
+
+// While nothing of the window can be seen a pass composes and presents
+// nothing and sleeps not by the clock: it waits until something comes. A
+// command posted from another thread (as the end sync posts Next from the
+// sound output's) ends the wait, not its limit, and acts in that pass.
+TEST_F(StartUp, AnUnseenWindowGetsNoFramesAndACommandPostedFromAnotherThreadWakesTheLoop) {
+    start();
+    runFrame(player);
+    const int presented = window().presentLayeredCount + window().paintCount;
+    const uint32_t slept = fake::state().sleptMilliseconds;
+    window().minimized = true;
+    fake::sound().calls.clear();
+    std::atomic<bool> waiting{false}, passed{false};
+    fake::state().onWait = [&] { waiting = true; };
+    std::thread loop([&] {
+        EXPECT_TRUE(runFrame(player));
+        passed = true;
+    });
+    while (!waiting && !passed) std::this_thread::yield();
+    postCommand(commandMailbox, Next);
+    loop.join();
+    ASSERT_TRUE(waiting) << "the pass did not wait";
+    int waits = 0, endedByLimit = 0;
+    fake::withWaitLock([&](fake::PlatformState& s) {
+        waits = s.waits;
+        endedByLimit = s.waitsEndedByLimit;
+    });
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(endedByLimit, 0) << "the wait ended by its limit, not by the post";
+    EXPECT_EQ(player.tuneIndex, 1) << "Next was not performed in the pass it woke";
+    EXPECT_EQ(window().presentLayeredCount + window().paintCount, presented);
+    EXPECT_EQ(fake::state().sleptMilliseconds, slept);
+    EXPECT_EQ(count("BASS_ChannelGetLevel"), 0) << "a frame was composed";
+    EXPECT_EQ(fake::state().calls.back(), "pumpMessages") << "the messages were not pumped after the wait";
+
+    // Covered wholly by other windows is unseen too; seen again, frames follow.
+    window().minimized = false;
+    window().covered = true;
+    postCommand(commandMailbox, Next);
+    runFrame(player);
+    EXPECT_EQ(player.tuneIndex, 2);
+    EXPECT_EQ(window().presentLayeredCount + window().paintCount, presented);
+    window().covered = false;
+    runFrame(player);
+    EXPECT_EQ(window().presentLayeredCount + window().paintCount, presented + 1);
+}
+
+// A request of the media controls ends the wait of an unseen pass; the
+// state published after the wait, which the request is answered with, is
+// that of now: a tick of the clock comes first.
+TEST_F(StartUp, WhileUnseenMediaRequestsActAndAreAnsweredWithTheStateOfNow) {
+    start();
+    runFrame(player);
+    window().minimized = true;
+    fake::state().onWait = [&] {
+        testNow += 5;
+        fake::state().mediaHandler(platform::MediaRequest::Pause, 0);
+    };
+    runFrame(player);
+    const auto& published = fake::state().mediaStatuses;
+    EXPECT_EQ(published.back().playback, platform::MediaPlayback::Paused);
+    EXPECT_EQ(published.back().positionMicroseconds, 5'000'000);
+    // Paused while unseen, played while unseen: the time paused is left out.
+    fake::state().onWait = [&] {
+        testNow += 7;
+        fake::state().mediaHandler(platform::MediaRequest::Play, 0);
+    };
+    runFrame(player);
+    EXPECT_EQ(published.back().playback, platform::MediaPlayback::Playing);
+    EXPECT_EQ(published.back().positionMicroseconds, 5'000'000);
+    // A request that only reads (the position) wakes the loop with no command.
+    fake::state().onWait = [&] {
+        testNow += 2;
+        platform::wakeMessageWait();
+    };
+    runFrame(player);
+    EXPECT_EQ(published.back().positionMicroseconds, 7'000'000);
+}
+
+// The first frame after a time unseen shows the state of now at once: the
+// title of a tune that began meanwhile fully shown, not the old one fading
+// out, and the meters from the level now, not falling from the old.
+TEST_F(StartUp, TheFirstFrameBackInViewShowsTheTitleAndMetersOfNow) {
+    start();
+    fake::sound().level = 0x00400040;  // full scale on both sides
+    for (int i = 0; i < 40; ++i) runFrame(player);
+    ASSERT_EQ(player.banner.bannerLevel, BannerShown);
+    ASSERT_GE(player.meters.levelLeft, MeterTop - MeterFallOff);
+    window().minimized = true;
+    postCommand(commandMailbox, Next);
+    runFrame(player);
+    ASSERT_EQ(player.tuneIndex, 1);
+    window().minimized = false;
+    fake::sound().level = 0x00100010;  // a quarter: reading 32
+    runFrame(player);
+    EXPECT_EQ(player.banner.shownTuneIndex, 1);
+    EXPECT_EQ(player.banner.bannerLevel, BannerShown);
+    EXPECT_EQ(player.meters.levelLeft, 32);
+    EXPECT_EQ(player.meters.levelRight, 32);
 }
 
 TEST_F(StartUp, MediaControlsAreOfferedAndToldOfEveryPerformedChange) {

@@ -1,23 +1,32 @@
 // The audio output over SDL2 audio: SDL's audio thread calls the render
-// callback for each buffer of 2048 frames (some 21 wake-ups a second).
+// callback for each buffer of 2048 frames (some 21 wake-ups a second) while
+// anything can sound. While nothing can, the thread rests inside the callback
+// (audio/output_rest.h) once a quarter of a second of silence has gone to the
+// device, more than SDL and the sound server hold queued: SDL's thread, kept
+// in the callback, stops waking, and the device simply runs dry. Pausing and
+// closing the device take SDL's lock, which the callback holds, so a resting
+// callback is let go first.
 #include <SDL.h>
 
 #include <memory>
 
+#include "audio/output_rest.h"
 #include "audio/sound_output.h"
 
 struct SoundOutput {
     SDL_AudioDeviceID device = 0;
     OutputRender render = nullptr;
     void* context = nullptr;
+    size_t restAfterFrames = 0;
+    OutputRest rest;
 };
 
 namespace {
 
 void audioCallback(void* userdata, Uint8* stream, int length) {
-    const SoundOutput& output = *static_cast<const SoundOutput*>(userdata);
-    output.render(output.context, reinterpret_cast<int16_t*>(stream),
-                  static_cast<size_t>(length) / (2 * sizeof(int16_t)));
+    SoundOutput& output = *static_cast<SoundOutput*>(userdata);
+    renderOrRest(output.rest, output.render, output.context, reinterpret_cast<int16_t*>(stream),
+                 static_cast<size_t>(length) / (2 * sizeof(int16_t)), output.restAfterFrames);
 }
 
 }  // namespace
@@ -28,6 +37,7 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
     auto output = std::make_unique<SoundOutput>();
     output->render = render;
     output->context = context;
+    output->restAfterFrames = rate / 4;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;
@@ -47,11 +57,19 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
 }
 
 void setOutputRunning(SoundOutput* output, bool running) {
-    if (output) SDL_PauseAudioDevice(output->device, running ? 0 : 1);
+    if (!output) return;
+    holdOffRest(output->rest, true);
+    SDL_PauseAudioDevice(output->device, running ? 0 : 1);
+    holdOffRest(output->rest, false);
+}
+
+void wakeOutput(SoundOutput* output) {
+    if (output) wakeFromRest(output->rest);
 }
 
 void closeOutput(SoundOutput* output) {
     if (!output) return;
+    holdOffRest(output->rest, true);
     SDL_CloseAudioDevice(output->device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     delete output;

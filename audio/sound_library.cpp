@@ -2,7 +2,8 @@
 // sound_output.h (SDL2 audio on Linux, winmm's waveOut on Windows).
 //
 // The output plays at the rate given to BASS_Init (44100 Hz), 16-bit stereo,
-// in blocks (2048 frames on SDL, some 21 wake-ups of its thread a second).
+// in blocks (2048 frames on SDL, some 21 wake-ups of its thread a second
+// while anything plays).
 // Its render callback, on the output's own thread, renders every playing
 // channel (tracker modules through libopenmpt, PCM WAV streams from a copy of
 // their data), mixes them, applies the master volume and notes each channel's
@@ -18,6 +19,11 @@
 // its start as the start came after the last block was rendered: starts keep
 // their spacing in time whatever the block size, so a stop of the output for
 // a change of tune leaves a silence as long as it lasted.
+//
+// While no channel plays, each block is Idle (sound_output.h), and the output
+// rests once what it queued has played out: its thread stops waking. Playing
+// a channel, or starting the output, wakes it; what starts while it rests
+// begins at the start of the block it then renders.
 //
 // Locking: `mutex` guards the channels and settings against the callback.
 // `syncMutex` (recursive, so that a sync procedure may call the channel
@@ -86,6 +92,7 @@ struct SoundSystem {
     std::vector<float> scratch;
     std::chrono::steady_clock::time_point lastBlockAt{};  // when the last block was rendered
     size_t blockFrames = 0;      // frames in the output's last block
+    bool lastBlockIdle = false;  // nothing played in it: the output may be resting since
 };
 
 // The library's one state record, the open output included. The operations
@@ -123,13 +130,16 @@ void rewind(Channel& c) {
 }
 
 // Frames of the output since the last block was rendered, at most a block;
-// none before the first block or while the output is stopped.
+// none before the first block or while the output is stopped. None either
+// when a whole block's time has passed since an idle block: the output
+// rests, and renders what starts now as it wakes.
 size_t framesSinceLastBlock(const SoundSystem& s) {
     if (!s.outputRunning || s.blockFrames == 0) return 0;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - s.lastBlockAt).count();
     const double frames = seconds * s.outputRate;
-    return frames >= static_cast<double>(s.blockFrames) ? s.blockFrames : static_cast<size_t>(frames);
+    if (frames < static_cast<double>(s.blockFrames)) return static_cast<size_t>(frames);
+    return s.lastBlockIdle ? 0 : s.blockFrames;
 }
 
 void startPlaying(SoundSystem& s, Channel& c) {
@@ -147,11 +157,14 @@ size_t renderChannel(Channel& c, uint32_t rate, float* out, size_t frames) {
 }
 
 // Mixes all playing channels into s.mix; records the end syncs due in `fired`.
-void mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
+// Returns whether any channel played.
+bool mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
     s.mix.assign(frames * 2, 0.0f);
     if (s.scratch.size() < frames * 2) s.scratch.resize(frames * 2);
+    bool played = false;
     for (auto& c : s.channels) {
         if (c->state != ChannelState::Playing) continue;
+        played = true;
         const size_t lead = std::min(c->leadFrames, frames);
         c->leadFrames = 0;
         const size_t got = renderChannel(*c, s.outputRate, s.scratch.data(), frames - lead);
@@ -164,6 +177,7 @@ void mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
             for (const Sync& sync : c->endSyncs) fired.push_back({c->handle, sync.handle});
         }
     }
+    return played;
 }
 
 // Calls the fired syncs that are still registered, outside `mutex`.
@@ -184,18 +198,33 @@ void callSyncs(SoundSystem& s, const std::vector<FiredSync>& fired) {
     }
 }
 
-// The output's render callback; `system` is the SoundSystem.
-void renderOutput(void* system, int16_t* out, size_t frames) {
+// The output's render callback; `system` is the SoundSystem. A block in
+// which no channel played is Idle: until a channel is played again (which
+// wakes the output) every block would be silent.
+RenderResult renderOutput(void* system, int16_t* out, size_t frames) {
     SoundSystem& s = *static_cast<SoundSystem*>(system);
     std::vector<FiredSync> fired;
+    bool played;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.lastBlockAt = std::chrono::steady_clock::now();
         s.blockFrames = frames;
-        mixChannels(s, frames, fired);
+        played = mixChannels(s, frames, fired);
+        s.lastBlockIdle = !played;
         writeOutput(s.mix.data(), frames * 2, s.volume, out);
     }
     if (!fired.empty()) callSyncs(s, fired);
+    return played ? RenderResult::Sounding : RenderResult::Idle;
+}
+
+// A channel may sound from now on: the output, if it rests, renders at once.
+void wakeOutputOf(SoundSystem& s) {
+    SoundOutput* output = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        output = s.output;
+    }
+    wakeOutput(output);
 }
 
 bool deviceOpen() {
@@ -215,6 +244,7 @@ int setRunning(bool running) {
         output = s.output;
     }
     setOutputRunning(output, running);
+    if (running) wakeOutput(output);
     return 1;
 }
 
@@ -263,6 +293,7 @@ int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
         s.outputRate = rate;
         s.blockFrames = 0;
         s.lastBlockAt = {};
+        s.lastBlockIdle = false;
     }
     return setRunning(true);
 }
@@ -300,10 +331,13 @@ SoundHandle BASS_MusicLoad(int inMemory, const void* block, uint32_t offset, uin
 }
 
 int BASS_MusicPlay(SoundHandle music) {
-    std::lock_guard<std::mutex> lock(sys().mutex);
-    Channel* c = findChannel(sys(), music, ChannelKind::Music);
-    if (!c) return 0;
-    if (c->state != ChannelState::Playing) startPlaying(sys(), *c);
+    {
+        std::lock_guard<std::mutex> lock(sys().mutex);
+        Channel* c = findChannel(sys(), music, ChannelKind::Music);
+        if (!c) return 0;
+        if (c->state != ChannelState::Playing) startPlaying(sys(), *c);
+    }
+    wakeOutputOf(sys());
     return 1;
 }
 
@@ -438,11 +472,14 @@ uint32_t BASS_ChannelGetFlags(SoundHandle channel) {
 
 // With `flush` the stream starts from its beginning; without, it continues.
 int BASS_StreamPlay(SoundHandle stream, int flush, uint32_t) {
-    std::lock_guard<std::mutex> lock(sys().mutex);
-    Channel* c = findChannel(sys(), stream, ChannelKind::Stream);
-    if (!c) return 0;
-    if (flush) rewind(*c);
-    startPlaying(sys(), *c);
+    {
+        std::lock_guard<std::mutex> lock(sys().mutex);
+        Channel* c = findChannel(sys(), stream, ChannelKind::Stream);
+        if (!c) return 0;
+        if (flush) rewind(*c);
+        startPlaying(sys(), *c);
+    }
+    wakeOutputOf(sys());
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -250,6 +251,52 @@ TEST_F(SoundLibraryTest, PlayContinuesAPausedMusic) {
     EXPECT_EQ(syncLog.count.load(), 1);
     // Together the two parts make the music once.
     expectSounding(finishCapture(), testXmSeconds(tone), 2);
+}
+
+// While a music is paused the output stops waking once what it queued has
+// played out, so the capture stops growing; play wakes it, and the music
+// sounds within 100 ms of the call. The disk driver writes each block as it
+// is made and then waits for the block's length, so a block's frames sound
+// from the moment it is written.
+TEST_F(SoundLibraryTest, AfterTenSecondsPausedPlaySoundsWithinATenthOfASecond) {
+#ifdef _WIN32
+    // Wine's capture is written faster than real time and padded with
+    // silence whenever its device runs dry: neither the rest nor the moment
+    // a block sounds can be read from it. The rest is the same code on both
+    // systems (output_rest_test.cpp).
+    GTEST_SKIP() << "the capture under Wine is not paced";
+#endif
+    const SoundHandle music = playTone();
+    ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetLevel(music) > 0; }, 2000ms));
+    ASSERT_EQ(BASS_ChannelPause(music), 1);
+    const auto bytes = [&] {
+        std::error_code ignored;
+        const uintmax_t size = fs::file_size(capture, ignored);
+        return ignored ? uintmax_t{0} : size;
+    };
+    std::this_thread::sleep_for(1s);  // the music queued before the pause plays out
+    const uintmax_t rested = bytes();
+    std::this_thread::sleep_for(9s);
+    EXPECT_EQ(bytes(), rested) << "the output went on writing while nothing could sound";
+
+    // Every change of the capture's size after play, with its moment.
+    std::vector<std::pair<Clock::time_point, uintmax_t>> writes{{Clock::now(), bytes()}};
+    const auto played = Clock::now();
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    while (Clock::now() - played < 2s && writes.size() < 4) {
+        if (bytes() != writes.back().second) writes.emplace_back(Clock::now(), bytes());
+        std::this_thread::sleep_for(1ms);
+    }
+    const std::vector<int16_t> out = finishCapture();
+    size_t loud = writes.front().second / 4;
+    while (loud < out.size() / 2 && std::abs(out[2 * loud]) <= Loud) ++loud;
+    ASSERT_LT(loud, out.size() / 2) << "no sound after play";
+    // The write that brought the first loud frame, and the frames before it in its block.
+    auto write = std::find_if(writes.begin() + 1, writes.end(), [&](const auto& w) { return w.second / 4 > loud; });
+    ASSERT_NE(write, writes.end()) << "the first loud frame came after the writes watched";
+    const double seconds = std::chrono::duration<double>(write->first - played).count() +
+                           static_cast<double>(loud - std::prev(write)->second / 4) / Rate;
+    EXPECT_LT(seconds, 0.1) << "the music sounded " << seconds * 1000 << " ms after play";
 }
 
 TEST_F(SoundLibraryTest, StopAndRewindStartTheMusicAgainFromItsBeginning) {

@@ -1,5 +1,6 @@
 // The audio output under the sound library: one device playing 16-bit stereo
-// at a fixed rate, filled by a render callback on the output's own thread.
+// at a fixed rate, filled by a render callback on the output's own thread,
+// which rests while the callback has nothing to sound (audio/output_rest.h).
 // linux_sound_output.cpp implements it over SDL2 audio (Linux),
 // win32_sound_output.cpp over winmm's waveOut (Windows). An open output is
 // a record of its own, which its opener holds and hands to the calls below.
@@ -11,10 +12,15 @@
 // The device, its thread and its render callback (one definition per system).
 struct SoundOutput;
 
+// What a render tells of the block it made: Idle when nothing played in it
+// and nothing will until wakeOutput is called; the output may then stop
+// waking once what it had queued has played out.
+enum class RenderResult { Sounding, Idle };
+
 // Fills `out` with `frames` interleaved stereo frames; `context` is the one
 // given to openOutput. Called on the output's thread, never on the caller's
 // of the functions below.
-using OutputRender = void (*)(void* context, int16_t* out, size_t frames);
+using OutputRender = RenderResult (*)(void* context, int16_t* out, size_t frames);
 
 // Opens the system's default output device at `rate` Hz, paused. Null when
 // there is no usable device.
@@ -24,6 +30,11 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context);
 // render call in progress, so neither this nor closeOutput may be called
 // while holding a lock that the render callback takes.
 void setOutputRunning(SoundOutput* output, bool running);
+
+// Something may sound again: an output whose thread rests after Idle
+// renders its next block at once (a null one: nothing). Any thread; it does
+// not wait for the output's thread.
+void wakeOutput(SoundOutput* output);
 
 // Closes the device and frees the record (a null one: nothing). Once it
 // returns the render callback is not called again.

@@ -12,6 +12,10 @@
 // up to a tune's end, whose sync fires as its last block is made). Holding
 // them over the stop instead would play them after the next start, before
 // whatever was started then.
+//
+// While nothing can sound the feeder stops feeding once a quarter of a second
+// of silence has been queued, more than the device holds, and waits for a wake
+// (audio/output_rest.h): the device runs dry and the thread no longer wakes.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -22,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/output_rest.h"
 #include "audio/sound_output.h"
 
 namespace {
@@ -47,6 +52,8 @@ struct SoundOutput {
     Clock::duration blockTime{};
     Block blocks[BlockCount];
     std::thread feeder;
+    size_t restAfterFrames = 0;
+    OutputRest rest;
 
     // Guarded by `mutex`:
     std::mutex mutex;
@@ -93,7 +100,8 @@ void feed(SoundOutput* feeding) {
 
         output.rendering = true;
         lock.unlock();
-        output.render(output.context, block->samples.data(), BlockFrames);
+        renderOrRest(output.rest, output.render, output.context, block->samples.data(), BlockFrames,
+                     output.restAfterFrames);
         waveOutWrite(output.device, &block->header, sizeof(WAVEHDR));
         lock.lock();
         output.rendering = false;
@@ -157,6 +165,7 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
 
     output->render = render;
     output->context = context;
+    output->restAfterFrames = rate / 4;
     output->blockTime = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(BlockFrames) / rate));
     output->queuedUntil = Clock::now();
@@ -168,22 +177,34 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
 
 void setOutputRunning(SoundOutput* output, bool running) {
     if (!output) return;
+    // A resting feeder is inside the render: let go first, as the wait below
+    // waits for the render to end.
+    holdOffRest(output->rest, true);
+    bool changed = false;
     {
         std::unique_lock<std::mutex> lock(output->mutex);
-        if (running == output->running) return;
-        output->running = running;
-        // A block being rendered belongs to the time before the stop (unless
-        // the render callback itself stops the output, from an end sync).
-        if (!running && std::this_thread::get_id() != output->feeder.get_id())
-            output->wake.wait(lock, [&] { return !output->rendering; });
-        output->wake.notify_all();
+        if (running != output->running) {
+            changed = true;
+            output->running = running;
+            // A block being rendered belongs to the time before the stop (unless
+            // the render callback itself stops the output, from an end sync).
+            if (!running && std::this_thread::get_id() != output->feeder.get_id())
+                output->wake.wait(lock, [&] { return !output->rendering; });
+            output->wake.notify_all();
+        }
     }
+    holdOffRest(output->rest, false);
     // The device is opened paused; once started it stays started.
-    if (running) waveOutRestart(output->device);
+    if (changed && running) waveOutRestart(output->device);
+}
+
+void wakeOutput(SoundOutput* output) {
+    if (output) wakeFromRest(output->rest);
 }
 
 void closeOutput(SoundOutput* output) {
     if (!output) return;
+    holdOffRest(output->rest, true);
     {
         std::lock_guard<std::mutex> lock(output->mutex);
         output->quit = true;

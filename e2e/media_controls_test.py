@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The desktop's media controls (MPRIS over a private session bus, driven
-with playerctl) and the keys beside them; and without a session bus the
-player runs as before and says nothing.
+with playerctl) and the keys beside them, also while the window is
+minimised; and without a session bus the player runs as before and says
+nothing.
 
 Usage: media_controls_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
@@ -18,34 +19,49 @@ from harness.suite import fmt_time, main
 from harness.xserver import XServer
 
 
+class Controls:
+    """playerctl asking the player on the run's bus, and the titles it
+    should answer with."""
+
+    def __init__(self, suite, x, bus):
+        self.suite = suite
+        self.env = dict(x.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+
+    def ctl(self, *args):
+        return run(["playerctl", "-p", "quorrel", *args], env=self.env).decode(errors="replace").strip()
+
+    def parts(self, index):
+        """The title and the artist of tune `index`, as the metadata has them."""
+        m = re.fullmatch(r"(.*?) *\[([^\]]*)\]", self.suite.skin.titles[index])
+        return (m.group(1), m.group(2)) if m else (self.suite.skin.titles[index], "")
+
+    def wait_ctl(self, what, want, *args):
+        got = {}
+
+        def probe():
+            try:
+                got["value"] = self.ctl(*args)
+            except Failed as e:
+                return False, str(e)
+            return got["value"] == want, f"playerctl {' '.join(args)} says \"{got['value']}\", not \"{want}\""
+        wait_for(5, probe)
+        return f"{what} \"{want}\""
+
+    def wait_listed(self):
+        wait_for(5, lambda: ("quorrel" in run(["playerctl", "-l"], env=self.env).decode().split(),
+                             "playerctl -l does not list quorrel"))
+
+
 def media_run(suite):
     """The desktop's media controls, driven with playerctl over a private
     session bus, and the keys, which do the same from the window."""
     bus = SessionBus()
     x = XServer(suite.workdir)
     try:
-        env = dict(x.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
         player, _ = suite.start_player(x, suite.player_folder("media"), "media",
                                        {"DBUS_SESSION_BUS_ADDRESS": bus.address})
-
-        def ctl(*args):
-            return run(["playerctl", "-p", "quorrel", *args], env=env).decode(errors="replace").strip()
-
-        def parts(index):
-            m = re.fullmatch(r"(.*?) *\[([^\]]*)\]", suite.skin.titles[index])
-            return (m.group(1), m.group(2)) if m else (suite.skin.titles[index], "")
-
-        def wait_ctl(what, want, *args):
-            got = {}
-
-            def probe():
-                try:
-                    got["value"] = ctl(*args)
-                except Failed as e:
-                    return False, str(e)
-                return got["value"] == want, f"playerctl {' '.join(args)} says \"{got['value']}\", not \"{want}\""
-            wait_for(5, probe)
-            return f"{what} \"{want}\""
+        controls = Controls(suite, x, bus)
+        ctl, parts, wait_ctl = controls.ctl, controls.parts, controls.wait_ctl
 
         state = {}
 
@@ -54,8 +70,7 @@ def media_run(suite):
             state["id"] = w[0]
             state["win"] = x.geometry(w[0])[:2]
             suite.wait_title(x, state["win"], 0)
-            wait_for(5, lambda: ("quorrel" in run(["playerctl", "-l"], env=env).decode().split(),
-                                 "playerctl -l does not list quorrel"))
+            controls.wait_listed()
             title, artist = parts(0)
             notes = [wait_ctl("title", title, "metadata", "title"),
                      wait_ctl("artist", artist, "metadata", "artist"),
@@ -106,7 +121,7 @@ def media_run(suite):
                                      "--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2",
                                      "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
                                      "string:Volume", f"variant:double:{value}"],
-                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                    env=controls.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             if result.returncode == 0:
                 return None
             said = result.stderr.decode(errors="replace").strip()
@@ -189,6 +204,44 @@ def media_run(suite):
         bus.stop()
 
 
+def minimised_run(suite):
+    """Minimised, the player shows no frames and sleeps until something
+    comes: the media controls still answer at once, and their commands act,
+    paused (the sound output stopped) as playing."""
+    bus = SessionBus()
+    x = XServer(suite.workdir)
+    try:
+        x.window_manager()
+        player, _ = suite.start_player(x, suite.player_folder("media-minimised"), "media-minimised",
+                                       {"DBUS_SESSION_BUS_ADDRESS": bus.address})
+        controls = Controls(suite, x, bus)
+
+        def answers_while_minimised():
+            w, win = suite.shown_with_title(x, player)
+            controls.wait_listed()
+            x.minimise(w[0])
+            notes = [controls.wait_ctl("playing:", "Playing", "status")]
+            controls.ctl("pause")
+            notes.append(controls.wait_ctl("paused:", "Paused", "status"))
+            held = float(controls.ctl("position"))
+            time.sleep(2)  # the output stops once what it queued has played out
+            still = float(controls.ctl("position"))
+            if abs(still - held) > 0.5:
+                raise Failed(f"paused and minimised the position went from {held:.1f} s to {still:.1f} s")
+            controls.ctl("next")
+            notes.append(controls.wait_ctl("next:", controls.parts(1)[0], "metadata", "title"))
+            notes.append(controls.wait_ctl("and", "Playing", "status"))
+            if "IsUnMapped" not in x.query("xwininfo", "-id", w[0]):
+                raise Failed("the window was shown again meanwhile")
+            x.restore(w[0])
+            suite.wait_title(x, win, 1)
+            return "; ".join(notes) + f"; position held at {held:.1f} s; shown again, the second title"
+        suite.check("minimised, the media controls answer and their commands act", answers_while_minimised)
+    finally:
+        x.stop()
+        bus.stop()
+
+
 def no_bus_run(suite):
     """Without a session bus the player runs as before and says nothing."""
     x = XServer(suite.workdir)
@@ -225,6 +278,7 @@ def no_bus_run(suite):
 
 RUNS = [
     ("media", media_run),
+    ("media-minimised", minimised_run),
     ("media-no-bus", no_bus_run),
 ]
 

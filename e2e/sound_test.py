@@ -2,7 +2,8 @@
 """The player's sound, measured in its captured output beside what the window
 shows: the music from the start, pause, play and stop, the tune changes of
 next and previous, the volume bar's loudness, and the end of a tune starting
-the next.
+the next; and, minimised, the end of a tune and a pause, in which the player
+shows nothing and hardly wakes.
 
 Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
@@ -10,11 +11,12 @@ Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --sourc
 
 import os
 import struct
+import subprocess
 import sys
 import time
 
 from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, SILENT_RMS, rms, same_music
-from harness.processes import Failed, run, wait_for
+from harness.processes import Failed, run, wait_for, wakeups
 from harness.skin import START_VOLUME, WIDGETS
 from harness.suite import fmt_time, main
 
@@ -87,7 +89,9 @@ def pause_and_play(suite, p):
     start = silences.after(0.1)
     time.sleep(2.3)
     still = suite.time_shown(x, win)
-    quiet = silences.rms(start, silences.size() - start)
+    # Once what it queued has played out, the output writes nothing more.
+    written = max(0, silences.size() - start)
+    quiet = silences.rms(start, written) if written else 0.0
     if still != held:
         raise Failed(f"while paused the time went from {fmt_time(held)} to {fmt_time(still)}")
     if quiet > SILENT_RMS:
@@ -104,8 +108,9 @@ def pause_and_play(suite, p):
         raise Failed(f"after play the output has RMS {level:.4f}")
     if same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(p.tunes[0], BYTES_PER_SECOND // 2)):
         raise Failed("play after pause started the tune again from its beginning")
-    return (f"time held at {fmt_time(held)} for 2.3 s with output RMS {quiet:.4f}, "
-            f"then {fmt_time(resumed)}, and music (RMS {level:.3f}) resumed where it stopped")
+    return (f"time held at {fmt_time(held)} for 2.3 s with output RMS {quiet:.4f} over "
+            f"{written / BYTES_PER_SECOND:.2f} s written, then {fmt_time(resumed)}, "
+            f"and music (RMS {level:.3f}) resumed where it stopped")
 
 
 def stop_rewinds(suite, p):
@@ -188,32 +193,58 @@ def volume_in_proportion(suite, p):
     return "; ".join(results)
 
 
-def tune_end_run(suite):
-    """The end of a tune starts the next: the first entry of a test package
-    is a module of under four seconds, so that its title stays in view
-    for some seconds on a busy machine."""
-    tunes_dir = os.path.join(suite.workdir, "tunes")
+def short_tune_folder(suite, name, rows):
+    """A player's folder named `name` whose tunes.rar holds as its first entry
+    a module of `rows` rows (rows * 0.12 s), then the build's other tunes."""
+    tunes_dir = os.path.join(suite.workdir, name + "-tunes")
     os.makedirs(tunes_dir)
     env = {k: v for k, v in os.environ.items() if k != "QUORREL_PASSWORD"}
     for entry in suite.skin.entries[1:]:
         run([suite.args.tool, "extract", os.path.join(suite.args.packages, "tunes.rar"), entry,
              "-o", os.path.join(tunes_dir, entry)], env=env)
     with open(os.path.join(tunes_dir, suite.skin.entries[0]), "wb") as f:
-        f.write(short_module(rows=32))
-    package = os.path.join(suite.workdir, "short-tunes.rar")
+        f.write(short_module(rows=rows))
+    package = os.path.join(suite.workdir, name + "-tunes.rar")
     run([suite.args.tool, "pack", package, *suite.skin.entries, "--base", tunes_dir], env=env)
-    folder = suite.player_folder("tune-end", tunes_path=package)
-    os.rename(os.path.join(folder, "short-tunes.rar"), os.path.join(folder, "tunes.rar"))
+    folder = suite.player_folder(name, tunes_path=package)
+    os.rename(os.path.join(folder, os.path.basename(package)), os.path.join(folder, "tunes.rar"))
+    return folder
 
+
+def short_tune_plays(suite, x, player, capture):
+    """Waits for the player's window showing the first title: the window,
+    its top-left corner, and where the short tune's sound begins."""
+    w, win = suite.shown_with_title(x, player)
+    return w, win, capture.first_sound(0)
+
+
+def next_began(suite, capture, short, least, most):
+    """Where the next tune's music began after the short one (which began at
+    `short`): between `least` and `most` seconds of output later, music, and
+    not the short tune again; with that gap in seconds."""
+    begin = capture.onset(short + BYTES_PER_SECOND // 2, within=5)
+    gap = (begin - short) / BYTES_PER_SECOND
+    if not least < gap < most:
+        raise Failed(f"the next music began {gap:.2f} s after the short tune")
+    after = capture.rms(begin, BYTES_PER_SECOND)
+    if after < MUSIC_RMS:
+        raise Failed(f"after the short tune ended the output has RMS {after:.4f}")
+    if same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(short, BYTES_PER_SECOND // 2)):
+        raise Failed("the short tune started again instead of the next")
+    return gap, after
+
+
+def tune_end_run(suite):
+    """The end of a tune starts the next: the first entry of a test package
+    is a module of under four seconds, so that its title stays in view
+    for some seconds on a busy machine."""
+    folder = short_tune_folder(suite, "tune-end", rows=32)
     x = suite.x_server()
     try:
         player, capture = suite.start_player(x, folder, "tune-end")
 
         def next_on_end():
-            w = x.wait_window("Quorrel #1", player)
-            win = x.geometry(w[0])[:2]
-            suite.wait_title(x, win, 0)
-            short = capture.first_sound(0)
+            _, win, short = short_tune_plays(suite, x, player, capture)
             level = capture.rms(short, BYTES_PER_SECOND // 2)
             if level < MUSIC_RMS:
                 raise Failed(f"the short tune plays with RMS {level:.4f}")
@@ -225,18 +256,98 @@ def tune_end_run(suite):
             # The next music follows the short tune's end, which comes
             # about 3.8 s of output after its start: the first onset past
             # the short tune's first half second.
-            begin = capture.onset(short + BYTES_PER_SECOND // 2, within=5)
-            gap = (begin - short) / BYTES_PER_SECOND
-            if not 3.4 < gap < 7:
-                raise Failed(f"the next music began {gap:.2f} s after the short tune")
-            after = capture.rms(begin, BYTES_PER_SECOND)
-            if after < MUSIC_RMS:
-                raise Failed(f"after the short tune ended the output has RMS {after:.4f}")
-            if same_music(capture.read(begin, BYTES_PER_SECOND // 2), capture.read(short, BYTES_PER_SECOND // 2)):
-                raise Failed("the short tune started again instead of the next")
+            gap, after = next_began(suite, capture, short, 3.4, 7)
             return (f"\"{suite.skin.titles[1]}\" followed with the play button lit; its music (RMS {after:.3f}) "
                     f"began {gap:.2f} s of output after the short tune")
         suite.check("the end of a tune starts the next", next_on_end)
+    finally:
+        x.stop()
+
+
+def tune_end_minimised_run(suite):
+    """Minimised while it plays, the player shows no frames and its main
+    thread sleeps; the end of the tune still starts the next at once, and
+    the window shown again shows the new title in its first frame."""
+    folder = short_tune_folder(suite, "tune-end-minimised", rows=48)
+    x = suite.x_server()
+    try:
+        x.window_manager()
+        player, capture = suite.start_player(x, folder, "tune-end-minimised")
+
+        def next_while_minimised():
+            w, win, short = short_tune_plays(suite, x, player, capture)
+            x.minimise(w[0])
+            time.sleep(0.5)  # the window manager's own events pass
+            # The short tune lasts 5.8 s: this measure ends before it does.
+            main_thread, _ = wakeups(player, 2)
+            if main_thread > 8:
+                raise Failed(f"minimised and playing, the main thread woke {main_thread} times in 2 s")
+            gap, after = next_began(suite, capture, short, 5.4, 9)
+            if "IsUnMapped" not in x.query("xwininfo", "-id", w[0]):
+                raise Failed("the window was shown again before the tune ended")
+            x.restore(w[0])
+            shot = first_frame(suite, x, win)
+            if not suite.banner_shows(shot, *win, suite.skin.titles[1]):
+                raise Failed(f"the first frame shown again does not show \"{suite.skin.titles[1]}\"")
+            if not suite.sprite_lit(x, win, "play", shot):
+                raise Failed("the first frame shown again does not light play")
+            return (f"the main thread woke {main_thread} times in 2 s minimised; the next music "
+                    f"(RMS {after:.3f}) began {gap:.2f} s of output after the short tune; "
+                    f"shown again, \"{suite.skin.titles[1]}\" at once")
+        suite.check("minimised, the end of a tune starts the next; shown again, its title at once",
+                    next_while_minimised)
+    finally:
+        x.stop()
+
+
+def first_frame(suite, x, win, timeout=5):
+    """The first screenshot in which the window shows a frame (the elapsed
+    time can be read): the server keeps nothing of a window shown again."""
+    def probe():
+        shot = x.screenshot()
+        return suite.read_time(shot, *win) is not None, "the window shows no frame"
+    wait_for(timeout, probe, interval=0.02)
+    return x.screenshot()
+
+
+def paused_minimised_run(suite):
+    """Paused and minimised, the player does nothing: its threads hardly
+    wake and the output writes nothing. Shown again and played, the music
+    sounds within a tenth of a second of the click."""
+    x = suite.x_server()
+    try:
+        x.window_manager()
+        player, capture = suite.start_player(x, suite.player_folder("paused-minimised"), "paused-minimised")
+
+        def quiet_then_at_once():
+            w, win = suite.shown_with_title(x, player)
+            x.click(*suite.at(win, "pause"))
+            wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
+            x.minimise(w[0])
+            time.sleep(1)  # what the output queued plays out
+            size = capture.size()
+            _, woken = wakeups(player, 3)
+            if woken > 6:
+                raise Failed(f"paused and minimised, the player's threads woke {woken} times in 3 s")
+            if capture.size() != size:
+                raise Failed(f"paused and minimised, the output wrote {(capture.size() - size) / BYTES_PER_SECOND:.2f} s")
+            x.restore(w[0])
+            first_frame(suite, x, win)
+            x.x("xdotool", "mousemove", *map(str, suite.at(win, "play")))
+            # An xdotool already running takes the click from its input, so
+            # the time counts from the click, not from a program's start.
+            clicker = subprocess.Popen(["xdotool", "-"], stdin=subprocess.PIPE, env=x.env)
+            try:
+                time.sleep(0.2)
+                latency = capture.sound_after(lambda: (clicker.stdin.write(b"click 1\n"), clicker.stdin.flush()))
+            finally:
+                clicker.stdin.close()
+                clicker.wait()
+            if latency > 0.1:
+                raise Failed(f"the music sounded {latency * 1000:.0f} ms after the click on play")
+            return (f"{woken} wake-ups in 3 s and no output paused and minimised; "
+                    f"after play the music sounded {latency * 1000:.0f} ms after the click")
+        suite.check("paused and minimised the player is quiet; played, music within 100 ms", quiet_then_at_once)
     finally:
         x.stop()
 
@@ -265,6 +376,8 @@ def short_module(rows=16, speed=6):
 RUNS = [
     ("playback", playback_run),
     ("tune-end", tune_end_run),
+    ("tune-end-minimised", tune_end_minimised_run),
+    ("paused-minimised", paused_minimised_run),
 ]
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The player's window: where it appears and what it shows, a right click, a
 drag, the close button and Escape, minimising and closing through a window
-manager, starting from another folder; and how the player ends when it has no
-display, loses the X server, or finds its data missing.
+manager, a window wholly covered, starting from another folder; and how the
+player ends when it has no display, loses the X server, or finds its data
+missing.
 
 Usage: window_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
@@ -15,7 +16,7 @@ import sys
 import time
 
 from harness.capture import BYTES_PER_SECOND, MUSIC_RMS
-from harness.processes import Failed, expect_exit, read_log, stop_process, wait_exit, wait_for
+from harness.processes import Failed, expect_exit, read_log, run, stop_process, wait_exit, wait_for, wakeups
 from harness.skin import SPRITE_NAMES, unchanging_skin
 from harness.suite import main
 from harness.xserver import SCREEN_H, SCREEN_W, XServer
@@ -193,10 +194,7 @@ def window_manager_run(suite):
     which hands the window to none, wine_test.py has a run of its own)."""
     x = suite.x_server()
     try:
-        x.spawn(["openbox", "--sm-disable"], name="openbox")
-        wait_for(10, lambda: ("_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                              x.query("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                              "openbox did not start"))
+        x.window_manager()
         player, _ = suite.start_player(x, suite.player_folder("wm"), "wm")
         state = {}
 
@@ -219,18 +217,10 @@ def window_manager_run(suite):
         def restore():
             if "id" not in state:
                 raise Failed("the window was not minimised")
-            x.x("wmctrl", "-i", "-a", state["id"])
-            wait_for(5, lambda: ("IsViewable" in x.query("xwininfo", "-id", state["id"]),
-                                 "the window is not shown again"))
+            x.restore(state["id"])
             # The server keeps nothing of an unmapped window: all of the
             # skin must come back, not only what changed since.
-            win = x.geometry(state["id"])[:2]
-
-            def skin_back():
-                wrong, notes = suite.window_pixels_ok(x.screenshot(), *win,
-                                                      functools.partial(unchanging_skin, suite.skin))
-                return wrong == 0, f"{wrong} pixels differ from the skin: {'; '.join(notes)}"
-            wait_for(5, skin_back)
+            wait_skin_back(suite, x, x.geometry(state["id"])[:2])
             return "the whole skin is shown again"
         suite.check("a window shown again after minimising shows all of the skin", restore)
 
@@ -243,6 +233,50 @@ def window_manager_run(suite):
         suite.check("a close request from outside ends the player with status 0", close_request)
     finally:
         x.stop()
+
+
+def covered_run(suite):
+    """A window wholly covered by another shows nothing anyone could see: the
+    X server says so, and the player's main thread stops drawing and sleeps.
+    Uncovered, the window shows all of the skin again."""
+    x = suite.x_server()
+    try:
+        player, _ = suite.start_player(x, suite.player_folder("covered"), "covered")
+        state = {}
+
+        def sleeps_while_covered():
+            _, state["win"] = suite.shown_with_title(x, player)
+            cover = os.path.join(suite.workdir, "cover.png")
+            run(["convert", "-size", f"{SCREEN_W}x{SCREEN_H}", "xc:gray", cover])
+            state["cover"] = x.spawn(["display", "-geometry", "+0+0", "-borderwidth", "0", cover], name="cover")
+            x.wait_window("ImageMagick: cover.png")
+            time.sleep(0.5)
+            covered, _ = wakeups(player, 2)
+            if covered > 8:
+                raise Failed(f"covered, the main thread woke {covered} times in 2 s")
+            return f"the main thread woke {covered} times in 2 s"
+        if not suite.check("a window wholly covered shows no frames and sleeps", sleeps_while_covered):
+            return
+
+        def uncovered():
+            stop_process(state["cover"])
+            wait_skin_back(suite, x, state["win"])
+            drawing, _ = wakeups(player, 1)
+            if drawing < 10:
+                raise Failed(f"uncovered, the main thread woke only {drawing} times in a second")
+            return f"the whole skin, and the main thread woke {drawing} times in a second"
+        suite.check("uncovered, the window shows all of the skin again", uncovered)
+    finally:
+        x.stop()
+
+
+def wait_skin_back(suite, x, win):
+    """Waits until the window at `win` shows all of the skin that no playing
+    tune changes: the server keeps nothing of a window that was not seen."""
+    def skin_back():
+        wrong, notes = suite.window_pixels_ok(x.screenshot(), *win, functools.partial(unchanging_skin, suite.skin))
+        return wrong == 0, f"{wrong} pixels differ from the skin: {'; '.join(notes)}"
+    wait_for(5, skin_back)
 
 
 # Shows the "Loading Error" box through the same library the player uses,
@@ -325,6 +359,7 @@ RUNS = [
     ("no-display", no_display_run),
     ("x-lost", x_lost_run),
     ("wm", window_manager_run),
+    ("covered", covered_run),
     ("tunes-missing", tunes_missing_run),
     ("wrong-password", wrong_password_run),
 ]

@@ -33,7 +33,12 @@ NOT_ON_WINDOWS = {
     "scale": "QUORREL_SCALE belongs to the Linux layer; Windows scales programs itself",
     "depth-16": "QUORREL_SCALE belongs to the Linux layer, and Wine's display is the suite's 24-bit one",
     "media": "the MPRIS media controls exist on Linux only",
+    "media-minimised": "the MPRIS media controls exist on Linux only",
     "media-no-bus": "there is no session bus on Windows",
+    "covered": "Windows tells of a minimised window only; the X server's report of a covered one is Linux's",
+    "tune-end-minimised": "a window manager minimises the window there; Wine hands its windows to none",
+    "paused-minimised": "a window manager minimises the window there; Wine hands its windows to none, "
+                        "and its capture is not paced, so the moment a sound begins cannot be read from it",
 }
 
 

@@ -1,6 +1,7 @@
 // Event routing: SDL events of the window become window messages delivered to
 // its procedure; events of other windows wait in the queue for them. The
-// pump also serves the media controls' requests.
+// pump also serves the media controls' requests. While the window cannot be
+// seen the frame loop waits here for any of these, or for a wake.
 #include <SDL.h>
 #include <poll.h>
 #include <time.h>
@@ -10,8 +11,9 @@
 #include <vector>
 
 #include "platform/linux_media_controls.h"
-#include "platform/linux_window.h"
 #include "platform/linux_sdl_messages.h"
+#include "platform/linux_wake_signal.h"
+#include "platform/linux_window.h"
 
 namespace platform {
 
@@ -62,29 +64,44 @@ SleepSaw takeSaw(SleepSaw& saw) {
     return taken;
 }
 
-// Whether a compositing manager may have started or stopped since the last
-// pump. Where the server has the XFixes extension it tells of every change of
-// the selection's owner with an event on the layer's own connection, read
-// only when the sleep saw something come there; elsewhere the answer is yes
-// every few pumps, and the caller asks the server.
-bool compositorMayHaveChanged(PlatformWindow* window) {
+// Whether an event on the layer's own connection is other than a shared
+// put's completion, which the presenter of the window (`argument`) waits for
+// and takes itself.
+Bool isNotPutCompletion(Display*, XEvent* event, XPointer argument) {
+    const int completion = reinterpret_cast<const PlatformWindow*>(argument)->presenter.completionType;
+    return completion == 0 || event->type != completion;
+}
+
+// Reads what came on the layer's own connection: a change of the compositing
+// manager's selection (XFixes) and the window's visibility (the server's
+// note that it is wholly covered, or not). Returns whether a compositing
+// manager may have started or stopped since the last pump. Where the server
+// has the XFixes extension it tells of every change of the selection's
+// owner, read only when the sleep saw something come there; elsewhere the
+// answer is yes every few pumps, and the caller asks the server. The
+// completions of shared puts stay queued for the presenter.
+bool readOwnConnection(PlatformWindow* window) {
     const SleepSaw saw = takeSaw(sleepWatch.ownSaw);
     Display* own = linux_layer::ownDisplay();
     sleepWatch.own = own;
     const int eventType = linux_layer::compositorEventType();
-    if (!own || eventType == 0) {
-        if (++window->pumpsSinceWatch < compositorWatchPumps) return false;
-        window->pumpsSinceWatch = 0;
-        return true;
-    }
-    if (saw != SleepSaw::Quiet) XEventsQueued(own, QueuedAfterReading);
-    // Searching reads the connection again when the queue holds no such
-    // event, so the queue is searched only when it holds something.
-    if (QLength(own) == 0) return false;
     bool changed = false;
-    XEvent event;
-    while (XCheckTypedEvent(own, eventType, &event)) changed = true;
-    return changed;
+    if (own) {
+        if (saw != SleepSaw::Quiet) XEventsQueued(own, QueuedAfterReading);
+        // Searching reads the connection again when the queue holds no such
+        // event, so the queue is searched only when it holds something.
+        XEvent event;
+        const XPointer of = reinterpret_cast<XPointer>(window);
+        while (QLength(own) > 0 && XCheckIfEvent(own, &event, isNotPutCompletion, of)) {
+            if (eventType != 0 && event.type == eventType) changed = true;
+            if (event.type == VisibilityNotify && event.xvisibility.window == window->xid)
+                window->obscured = event.xvisibility.state == VisibilityFullyObscured;
+        }
+    }
+    if (own && eventType != 0) return changed;
+    if (++window->pumpsSinceWatch < compositorWatchPumps) return false;
+    window->pumpsSinceWatch = 0;
+    return true;
 }
 
 // Whether SDL's connection has events queued or bytes to read; true when
@@ -196,6 +213,38 @@ int32_t sendMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, int
     return window->proc(handle, message, wParam, lParam);
 }
 
+void waitForMessages(WindowHandle handle) {
+    PlatformWindow* window = linux_layer::windowOf(handle);
+    // A shared put's completion is taken now, so that what stays queued on
+    // the own connection is only what the next pump reads.
+    if (window) linux_layer::settlePresenter(window);
+    pollfd watched[4];
+    nfds_t count = 0;
+    bool waiting = false;
+    for (Display* display : {window ? window->sdlDisplay : nullptr, linux_layer::ownDisplay()}) {
+        if (!display) continue;
+        XFlush(display);
+        if (QLength(display) > 0) waiting = true;
+        watched[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    }
+    const int bus = mediaControlsWaitFd(&waiting);
+    if (bus >= 0) watched[count++] = pollfd{bus, POLLIN, 0};
+    const int wake = linux_layer::wakeSignalFd();
+    if (wake >= 0) watched[count++] = pollfd{wake, POLLIN, 0};
+    // Without a wake a posted command could wait for the next event: the
+    // loop then looks again after a frame's pause.
+    const int limit = wake >= 0 ? -1 : 30;
+    if (!waiting)
+        while (poll(watched, count, limit) < 0 && errno == EINTR) {
+        }
+    linux_layer::takeWakeSignal();
+    // The pump looks at the connections itself.
+    sleepWatch.saw = SleepSaw::Nothing;
+    sleepWatch.ownSaw = SleepSaw::Nothing;
+}
+
+void wakeMessageWait() { linux_layer::raiseWakeSignal(); }
+
 void pumpMessages(WindowHandle handle) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
@@ -203,7 +252,7 @@ void pumpMessages(WindowHandle handle) {
     // window can show per-pixel alpha: the window hears of it as a display
     // change, and is made anew on the other path. The server is asked only
     // when the owner may have changed, as asking costs a round trip.
-    if (compositorMayHaveChanged(window)) {
+    if (readOwnConnection(window)) {
         if (linux_layer::compositorRunning() != window->compositor) {
             window->compositor = !window->compositor;
             if (window->proc) window->proc(handle, WM_DISPLAYCHANGE, 0, 0);

@@ -9,6 +9,8 @@
 //
 // Requests arriving on the bus are handed to the player's handler from inside
 // pumpMessages (serveMediaControls), which reads and writes without waiting.
+// While the window cannot be seen, the frame loop's wait watches the
+// connection too (mediaControlsWaitFd), so a request wakes it.
 #include "platform/linux_media_controls.h"
 
 #include <dbus/dbus.h>
@@ -501,6 +503,14 @@ void serveMediaControls() {
     }
     dbus_connection_read_write(bus.connection, 0);
     if (!dbus_connection_get_is_connected(bus.connection)) stopMediaControls();
+}
+
+int mediaControlsWaitFd(bool* pending) {
+    if (!bus.connection) return -1;
+    if (dbus_connection_has_messages_to_send(bus.connection)) dbus_connection_flush(bus.connection);
+    if (dbus_connection_get_dispatch_status(bus.connection) == DBUS_DISPATCH_DATA_REMAINS) *pending = true;
+    int fd = -1;
+    return dbus_connection_get_unix_fd(bus.connection, &fd) ? fd : -1;
 }
 
 }  // namespace platform

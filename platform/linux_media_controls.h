@@ -9,6 +9,11 @@ namespace platform {
 // without waiting; nothing when the media controls are not running.
 void serveMediaControls();
 
+// The bus connection's descriptor, for a wait to watch; -1 when the media
+// controls are not running. Sends what is queued first, and sets `pending`
+// when messages already read wait to be handled.
+int mediaControlsWaitFd(bool* pending);
+
 namespace linux_layer {
 
 // The address of the running session bus: DBUS_SESSION_BUS_ADDRESS, else the

@@ -293,6 +293,10 @@ uint32_t scaleChannel(uint32_t pixel, int shift, uint32_t alpha) {
 
 namespace linux_layer {
 
+void settlePresenter(PlatformWindow* window) {
+    if (ownDisplay()) awaitPut(window);
+}
+
 void releasePresenter(PlatformWindow* window) {
     FramePresenter& p = window->presenter;
     Display* display = ownDisplay();

@@ -1,7 +1,7 @@
 // Making, showing and destroying the window: a borderless SDL window, on the
 // 32-bit visual when per-pixel alpha can be shown, with the program's icon
-// and its title as the class name. Positions and sizes come in skin pixels
-// and are enlarged by the display scale.
+// and its title as the class name; and whether it can be seen. Positions and
+// sizes come in skin pixels and are enlarged by the display scale.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -50,6 +50,15 @@ void setClassName(const PlatformWindow* window, const char* name) {
     XSetClassHint(window->sdlDisplay, window->xid, &hint);
 }
 
+// Asks the X server, on the layer's own connection, to tell when the window
+// becomes wholly covered or seen again (SDL does not ask for it).
+void watchVisibility(const PlatformWindow* window) {
+    Display* own = linux_layer::ownDisplay();
+    if (!own || !window->xid) return;
+    XSelectInput(own, window->xid, VisibilityChangeMask);
+    XFlush(own);
+}
+
 }  // namespace
 
 using namespace linux_layer;
@@ -73,6 +82,7 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     window->argbVisual = alpha.available;
     window->compositor = compositor;
     noteXWindow(window);
+    watchVisibility(window);
     setClassName(window, title ? title : "");
     setIcon(sdl, iconResource);
     return reinterpret_cast<WindowHandle>(window);
@@ -89,6 +99,14 @@ void destroyWindow(WindowHandle handle) {
     releasePresenter(window);
     SDL_DestroyWindow(window->sdl);
     delete window;
+}
+
+bool windowSeen(WindowHandle handle) {
+    PlatformWindow* window = windowOf(handle);
+    if (!window) return false;
+    const Uint32 flags = SDL_GetWindowFlags(window->sdl);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) &&
+           !window->obscured;
 }
 
 void showWindow(WindowHandle handle, ShowMode mode) {

@@ -53,6 +53,7 @@ struct PlatformWindow {
     FramePresenter presenter;
     int32_t quietPumps = 0;      // pumps since SDL last looked at its connection
     int32_t busyPumps = 0;       // pumps left in which SDL looks at it whatever came
+    bool obscured = false;       // the X server reported the window wholly covered
 };
 
 namespace platform::linux_layer {
@@ -96,6 +97,10 @@ AlphaSupport probeAlphaSupport();
 // Gives the presenter's X resources back; waits for a put the server may
 // still be reading.
 void releasePresenter(PlatformWindow* window);
+
+// Waits for a put the server may still be reading, taking its completion
+// off the layer's own connection.
+void settlePresenter(PlatformWindow* window);
 
 // Puts the window's stored shape (or the full rectangle) on the X window.
 void applyShape(PlatformWindow* window);

@@ -127,6 +127,21 @@ int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, int
 // Delivers every waiting message of the window to its procedure, then returns.
 void pumpMessages(WindowHandle window);
 
+// Whether anything of the window can be seen: false while it is minimised or
+// hidden, and on Linux while the X server reports it wholly covered by other
+// windows. (Windows: shown and not iconic.) Linux: as the last pump left it.
+bool windowSeen(WindowHandle window);
+
+// Sleeps until something comes for the window: a window message, a request
+// of the media controls, or a wake (wakeMessageWait); returns at once when
+// one came since the last pump. Waits without a time limit: the caller pumps
+// after it returns.
+void waitForMessages(WindowHandle window);
+
+// Ends the waitForMessages in progress, or makes the next one return at once.
+// Any thread may call it, the sound output's included.
+void wakeMessageWait();
+
 // Default handling. WM_SYSCOMMAND with SC_DRAGMOVE moves the window with the
 // pointer until the left button is released, then returns. Windows: the
 // system's own default procedure and move loop. Linux: this layer's move loop;

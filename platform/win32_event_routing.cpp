@@ -1,6 +1,6 @@
 // Message routing: the window class's procedure hands the real WM_* messages
-// to the window's own procedure; sending, and the pump of the window's
-// waiting messages.
+// to the window's own procedure; sending, the pump of the window's waiting
+// messages, and the wait for them while the window cannot be seen.
 #include "platform/win32_window.h"
 
 namespace platform {
@@ -63,6 +63,35 @@ void pumpMessages(WindowHandle handle) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+bool windowSeen(WindowHandle handle) {
+    PlatformWindow* window = win32::recordOf(handle);
+    return window && IsWindowVisible(window->hwnd) && !IsIconic(window->hwnd);
+}
+
+namespace {
+
+// The wake of the wait: an event that resets itself when a wait ends on it,
+// made once by whichever thread asks first.
+HANDLE wakeEvent() {
+    static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return event;
+}
+
+}  // namespace
+
+void waitForMessages(WindowHandle) {
+    HANDLE wake = wakeEvent();
+    // Ends on input that came since the pump last looked at the queue; thread
+    // messages the pump leaves queued do not end it again. Without a wake a
+    // posted command could wait for the next message: the loop then looks
+    // again after a frame's pause.
+    MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, wake ? INFINITE : 30, QS_ALLINPUT, 0);
+}
+
+void wakeMessageWait() {
+    if (HANDLE wake = wakeEvent()) SetEvent(wake);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ PACKAGES="
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
   wine wine64 zip ccache
   libdbus-1-dev dbus-daemon playerctl
+  pulseaudio pulseaudio-utils
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
 # Never wine32: it needs the i386 architecture, and once present /usr/bin/wine

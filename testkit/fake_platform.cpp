@@ -1,6 +1,8 @@
 #include "testkit/fake_platform.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace fake {
 
@@ -9,9 +11,25 @@ PlatformState& stateStorage() {
     static PlatformState instance;
     return instance;
 }
+
+// The wait's lock and its signal, beside the state (which a reset assigns anew).
+std::mutex& waitMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::condition_variable& waitSignal() {
+    static std::condition_variable signal;
+    return signal;
+}
 }  // namespace
 
 PlatformState& state() { return stateStorage(); }
+
+void withWaitLock(const std::function<void(PlatformState&)>& read) {
+    std::lock_guard<std::mutex> lock(waitMutex());
+    read(state());
+}
 
 void reset() {
     for (Window* w : state().windows) delete w;
@@ -135,6 +153,33 @@ void pumpMessages(WindowHandle window) {
         w->queue.pop_front();
         if (w->proc) w->proc(window, m.message, m.wParam, m.lParam);
     }
+}
+
+bool windowSeen(WindowHandle window) {
+    const fake::Window* w = windowOf(window);
+    return w && w->shown && !w->minimized && !w->covered && !w->destroyed;
+}
+
+void waitForMessages(WindowHandle window) {
+    state().calls.push_back("waitForMessages");
+    if (state().onWait) state().onWait();
+    const fake::Window* w = windowOf(window);
+    std::unique_lock<std::mutex> lock(fake::waitMutex());
+    const bool woken = fake::waitSignal().wait_for(lock, state().waitLimit, [&] {
+        return state().wakesPending > 0 || (w && !w->queue.empty());
+    });
+    state().waits++;
+    if (!woken) state().waitsEndedByLimit++;
+    state().wakesPending = 0;
+}
+
+void wakeMessageWait() {
+    {
+        std::lock_guard<std::mutex> lock(fake::waitMutex());
+        state().wakes++;
+        state().wakesPending++;
+    }
+    fake::waitSignal().notify_all();
 }
 
 int32_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {

@@ -3,6 +3,7 @@
 // and read back what it did. exitProcess throws fake::ProcessExit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +29,7 @@ struct Window {
     int iconResource = 0;
     bool shown = false;
     bool minimized = false;
+    bool covered = false;               // the window system reports it wholly covered
     bool destroyed = false;
     bool layered = false;
     bool shaped = false;                // setWindowShape was called with a mask
@@ -82,6 +84,16 @@ struct PlatformState {
     std::function<void(WindowHandle)> onDragMove;   // runs inside the window move
     std::function<void(uint32_t)> onSleep;          // runs inside sleepMilliseconds
 
+    // waitForMessages ends at a wake, a queued message, or after this long;
+    // the counts below tell which (guarded by the wait's own lock while a
+    // wait may run on another thread).
+    std::chrono::milliseconds waitLimit{20000};
+    std::function<void()> onWait;                   // runs inside waitForMessages, before it waits
+    int waits = 0;                                  // waits ended
+    int waitsEndedByLimit = 0;                      // of which by waitLimit
+    int wakes = 0;                                  // wakeMessageWait calls
+    int wakesPending = 0;                           // not yet taken by a wait
+
     bool mediaAvailable = true;                     // startMediaControls succeeds
     bool mediaStarted = false;                      // started and not stopped
     std::string mediaBusName;                       // of the last start
@@ -91,6 +103,10 @@ struct PlatformState {
 
 PlatformState& state();
 void reset();  // frees the windows and restores every default
+
+// Runs `read` on the state under the wait's lock: for a test that reads the
+// wait's counts while another thread may wait or wake.
+void withWaitLock(const std::function<void(PlatformState&)>& read);
 
 Window* windowOf(WindowHandle handle);
 WindowHandle handleOf(Window* window);

@@ -72,6 +72,12 @@ int32_t SkinWindow::present(uint32_t* pixels) {
 
 void SkinWindow::minimize() { platform::showWindow(windowHandle, platform::ShowMode::Minimized); }
 
+bool SkinWindow::seen() const { return platform::windowSeen(windowHandle); }
+
+void SkinWindow::waitForMessages() { platform::waitForMessages(windowHandle); }
+
+void SkinWindow::pumpMessages() { platform::pumpMessages(windowHandle); }
+
 void SkinWindow::destroy() {
     currentFrame = nullptr;
     displayBits = 0;

@@ -43,6 +43,17 @@ public:
 
     void minimize();
 
+    // Whether anything of the window can be seen (platform::windowSeen): while
+    // it cannot, the frame loop shows no frames.
+    bool seen() const;
+
+    // Sleeps until a window message, a request of the media controls or a
+    // wake (platform::wakeMessageWait) comes; the caller then pumps.
+    void waitForMessages();
+
+    // Handles every waiting message of the window, as present does.
+    void pumpMessages();
+
     // Releases the window; the record may be created again.
     void destroy();
 

@@ -4,6 +4,7 @@ import array
 import os
 import re
 import subprocess
+import time
 
 from harness.processes import Failed, wait_for
 
@@ -67,21 +68,56 @@ class Capture:
         """Where a tune begins after `start`: the first sound after a stretch of
         at least 256 silent frames. Between two tunes the output always
         carries such a gap (the output is stopped while the next tune loads, and
-        the tune only starts with the next frame)."""
+        the tune only starts with the next frame). The stretch may end at
+        `start`: an output that rested while nothing sounded writes a tune
+        started then from the first frame it writes."""
+        look_back = min(start, 1024)
+
         def probe():
             with open(self.path, "rb") as f:
-                f.seek(start)
+                f.seek(start - look_back)
                 data = f.read()
-            gap = data.find(b"\0" * 1024)
-            if gap < 0:
-                return False, "no silence between two tunes in the captured output"
-            i = gap
-            while i < len(data) and data[i] == 0:
-                i += 1
+            i = 0
+            while True:
+                gap = data.find(b"\0" * 1024, i)
+                if gap < 0:
+                    return False, "no silence between two tunes in the captured output"
+                i = gap
+                while i < len(data) and data[i] == 0:
+                    i += 1
+                if i >= look_back:  # a gap that ends before `start` is passed over
+                    break
             if i + BYTES_PER_SECOND > len(data):
                 return False, "no tune began after the gap"
-            return True, start + i // FRAME_BYTES * FRAME_BYTES
+            return True, start - look_back + i // FRAME_BYTES * FRAME_BYTES
         return wait_for(timeout, probe)
+
+    def sound_after(self, act, timeout=2, loud=1000):
+        """Calls act() and watches the file grow: the seconds from the call
+        to the moment the first frame written after it with a sample above
+        `loud` sounds. SDL's disk driver writes each block as it is made,
+        then waits for the block's length: a block's frames sound from the
+        moment it is written, one after the other."""
+        writes = [(time.monotonic(), self.size())]
+        acted = time.monotonic()
+        act()
+        deadline = acted + timeout
+        while time.monotonic() < deadline:
+            size = self.size()
+            if size == writes[-1][1]:
+                time.sleep(0.001)
+                continue
+            writes.append((time.monotonic(), size))
+            with open(self.path, "rb") as f:
+                f.seek(writes[0][1])
+                samples = array.array("h", f.read(size - writes[0][1]))
+            first = next((i for i, v in enumerate(samples) if abs(v) > loud), None)
+            if first is None:
+                continue
+            at = writes[0][1] + first // 2 * FRAME_BYTES
+            block = next(i for i in range(1, len(writes)) if writes[i][1] > at)
+            return max(0.0, writes[block][0] - acted) + (at - writes[block - 1][1]) / BYTES_PER_SECOND
+        raise Failed(f"no sound was written within {timeout} s")
 
 
 class SqueezedCapture(Capture):

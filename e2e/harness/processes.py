@@ -62,6 +62,30 @@ def stop_process(process):
             process.wait()
 
 
+def thread_switches(pid):
+    """Context switches, voluntary and not, of each thread of a running
+    process, by thread id: each is a wake-up of the thread."""
+    switches = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                switches[task] = sum(int(line.split()[1]) for line in f
+                                     if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")))
+        except OSError:
+            continue
+    return switches
+
+
+def wakeups(process, seconds):
+    """The wake-ups of a running process over the next `seconds`: those of
+    its main thread and those of all its threads, each a count."""
+    before = thread_switches(process.pid)
+    time.sleep(seconds)
+    after = thread_switches(process.pid)
+    grown = {tid: count - before.get(tid, 0) for tid, count in after.items()}
+    return grown.get(str(process.pid), 0), sum(grown.values())
+
+
 def read_log(process):
     with open(process.log_path, "rb") as f:
         return f.read().decode(errors="replace").strip()[-2000:]

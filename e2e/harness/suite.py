@@ -180,6 +180,14 @@ class Suite:
     def time_shown(self, x, win):
         return self.read_time(x.screenshot(), win[0], win[1])
 
+    def shown_with_title(self, x, player):
+        """Waits until the player's window shows the first title: the window
+        (as x.wait_window gives it) and its top-left corner."""
+        w = x.wait_window("Quorrel #1", player)
+        win = x.geometry(w[0])[:2]
+        self.wait_title(x, win, 0)
+        return w, win
+
     def wait_title(self, x, win, index, timeout=10):
         title = self.skin.titles[index]
         return wait_for(timeout, lambda: (self.banner_shows(x.screenshot(), win[0], win[1], title),

@@ -216,6 +216,26 @@ class XServer:
         time.sleep(0.1)
         self.x("xdotool", "click", str(button))
 
+    def window_manager(self):
+        """Starts openbox on this server: minimising, and closing from
+        outside, need a window manager."""
+        self.spawn(["openbox", "--sm-disable"], name="openbox")
+        wait_for(10, lambda: ("_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                              self.query("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                              "openbox did not start"))
+
+    def minimise(self, window):
+        """Minimises the window through the window manager, which unmaps it."""
+        self.x("xdotool", "windowminimize", window)
+        wait_for(5, lambda: ("IsUnMapped" in self.query("xwininfo", "-id", window),
+                             "the window is still mapped"))
+
+    def restore(self, window):
+        """Shows a minimised window again through the window manager."""
+        self.x("wmctrl", "-i", "-a", window)
+        wait_for(5, lambda: ("IsViewable" in self.query("xwininfo", "-id", window),
+                             "the window is not shown again"))
+
     def background(self):
         """A window of BACKGROUND colour over the whole screen, below everything
         started later, so that pixels outside the player's shape can be told

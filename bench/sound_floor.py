@@ -1,0 +1,60 @@
+"""What playing music costs on this machine whoever plays it: libopenmpt's own
+rendering, paced as played or back to back, and a thread that does nothing
+but sleep at a player's pace (the price of its wake-ups alone)."""
+
+import ctypes
+import os
+import re
+import time
+
+RATE = 44100
+OUTPUT_BLOCK_FRAMES = 2048  # the SDL output's block: 46 ms a wake-up
+
+
+def render_ahead_frames(source):
+    """Frames the player has libopenmpt render at a time; None when
+    audio/module_render.h does not say."""
+    with open(os.path.join(source, "audio", "module_render.h"), encoding="utf-8") as f:
+        found = re.search(r"RenderAheadFrames = (\d+)", f.read())
+    return int(found.group(1)) if found else None
+
+
+def sleeping_thread_cpu(period, seconds):
+    """CPU seconds per second that a thread costs here when it does nothing
+    but sleep `period` seconds at a time, which an offline decode never pays."""
+    before = time.thread_time()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        time.sleep(period)
+    return (time.thread_time() - before) / seconds
+
+
+def libopenmpt_render_cpu(tune, seconds, block, paced):
+    """libopenmpt's own CPU seconds per second of music when it renders the
+    tune through its library interface `block` stereo float frames at a time
+    at 44100 Hz, either back to back or paced as played, one call per
+    block's length of time. Each paced call finds caches and predictors
+    cold, a cost that an offline decode never pays. None when libopenmpt
+    cannot open the tune."""
+    library = ctypes.CDLL("libopenmpt.so.0")
+    library.openmpt_module_create_from_memory2.restype = ctypes.c_void_p
+    library.openmpt_module_create_from_memory2.argtypes = [ctypes.c_char_p, ctypes.c_size_t] + [ctypes.c_void_p] * 7
+    library.openmpt_module_read_interleaved_float_stereo.restype = ctypes.c_size_t
+    library.openmpt_module_read_interleaved_float_stereo.argtypes = [ctypes.c_void_p, ctypes.c_int32,
+                                                                     ctypes.c_size_t, ctypes.c_void_p]
+    library.openmpt_module_destroy.argtypes = [ctypes.c_void_p]
+    with open(tune, "rb") as f:
+        data = f.read()
+    module = library.openmpt_module_create_from_memory2(data, len(data), *([None] * 7))
+    if not module:
+        return None
+    buffer = (ctypes.c_float * (2 * block))()
+    spent = 0.0
+    for _ in range(seconds * RATE // block):
+        before = time.thread_time()
+        library.openmpt_module_read_interleaved_float_stereo(module, RATE, block, buffer)
+        spent += time.thread_time() - before
+        if paced:
+            time.sleep(block / RATE)
+    library.openmpt_module_destroy(module)
+    return spent / (seconds * RATE // block * block / RATE)
