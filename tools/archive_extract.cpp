@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/extract.h"
+#include "base/file_names.h"
 #include "archive/listing.h"
 #include "archive/rar_format.h"
 #include "tools/archive_commands.h"
@@ -55,7 +56,7 @@ bool writeNewFile(const fs::path& path, const uint8_t* data, uint32_t size, bool
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
     const int fd = ::open(path.c_str(), flags, 0644);
 #endif
-    const std::string shown = path.string();
+    const std::string shown = utf8FromPath(path);
     if (fd < 0) {
         if (errno == EEXIST)
             std::fprintf(stderr, "quorrel-tool: '%s' exists; --force overwrites it\n", shown.c_str());
@@ -75,7 +76,7 @@ int extractOne(MemoryArchive* archive, const char* name, const char* outputPath,
     uint8_t* data = nullptr;
     uint32_t size = 0;
     if (!extractNamed(archive, name, password, &data, &size)) return 1;
-    FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
+    FILE* out = outputPath ? openFile(outputPath, "wb") : stdout;
     bool written = out != nullptr && std::fwrite(data, 1, size, out) == size;
     if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
     std::free(data);
@@ -98,11 +99,11 @@ int extractAll(MemoryArchive* archive, const fs::path& folder, const std::string
         std::string relative;
         if (!entryPathInside(entry.name, &relative)) {
             std::fprintf(stderr, "quorrel-tool: %s: refused: the name leads outside '%s'\n", entry.name.c_str(),
-                         folder.string().c_str());
+                         utf8FromPath(folder).c_str());
             allOk = false;
             continue;
         }
-        const fs::path path = folder / relative;
+        const fs::path path = folder / pathFromUtf8(relative);
         std::error_code error;
         const bool isFolder = (entry.flags & rar::FileDictionaryMask) == rar::FileDirectory;
         fs::create_directories(isFolder ? path : path.parent_path(), error);
@@ -152,5 +153,5 @@ int runArchiveExtract(int argc, char** argv) {
     if (!mapArchiveFile(positional[0], &file)) return 1;
     MemoryArchive archive{file.data, file.size, 0};
     if (positional.size() == 2) return extractOne(&archive, positional[1], outputPath, password);
-    return extractAll(&archive, outputPath ? fs::path(outputPath) : fs::path("."), password, force);
+    return extractAll(&archive, outputPath ? pathFromUtf8(outputPath) : fs::path("."), password, force);
 }

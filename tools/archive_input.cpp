@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/file_names.h"
+
 bool takePassword(int argc, char** argv, std::string* password, std::vector<const char*>* rest) {
     password->clear();
     bool fromFile = false;
@@ -14,7 +16,7 @@ bool takePassword(int argc, char** argv, std::string* password, std::vector<cons
                 std::fprintf(stderr, "quorrel-tool: --password-file needs a file\n");
                 return false;
             }
-            std::ifstream in(argv[++i], std::ios::binary);
+            std::ifstream in(pathFromUtf8(argv[++i]), std::ios::binary);
             if (!in) {
                 std::fprintf(stderr, "quorrel-tool: cannot read the password file '%s'\n", argv[i]);
                 return false;

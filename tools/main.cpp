@@ -2,6 +2,10 @@
 // and artwork.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/arguments.h"
 
 #include "tools/archive_commands.h"
 #include "tools/image_commands.h"
@@ -34,7 +38,13 @@ int usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** narrow) {
+    std::vector<std::string> arguments = commandArguments(argc, narrow);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    char** argv = pointers.data();
     if (argc < 2) return usage();
     for (const Command& c : commands)
         if (c.name && std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
