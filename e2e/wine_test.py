@@ -248,12 +248,13 @@ def installer_run(suite):
     users = os.path.join(suite.args.wine, "drive_c", "users")
     wine_env = suite.wine.program_env()
 
-    def ours():
-        """The files and folders of ours in the prefix, and whether the key is there."""
+    def ours(log=True):
+        """The files and folders of ours in the prefix (with the player's log
+        in %TEMP% when `log`), and whether the key is there."""
         found = []
         for root, dirs, files in os.walk(users):
             for name in dirs + files:
-                if name in ("Quorrel", "Quorrel #1.lnk", "debug_pelorn.txt"):
+                if name in ("Quorrel", "Quorrel #1.lnk") or log and name == "debug_pelorn.txt":
                     found.append(os.path.relpath(os.path.join(root, name), users))
         key = subprocess.run(suite.wine.command("reg", "query", UNINSTALL_KEY), env=wine_env,
                              capture_output=True).returncode == 0
@@ -262,8 +263,9 @@ def installer_run(suite):
         x.background()
 
         def installs():
-            if ours() != ([], False):
-                raise Failed(f"before the install the prefix holds {ours()}")
+            # Other runs' players may have left their log.
+            if ours(log=False) != ([], False):
+                raise Failed(f"before the install the prefix holds {ours(log=False)}")
             started = time.monotonic()
             run(suite.wine.command(suite.args.installer, "/S"), env=wine_env)
             took = time.monotonic() - started
