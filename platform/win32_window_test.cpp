@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,57 @@ TEST(Win32Window, AFatalProblemIsShownInAnErrorBox) {
     watcher.join();
     EXPECT_EQ(shown, "quorrel: cannot open a window on the display: the window cannot be created");
     EXPECT_EQ(said, "quorrel: cannot open a window on the display: the window cannot be created\n");
+}
+
+// The last pointer position the procedure saw, in skin pixels.
+int seenX = -1, seenY = -1;
+int32_t notesPointer(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_MOUSEMOVE) {
+        seenX = pointParamX(lParam);
+        seenY = pointParamY(lParam);
+        return 0;
+    }
+    return platform::defaultWindowProc(window, message, wParam, lParam);
+}
+
+// Moved to a monitor of another density, the window is shown at that
+// monitor's scale where the system suggests, shape included, and the
+// procedure goes on seeing skin pixels.
+TEST(Win32Window, AChangeOfDpiRescalesTheWindowInPlace) {
+    ASSERT_EQ(std::getenv("QUORREL_SCALE"), nullptr);
+    WindowHandle window = platform::createPopupWindow("Dpi test", 10, 10, 40, 30, notesPointer, nullptr, 1);
+    ASSERT_NE(window, nullptr);
+    const HWND hwnd = platform::win32::recordOf(window)->hwnd;
+    // A shape of the left half: the region covers it at every scale.
+    std::vector<uint8_t> inside(40 * 30, 0);
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 20; x++) inside[y * 40 + x] = 1;
+    platform::setWindowShape(window, inside.data(), 40, 30);
+    const struct {
+        int dpi;
+        int scale;
+    } changes[] = {{192, 2}, {288, 3}, {96, 1}, {144, 2}};
+    for (const auto& c : changes) {
+        RECT suggested = {100 + c.dpi, 50, 100 + c.dpi + 40 * c.scale, 50 + 30 * c.scale};
+        SendMessageA(hwnd, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT now;
+        ASSERT_TRUE(GetWindowRect(hwnd, &now));
+        EXPECT_EQ(now.left, suggested.left) << c.dpi;
+        EXPECT_EQ(now.top, suggested.top) << c.dpi;
+        EXPECT_EQ(now.right - now.left, 40 * c.scale) << c.dpi;
+        EXPECT_EQ(now.bottom - now.top, 30 * c.scale) << c.dpi;
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetWindowRgn(hwnd, region), ERROR) << c.dpi;
+        RECT box;
+        GetRgnBox(region, &box);
+        DeleteObject(region);
+        EXPECT_EQ(box.right - box.left, 20 * c.scale) << c.dpi;
+        EXPECT_EQ(box.bottom - box.top, 30 * c.scale) << c.dpi;
+        SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(7 * c.scale + c.scale - 1, 5 * c.scale));
+        EXPECT_EQ(seenX, 7) << c.dpi;
+        EXPECT_EQ(seenY, 5) << c.dpi;
+    }
+    platform::destroyWindow(window);
 }
 
 struct SeenRequest {
