@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "image/png_encoder.h"
 #include "res/icon.h"
 #include "res/icon_files.h"
 
@@ -44,7 +45,18 @@ int main(int argc, char** argv) {
     for (int32_t side : sides) drawn.push_back(drawIcon(side));
     for (size_t i = 0; i < drawn.size(); i++)
         pictures.push_back({IconResource, sides[i], sides[i], 0, 0, drawn[i].data()});
-    bool ok = writeFile(folder + "icon.ico", encodeIconFile(pictures.data(), pictures.size()));
+    std::vector<uint8_t> iconFile = encodeIconFile(pictures.data(), pictures.size());
+    // The large drawn sizes at 32 bits as PNG images, which Windows reads in
+    // icon files from Vista on: a fraction of the bitmaps' size.
+    for (size_t i = 0; i < drawn.size() && !iconFile.empty(); i++) {
+        std::vector<uint8_t> rgba;
+        for (uint32_t pixel : drawn[i])
+            for (int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<uint8_t>(pixel >> shift));
+        const std::vector<uint8_t> png = encodePng(sides[i], sides[i], rgba.data(), PngLayout{});
+        const size_t picture = pictures.size() - drawn.size() + i;
+        if (!png.empty()) iconFile = replaceIconImage(iconFile, 2 * picture, png);
+    }
+    bool ok = writeFile(folder + "icon.ico", iconFile);
     const struct {
         int id;
         const char* file;

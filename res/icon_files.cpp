@@ -1,5 +1,7 @@
 #include "res/icon_files.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 
 namespace {
@@ -157,4 +159,33 @@ std::vector<uint8_t> encodeCursorFile(const PictureResource& picture) {
 
 std::vector<uint8_t> encodeIconFile(const PictureResource* pictures, size_t count) {
     return iconDirectoryFile(pictures, count, 1, {32, 8});
+}
+
+std::vector<uint8_t> replaceIconImage(const std::vector<uint8_t>& file, size_t index,
+                                      const std::vector<uint8_t>& image) {
+    const auto read16 = [&](size_t at) { return static_cast<uint32_t>(file[at] | file[at + 1] << 8); };
+    const auto read32 = [&](size_t at) { return read16(at) | read16(at + 2) << 16; };
+    if (file.size() < 6 || read16(0) != 0 || read16(2) != 1) return {};
+    const size_t count = read16(4);
+    const size_t directory = 6 + 16 * count;
+    if (index >= count || file.size() < directory) return {};
+    std::vector<std::vector<uint8_t>> images;
+    for (size_t i = 0; i < count; i++) {
+        const size_t size = read32(6 + 16 * i + 8), offset = read32(6 + 16 * i + 12);
+        if (offset < directory || offset > file.size() || size > file.size() - offset) return {};
+        images.emplace_back(i == index ? image
+                                       : std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                                                              file.begin() + static_cast<std::ptrdiff_t>(offset + size)));
+    }
+    std::vector<uint8_t> out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(directory));
+    uint32_t offset = static_cast<uint32_t>(directory);
+    for (size_t i = 0; i < count; i++) {
+        std::vector<uint8_t> field;
+        put32(field, static_cast<uint32_t>(images[i].size()));
+        put32(field, offset);
+        std::copy(field.begin(), field.end(), out.begin() + static_cast<std::ptrdiff_t>(6 + 16 * i + 8));
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (const auto& part : images) out.insert(out.end(), part.begin(), part.end());
+    return out;
 }

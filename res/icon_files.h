@@ -20,3 +20,10 @@ std::vector<uint8_t> encodeCursorFile(const PictureResource& picture);
 // picture's own where it has at most 255, else the nearest of a 6-level
 // cube. Empty when a picture has no pixels or an unsupported size.
 std::vector<uint8_t> encodeIconFile(const PictureResource* pictures, size_t count);
+
+// The icon file `file` with the image of its entry `index` replaced by
+// `image` (a PNG file, say, which Windows Vista and later read for an icon's
+// large sizes); the entry keeps its size and bit count, the offsets follow.
+// Empty when `file` is not an icon file or has no such entry.
+std::vector<uint8_t> replaceIconImage(const std::vector<uint8_t>& file, size_t index,
+                                      const std::vector<uint8_t>& image);

@@ -127,6 +127,34 @@ TEST(IconFile, ManyColoursAt8BitsTakeTheNearestOfACube) {
     EXPECT_LE(worst, 26);  // half of the cube's step of 51
 }
 
+TEST(IconFile, AnImageCanBeReplacedWithTheOffsetsFollowing) {
+    constexpr uint32_t one[] = {0xFF102030};
+    const PictureResource pictures[] = {small, {1, 1, 1, 0, 0, one}};
+    const std::vector<uint8_t> file = encodeIconFile(pictures, 2);
+    const std::vector<uint8_t> image = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    const std::vector<uint8_t> replaced = replaceIconImage(file, 2, image);
+    ASSERT_EQ(replaced.size(), file.size() - read32(file, 6 + 16 * 2 + 8) + image.size());
+    for (size_t i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        // Size and bit count stay; each image is where its entry says.
+        EXPECT_EQ(std::vector<uint8_t>(replaced.begin() + 6 + 16 * i, replaced.begin() + 6 + 16 * i + 8),
+                  std::vector<uint8_t>(file.begin() + 6 + 16 * i, file.begin() + 6 + 16 * i + 8));
+        const size_t size = read32(replaced, 6 + 16 * i + 8), at = read32(replaced, 6 + 16 * i + 12);
+        const std::vector<uint8_t> got(replaced.begin() + at, replaced.begin() + at + size);
+        if (i == 2) {
+            EXPECT_EQ(got, image);
+            continue;
+        }
+        const size_t was = read32(file, 6 + 16 * i + 12);
+        EXPECT_EQ(got, std::vector<uint8_t>(file.begin() + was, file.begin() + was + size));
+    }
+    EXPECT_TRUE(replaceIconImage(file, 4, image).empty());
+    EXPECT_TRUE(replaceIconImage(encodeCursorFile(small), 0, image).empty());
+    std::vector<uint8_t> damaged = file;
+    damaged[6 + 16 * 3 + 8] = 0xFF;  // an image running past the end
+    EXPECT_TRUE(replaceIconImage(damaged, 0, image).empty());
+}
+
 TEST(IconFile, RefusesPicturesItCannotHold) {
     constexpr uint32_t one[] = {0};
     const PictureResource cases[] = {
