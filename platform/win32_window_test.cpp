@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/file_names.h"
 #include "platform/win32_window.h"
 
 namespace {
@@ -119,6 +121,38 @@ TEST(Win32Window, AChangeOfDpiRescalesTheWindowInPlace) {
         EXPECT_EQ(seenY, 5) << c.dpi;
     }
     platform::destroyWindow(window);
+}
+
+// The program's folder named with characters the ANSI code page lacks:
+// this program copied into such a folder and run there, for the test below.
+TEST(Win32Window, DISABLED_ProgramFolderOfTheCopy) {
+    const std::string folder = platform::programFolder();
+    EXPECT_NE(folder.find("Музыка"), std::string::npos) << folder;
+    EXPECT_TRUE(std::filesystem::exists(pathFromUtf8(folder + "copy.exe"))) << folder;
+}
+
+TEST(Win32Window, ProgramFolderNamedOutsideTheAnsiCodePage) {
+    wchar_t self[MAX_PATH + 1] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH + 1), 0u);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / pathFromUtf8("Музыка-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(self, folder / "copy.exe", std::filesystem::copy_options::overwrite_existing);
+    std::wstring command = L"\"" + (folder / "copy.exe").wstring() +
+                           L"\" --gtest_also_run_disabled_tests --gtest_filter=Win32Window.DISABLED_ProgramFolderOfTheCopy";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    EXPECT_EQ(status, 0u) << "the copy's own test failed";
 }
 
 struct SeenRequest {
