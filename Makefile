@@ -50,8 +50,9 @@ sanitize-test: deps
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|corpus'
 
-# Windows, cross-built with mingw-w64: the programs, the data packages and a
-# zip, 64-bit in $(WINDOWS_BUILD), 32-bit in $(WINDOWS32_BUILD). The first
+# Windows, cross-built with mingw-w64: the programs, the data packages, a
+# zip and an installer (NSIS), 64-bit in $(WINDOWS_BUILD), 32-bit in
+# $(WINDOWS32_BUILD). The first
 # build on a machine also builds the libraries into a cache (some minutes).
 windows: build
 	JOBS=$(JOBS) windows/build-windows.sh x86_64-w64-mingw32 $(WINDOWS_BUILD) $(BUILD)

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_names.h"
+
 std::vector<std::string> packageFolders(const std::string& programFolder) {
     // An installed player keeps its packages in PREFIX/share/quorrel beside
     // PREFIX/bin. Without a known program folder only the working folder is
@@ -15,7 +17,7 @@ std::string locatePackage(const char* name, const std::vector<std::string>& fold
     for (const std::string& folder : folders) {
         const std::string path = folder + name;
         std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) return path;
+        if (std::filesystem::is_regular_file(pathFromUtf8(path), error)) return path;
     }
     return folders.empty() ? std::string(name) : folders.front() + name;
 }

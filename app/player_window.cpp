@@ -1,6 +1,6 @@
 #include "app/player_window.h"
 
-#include <cstdio>
+#include <string>
 
 #include "app/player_keys.h"
 #include "platform/platform.h"
@@ -14,7 +14,7 @@ void createSkinWindow(Player& player, int32_t constantAlpha) {
 }
 
 void endWithoutWindow(const char* problem) {
-    std::fprintf(stderr, "quorrel: cannot open a window on the display: %s\n", problem);
-    std::fflush(stderr);
+    const std::string line = std::string("quorrel: cannot open a window on the display: ") + problem;
+    platform::reportFatalProblem(line.c_str(), WindowTitle);
     platform::exitProcess(1);
 }

@@ -379,7 +379,8 @@ TEST_F(StartUp, QuitClosesTheSoundOutputAlsoAfterAFailedLoad) {
 }
 
 // Without a display, or when the window cannot be made, the player says so
-// in one line on standard error and ends with status 1 before any music plays.
+// as a fatal problem (one line on standard error, on Windows an error box
+// too) and ends with status 1 before any music plays.
 TEST_F(StartUp, AWindowThatCannotBeShownEndsStartUpBeforeTheMusic) {
     struct Case {
         const char* displayProblem;
@@ -406,6 +407,9 @@ TEST_F(StartUp, AWindowThatCannotBeShownEndsStartUpBeforeTheMusic) {
         for (const std::string& name : fake::soundCallNames()) calls += (calls.empty() ? "" : " ") + name;
         EXPECT_EQ(calls, c.soundCalls) << c.line;
         EXPECT_TRUE(fake::state().messageBoxes.empty()) << c.line;
+        ASSERT_EQ(fake::state().fatalProblems.size(), 1u) << c.line;
+        EXPECT_EQ(fake::state().fatalProblems[0].text + "\n", c.line);
+        EXPECT_EQ(fake::state().fatalProblems[0].caption, "Quorrel #1");
     }
 }
 
@@ -423,6 +427,8 @@ TEST_F(StartUp, AWindowThatCannotBeMadeAgainEndsThePlayer) {
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "quorrel: cannot open a window on the display: the window cannot be created\n");
+    ASSERT_EQ(fake::state().fatalProblems.size(), 1u);
+    EXPECT_EQ(fake::state().fatalProblems[0].text, "quorrel: cannot open a window on the display: the window cannot be created");
     EXPECT_EQ(status, 1);
 }
 

@@ -7,6 +7,12 @@
 // driver writing to a file, say) still hears the music in real time, and the
 // levels and end syncs the render callback produces follow the clock.
 //
+// When a write fails (the device was unplugged, its driver reset, the system
+// resumed from sleep) the default device is opened anew and the music plays
+// on there. While there is none, nothing is rendered, so the time and the
+// meters stand still, and the feeder looks for one again after a pause of a
+// few seconds, sleeping in between.
+//
 // Stopping ends the rendering, while the blocks already queued play out, as
 // a sound card plays out its buffer: they hold the music up to the stop (or
 // up to a tune's end, whose sync fires as its last block is made). Holding
@@ -28,6 +34,7 @@
 
 #include "audio/output_rest.h"
 #include "audio/sound_output.h"
+#include "audio/win32_wave_device.h"
 
 namespace {
 
@@ -45,8 +52,10 @@ struct Block {
 }  // namespace
 
 struct SoundOutput {
+    const WaveDevice* wave = nullptr;
     HWAVEOUT device = nullptr;
     HANDLE blockDone = nullptr;  // set by winmm whenever a block finishes
+    uint32_t rate = 0;
     OutputRender render = nullptr;
     void* context = nullptr;
     Clock::duration blockTime{};
@@ -77,6 +86,56 @@ Block* freeBlock(SoundOutput& output) {
     return nullptr;
 }
 
+// Closes the device, if one is open, once the blocks are back from it.
+void closeDevice(SoundOutput& output) {
+    if (!output.device) return;
+    output.wave->reset(output.device);
+    for (Block& block : output.blocks)
+        if (block.header.dwFlags & WHDR_PREPARED)
+            output.wave->unprepare(output.device, &block.header, sizeof(WAVEHDR));
+    output.wave->close(output.device);
+    output.device = nullptr;
+}
+
+// Opens the default device, paused, with the blocks prepared on it; false
+// (holding no device) when it cannot.
+bool openDevice(SoundOutput& output) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = output.rate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = output.rate * 4;
+    if (output.wave->open(&output.device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(output.blockDone), 0,
+                          CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        output.device = nullptr;
+        return false;
+    }
+    output.wave->pause(output.device);
+    for (Block& block : output.blocks) {
+        block.header = WAVEHDR{};
+        block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
+        block.header.dwBufferLength = static_cast<DWORD>(BlockFrames * 2 * sizeof(int16_t));
+        if (output.wave->prepare(output.device, &block.header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+            closeDevice(output);
+            return false;
+        }
+    }
+    return true;
+}
+
+// After a failed write: the default device anew, looked for again after each
+// pause until one opens or the output closes; started if the output runs.
+void reopenDevice(SoundOutput& output, std::unique_lock<std::mutex>& lock) {
+    closeDevice(output);
+    while (!output.quit && !openDevice(output))
+        output.wake.wait_for(lock, std::chrono::milliseconds(output.wave->retryMilliseconds),
+                             [&] { return output.quit; });
+    if (output.device && output.running) output.wave->restart(output.device);
+    output.queuedUntil = Clock::now();
+}
+
 void feed(SoundOutput* feeding) {
     SoundOutput& output = *feeding;
     std::unique_lock<std::mutex> lock(output.mutex);
@@ -102,9 +161,14 @@ void feed(SoundOutput* feeding) {
         lock.unlock();
         renderOrRest(output.rest, output.render, output.context, block->samples.data(), BlockFrames,
                      output.restAfterFrames);
-        waveOutWrite(output.device, &block->header, sizeof(WAVEHDR));
+        const MMRESULT written = output.wave->write(output.device, &block->header, sizeof(WAVEHDR));
         lock.lock();
         output.rendering = false;
+        if (written != MMSYSERR_NOERROR) {
+            output.wake.notify_all();
+            reopenDevice(output, lock);
+            continue;
+        }
         output.queuedUntil = std::max(output.queuedUntil, now) + output.blockTime;
         output.wake.notify_all();
     }
@@ -112,55 +176,36 @@ void feed(SoundOutput* feeding) {
 
 // Closes the device and the event, then frees the record.
 void releaseDevice(SoundOutput* output) {
-    if (output->device) {
-        waveOutReset(output->device);
-        for (Block& block : output->blocks)
-            if (block.header.dwFlags & WHDR_PREPARED)
-                waveOutUnprepareHeader(output->device, &block.header, sizeof(WAVEHDR));
-        waveOutClose(output->device);
-    }
+    closeDevice(*output);
     if (output->blockDone) CloseHandle(output->blockDone);
     delete output;
 }
 
 }  // namespace
 
+const WaveDevice& systemWaveDevice() {
+    static const WaveDevice device = {waveOutGetNumDevs, waveOutOpen, waveOutPrepareHeader,
+                                      waveOutUnprepareHeader, waveOutWrite, waveOutPause,
+                                      waveOutRestart, waveOutReset, waveOutClose, 3000};
+    return device;
+}
+
 SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
+    return openOutputOn(systemWaveDevice(), rate, render, context);
+}
+
+SoundOutput* openOutputOn(const WaveDevice& wave, uint32_t rate, OutputRender render, void* context) {
     if (rate == 0) return nullptr;
-    if (waveOutGetNumDevs() == 0) return nullptr;
+    if (wave.count() == 0) return nullptr;
 
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = rate * 4;
     auto* output = new SoundOutput;
+    output->wave = &wave;
+    output->rate = rate;
+    for (Block& block : output->blocks) block.samples.assign(BlockFrames * 2, 0);
     output->blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!output->blockDone) {
+    if (!output->blockDone || !openDevice(*output)) {
         releaseDevice(output);
         return nullptr;
-    }
-    if (waveOutOpen(&output->device, WAVE_MAPPER, &format,
-                    reinterpret_cast<DWORD_PTR>(output->blockDone), 0,
-                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
-        output->device = nullptr;
-        releaseDevice(output);
-        return nullptr;
-    }
-    waveOutPause(output->device);
-
-    for (Block& block : output->blocks) {
-        block.samples.assign(BlockFrames * 2, 0);
-        block.header = WAVEHDR{};
-        block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
-        block.header.dwBufferLength = static_cast<DWORD>(BlockFrames * 2 * sizeof(int16_t));
-        if (waveOutPrepareHeader(output->device, &block.header, sizeof(WAVEHDR)) !=
-            MMSYSERR_NOERROR) {
-            releaseDevice(output);
-            return nullptr;
-        }
     }
 
     output->render = render;
@@ -180,22 +225,21 @@ void setOutputRunning(SoundOutput* output, bool running) {
     // A resting feeder is inside the render: let go first, as the wait below
     // waits for the render to end.
     holdOffRest(output->rest, true);
-    bool changed = false;
     {
         std::unique_lock<std::mutex> lock(output->mutex);
         if (running != output->running) {
-            changed = true;
             output->running = running;
             // A block being rendered belongs to the time before the stop (unless
             // the render callback itself stops the output, from an end sync).
             if (!running && std::this_thread::get_id() != output->feeder.get_id())
                 output->wake.wait(lock, [&] { return !output->rendering; });
+            // The device is opened paused; once started it stays started. The
+            // feeder replaces a device that failed under this lock.
+            if (running && output->device) output->wave->restart(output->device);
             output->wake.notify_all();
         }
     }
     holdOffRest(output->rest, false);
-    // The device is opened paused; once started it stays started.
-    if (changed && running) waveOutRestart(output->device);
 }
 
 void wakeOutput(SoundOutput* output) {

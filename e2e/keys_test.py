@@ -20,10 +20,7 @@ def keys_run(suite):
     Escape."""
     x = suite.x_server()
     try:
-        player, _ = suite.start_player(x, suite.player_folder("keys"), "keys")
-        w = x.wait_window("Quorrel #1", player)
-        win = x.geometry(w[0])[:2]
-        suite.wait_title(x, win, 0)
+        player, w, win = suite.start_and_see(x, "keys")
 
         def key(name):
             x.x("xdotool", "key", "--window", w[0], name)

@@ -20,12 +20,18 @@ def scale_run(suite):
     """At scale 2 (QUORREL_SCALE) the window is twice the skin's size,
     shows the skin enlarged by whole pixels, and every control does what
     it does at scale 1."""
-    scale = 2
-    x = XServer(suite.workdir)
+    scaled_run(suite, "scale", 2, {"QUORREL_SCALE": "2"})
+
+
+def scaled_run(suite, name, scale, env_extra):
+    """The player started with `env_extra` in the folder `name` shows its
+    window `scale` times the skin's size, centred, every skin pixel a square
+    of scale × scale screen pixels, and its controls, a drag and the close
+    button act as at scale 1."""
+    x = suite.x_server()
     try:
         x.background()
-        player, capture = suite.start_player(x, suite.player_folder("scale"), "scale",
-                                             {"QUORREL_SCALE": str(scale)})
+        player, capture = suite.start_player(x, suite.player_folder(name), name, env_extra)
         state = {}
 
         def size():

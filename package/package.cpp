@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file_names.h"
 #include "platform/platform.h"
 
 namespace {
 
 // Reads a whole file into a new block; false (holding nothing) on failure.
 bool readWholeFile(const char* path, uint8_t** data, uint32_t* size) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = openFile(path, "rb");
     if (file == nullptr) return false;
     bool ok = false;
     long length = -1;

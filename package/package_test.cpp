@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "base/file_names.h"
 #include "testkit/test_fixtures.h"
 #include "testkit/fake_platform.h"
 #include "testkit/scratch_folder.h"
@@ -141,6 +142,27 @@ TEST_F(PackageTest, ArchiveFromAFile) {
 // one byte short of 4 GiB), not only those below 2 GiB.
 static_assert(std::numeric_limits<decltype(Package::archiveSize)>::max() >= int64_t(UINT32_MAX) - 1);
 static_assert(std::numeric_limits<decltype(Package::archiveSize)>::min() < 0);
+
+// Names are UTF-8, also with characters the system's ANSI code page lacks
+// (Windows reads narrow names in it): an archive and a folder package in a
+// folder named in Cyrillic.
+TEST_F(PackageTest, NamesOutsideTheAnsiCodePageOpen) {
+    const fs::path folder = scratch.path / pathFromUtf8("Музыка");
+    fs::create_directory(folder);
+    const Bytes archive = sampleArchive();
+    std::ofstream(folder / "artwork.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    std::ofstream(folder / "base.png", std::ios::binary) << "loose picture";
+
+    Package p;
+    ASSERT_TRUE(p.open(PackageArchive, utf8FromPath(folder / "artwork.dat").c_str(), "Tr4ck3r#Nite"));
+    ASSERT_TRUE(p.file.load("base.png"));
+    EXPECT_EQ(loaded(p.file), BytesOf("base picture"));
+    ASSERT_TRUE(p.open(PackageDirectory, (utf8FromPath(folder) + "/").c_str()));
+    ASSERT_TRUE(p.file.load("base.png"));
+    EXPECT_EQ(loaded(p.file), BytesOf("loose picture"));
+    p.close();
+}
 
 TEST_F(PackageTest, ArchiveWithoutPasswordFailsEncipheredEntries) {
     write("tunes.rar", sampleArchive());

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 #include "platform/linux_media_controls.h"
 #include "platform/linux_window.h"
 

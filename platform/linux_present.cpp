@@ -26,7 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 #include "platform/linux_frame_damage.h"
 #include "platform/linux_window.h"
 

@@ -3,7 +3,7 @@
 // in data_resources.cpp.
 #include <SDL.h>
 
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 #include "platform/linux_window.h"
 #include "res/resources.h"
 

@@ -1,6 +1,6 @@
 #include "platform/linux_sdl_messages.h"
 
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 #include "platform/linux_window.h"
 #include "platform/shape_runs.h"
 

@@ -14,6 +14,11 @@ void showMessageBox(const char* text, const char* caption, MessageBoxKind kind) 
         std::fprintf(stderr, "%s: %s\n", caption, text);  // no display: say it on the console
 }
 
+void reportFatalProblem(const char* line, const char*) {
+    std::fprintf(stderr, "%s\n", line ? line : "");
+    std::fflush(stderr);
+}
+
 void setScreenSaverEnabled(bool enabled) {
     if (!linux_layer::videoReady()) return;
     if (enabled) SDL_EnableScreenSaver();

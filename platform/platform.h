@@ -158,13 +158,20 @@ void setCursor(CursorHandle cursor);
 enum class MessageBoxKind { Ok, Error };
 // Shows a blocking message box with an OK button and returns when it is dismissed.
 void showMessageBox(const char* text, const char* caption, MessageBoxKind kind);
+// Says why the program ends before it could show its window: `line` (no
+// line ending) goes to standard error; on Windows also into an error box
+// with `caption`, since a program started from the desktop has no console.
+void reportFatalProblem(const char* line, const char* caption);
 
 void setScreenSaverEnabled(bool enabled);
 
 // --- Media controls ------------------------------------------------------------------
 // The desktop's media player interface: on Linux MPRIS 2 on the session bus,
 // served by pumpMessages without blocking; where there is none (no session
-// bus, or Windows) startMediaControls answers false and the rest do nothing.
+// bus) startMediaControls answers false and the rest do nothing. On Windows
+// the keyboard's media keys (system-wide hot keys where free, else while the
+// window is active) and WM_APPCOMMAND make the requests; the volume keys
+// step the volume last published.
 
 enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit };
 // Called from inside pumpMessages; `volume` only for SetVolume: a number (a

@@ -19,7 +19,11 @@ bool openDisplay(const char** problem) {
     return true;
 }
 
-ScreenSize screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+// The primary screen, in skin pixels at its scale.
+ScreenSize screenSize() {
+    const int32_t scale = win32::scaleAt(POINT{0, 0});
+    return {GetSystemMetrics(SM_CXSCREEN) / scale, GetSystemMetrics(SM_CYSCREEN) / scale};
+}
 
 int32_t displayBits() {
     HDC screen = GetDC(nullptr);

@@ -1,9 +1,25 @@
 // Message routing: the window class's procedure hands the real WM_* messages
-// to the window's own procedure; sending, the pump of the window's waiting
-// messages, and the wait for them while the window cannot be seen.
+// to the window's own procedure, pointer positions in skin pixels; sending,
+// the pump of the window's waiting messages, and the wait for them while the
+// window cannot be seen. A change of the monitor's DPI is served here: the
+// window is shown at the new scale where the system suggests, and the player
+// goes on drawing skin pixels.
 #include "platform/win32_window.h"
 
+#include "platform/display_scale.h"
+
 namespace platform {
+
+namespace {
+
+constexpr UINT DpiChangedMessage = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
+
+bool pointerMessage(UINT message) {
+    return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+           message == WM_RBUTTONDOWN;
+}
+
+}  // namespace
 
 namespace win32 {
 
@@ -22,6 +38,17 @@ LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_NCDESTROY) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     if (!window || !window->proc) return DefWindowProcA(hwnd, message, wParam, lParam);
 
+    if ((message == WM_HOTKEY || message == WM_APPCOMMAND) && serveMediaMessage(message, wParam, lParam))
+        return message == WM_APPCOMMAND ? TRUE : 0;
+    if (message == DpiChangedMessage) {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        const int32_t scale = scaleForDpi(HIWORD(wParam));
+        if (scale != window->scale && suggested) rescaleWindow(window, scale, suggested->left, suggested->top);
+        return 0;
+    }
+    if (pointerMessage(message) && window->scale > 1)
+        lParam = makePointParam(toSkinPixels(pointParamX(lParam), window->scale),
+                                toSkinPixels(pointParamY(lParam), window->scale));
     if (message == WM_LBUTTONDOWN) {
         // The window move anchors at the press, so a drag moves the window by
         // the whole distance the pointer travelled from there.
@@ -34,6 +61,10 @@ LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     // The procedure may have destroyed the window (Escape, a close request):
     // the record is looked up again rather than used.
     window = windowOf(hwnd);
+    // A paint is done once the procedure has had it, painted or not (the
+    // layered path shows its frames without one); a window left invalid
+    // would have WM_PAINT delivered again at every pump.
+    if (message == WM_PAINT && window) ValidateRect(hwnd, nullptr);
     if (window && window->defaultKnown && static_cast<int32_t>(window->defaultResult) == result)
         return window->defaultResult;
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && window && GetFocus() != hwnd) {

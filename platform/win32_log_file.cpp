@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "base/file_names.h"
+
 namespace platform {
 
 namespace {
@@ -56,10 +58,10 @@ PSECURITY_DESCRIPTOR userOnly(std::vector<uint8_t>& user) {
 }  // namespace
 
 std::string temporaryFolder() {
-    char folder[MAX_PATH + 1];
-    const DWORD n = GetTempPathA(sizeof folder, folder);
-    if (n == 0 || n >= sizeof folder) return ".\\";
-    return std::string(folder, n);
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH) return ".\\";
+    return utf8FromPath(std::wstring(folder, n));
 }
 
 LogFile openLogFile(const char* path, bool create) {
@@ -76,7 +78,7 @@ LogFile openLogFile(const char* path, bool create) {
                          FILE_READ_ATTRIBUTES;
     // The reparse point itself is opened, not what it points to, so a link
     // planted in the folder is recognised below rather than followed.
-    HANDLE file = CreateFileA(path, access, FILE_SHARE_READ, &attributes,
+    HANDLE file = CreateFileW(pathFromUtf8(path).c_str(), access, FILE_SHARE_READ, &attributes,
                               OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     LocalFree(ownerOnly);

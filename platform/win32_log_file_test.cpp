@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_names.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,6 +72,26 @@ TEST_F(LogFileWin32Test, RefusesWhatIsNotAPlainFileWithOneName) {
     EXPECT_EQ(platform::openLogFile(folder.c_str(), true), platform::noLogFile);
     EXPECT_EQ(platform::openLogFile((dir / "missing" / "log.txt").string().c_str(), true),
               platform::noLogFile);
+}
+
+// Names are UTF-8, whatever the ANSI code page lacks: the folder of a user
+// named in Cyrillic, say.
+TEST_F(LogFileWin32Test, TakesNamesOutsideTheAnsiCodePage) {
+    const fs::path folder = dir / pathFromUtf8("Музыка");
+    fs::create_directory(folder);
+    path = utf8FromPath(folder / "debug_pelorn.txt");
+    write(true, "entry\n");
+    std::ifstream in(folder / "debug_pelorn.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), "entry\r\n");
+
+    wchar_t saved[MAX_PATH + 1] = {};
+    const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1);
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+    const std::string temporary = platform::temporaryFolder();
+    SetEnvironmentVariableW(L"TMP", savedLength ? saved : nullptr);
+    EXPECT_EQ(temporary, utf8FromPath(folder) + "\\");
 }
 
 TEST(TemporaryFolder, IsTheSystemsFolderEndingInASeparator) {

@@ -1,7 +1,12 @@
 // Showing frames: the layered path hands a device bitmap of the frame to
 // UpdateLayeredWindow (looked up by name in USER32); the region path copies
-// the frame 1:1 with StretchDIBits.
+// the frame with StretchDIBits. Either shows each pixel as a square of
+// scale × scale screen pixels.
 #include "platform/win32_window.h"
+
+#include <algorithm>
+
+#include "platform/display_scale.h"
 
 namespace platform {
 
@@ -24,6 +29,23 @@ void describeFrame(FrameBitmapInfo* info, int32_t width, int32_t height) {
 }  // namespace win32
 
 namespace {
+
+// The frame as the screen shows it: the frame itself at scale 1, else each
+// pixel repeated into the window's enlarged frame.
+const uint32_t* framePixels(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height) {
+    const int32_t scale = window->scale;
+    if (scale == 1) return pixels;
+    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(scale);
+    window->enlarged.resize(row * static_cast<size_t>(height) * static_cast<size_t>(scale));
+    uint32_t* target = window->enlarged.data();
+    for (int32_t y = 0; y < height; y++) {
+        enlargeRow(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), width, scale, target,
+                   [](uint32_t pixel) { return pixel; });
+        for (int32_t k = 1; k < scale; k++) std::copy(target, target + row, target + row * static_cast<size_t>(k));
+        target += row * static_cast<size_t>(scale);
+    }
+    return window->enlarged.data();
+}
 
 using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF,
                                             BLENDFUNCTION*, DWORD);
@@ -49,11 +71,14 @@ void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, 
     PlatformWindow* window = win32::recordOf(handle);
     UpdateLayeredWindowFn update = updateLayeredWindowOperation();
     if (!window || !update || !pixels || width <= 0 || height <= 0) return;
+    const uint32_t* shown = framePixels(window, pixels, width, height);
+    width *= window->scale;
+    height *= window->scale;
     FrameBitmapInfo info;
     win32::describeFrame(&info, width, height);
     // A device bitmap holding the frame, alpha bytes included, lives only for
     // this call.
-    HBITMAP bitmap = CreateDIBitmap(window->windowDc, &info.header, CBM_INIT, pixels,
+    HBITMAP bitmap = CreateDIBitmap(window->windowDc, &info.header, CBM_INIT, shown,
                                     reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     if (!bitmap) return;
     HGDIOBJ previous = SelectObject(window->memoryDc, bitmap);
@@ -70,9 +95,12 @@ void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, 
 void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height) {
     PlatformWindow* window = win32::recordOf(handle);
     if (!window || !pixels || width <= 0 || height <= 0) return;
+    const uint32_t* shown = framePixels(window, pixels, width, height);
+    width *= window->scale;
+    height *= window->scale;
     FrameBitmapInfo info;
     win32::describeFrame(&info, width, height);
-    StretchDIBits(window->windowDc, 0, 0, width, height, 0, 0, width, height, pixels,
+    StretchDIBits(window->windowDc, 0, 0, width, height, 0, 0, width, height, shown,
                   reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
     ValidateRect(window->hwnd, nullptr);
 }

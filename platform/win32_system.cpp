@@ -1,11 +1,20 @@
 // Message boxes, the screen saver, time and ending the process.
 #include "platform/win32_window.h"
 
+#include <cstdio>
+
 namespace platform {
 
 void showMessageBox(const char* text, const char* caption, MessageBoxKind kind) {
     UINT icon = kind == MessageBoxKind::Error ? MB_ICONERROR : MB_ICONINFORMATION;
     MessageBoxA(nullptr, text ? text : "", caption ? caption : "", MB_OK | icon);
+}
+
+void reportFatalProblem(const char* line, const char* caption) {
+    std::fprintf(stderr, "%s\n", line ? line : "");
+    std::fflush(stderr);
+    // Started from the desktop, the program has no console to show the line.
+    MessageBoxA(nullptr, line ? line : "", caption ? caption : "", MB_OK | MB_ICONERROR);
 }
 
 // For the running session only: the user's profile is not written.

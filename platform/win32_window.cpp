@@ -1,6 +1,7 @@
 // Making, showing and destroying the window: the window class and the
 // borderless popup named like it, with the program's icon, and the device
-// contexts that painting uses.
+// contexts that painting uses. Sizes and places are in skin pixels, shown at
+// the display scale.
 #include "platform/win32_window.h"
 
 namespace platform {
@@ -23,15 +24,20 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     windowClass.lpszClassName = name;
     RegisterClassA(&windowClass);
 
-    RECT outer = {0, 0, width, height};
+    // The scale of the primary monitor, whose size screenSize gives.
+    const int32_t scale = win32::scaleAt(POINT{0, 0});
+    RECT outer = {0, 0, width * scale, height * scale};
     AdjustWindowRect(&outer, WS_POPUP, FALSE);
 
     auto* window = new PlatformWindow;
     window->proc = proc;
     window->context = context;
+    window->scale = scale;
+    window->width = width;
+    window->height = height;
     // The record reaches the class procedure with WM_NCCREATE, so messages
     // sent during creation already find it.
-    HWND hwnd = CreateWindowExA(0, name, name, WS_POPUP, left, top, outer.right - outer.left,
+    HWND hwnd = CreateWindowExA(0, name, name, WS_POPUP, left * scale, top * scale, outer.right - outer.left,
                                 outer.bottom - outer.top, nullptr, nullptr, instance, window);
     if (!hwnd) {
         delete window;
@@ -40,8 +46,24 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
     window->hwnd = hwnd;
     window->windowDc = GetDC(hwnd);
     window->memoryDc = CreateCompatibleDC(window->windowDc);
+    win32::attachMediaKeys(hwnd);
+    // A window placed on another monitor takes that monitor's scale.
+    const int32_t actual = win32::scaleOf(hwnd);
+    if (actual != scale) win32::rescaleWindow(window, actual, left * scale, top * scale);
     return reinterpret_cast<WindowHandle>(window);
 }
+
+namespace win32 {
+
+void rescaleWindow(PlatformWindow* window, int32_t scale, int32_t left, int32_t top) {
+    window->scale = scale;
+    window->enlarged.clear();
+    SetWindowPos(window->hwnd, nullptr, left, top, window->width * scale, window->height * scale,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    applyShape(window);
+}
+
+}  // namespace win32
 
 void* windowContext(WindowHandle handle) {
     PlatformWindow* window = win32::recordOf(handle);
@@ -56,6 +78,7 @@ void destroyWindow(WindowHandle handle) {
     ReleaseDC(hwnd, window->windowDc);
     window->memoryDc = nullptr;
     window->windowDc = nullptr;
+    win32::detachMediaKeys(hwnd);
     // Messages sent while the window goes (deactivation among them) still
     // reach the procedure; WM_NCDESTROY unhooks the record.
     DestroyWindow(hwnd);

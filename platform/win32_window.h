@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 // The frame description handed to CreateDIBitmap and StretchDIBits: 32 bits
 // per pixel with explicit masks, so 0xAARRGGBB words in rows top-down are
 // described exactly.
@@ -29,6 +31,15 @@ struct PlatformWindow {
     // wider on 64-bit Windows.
     bool defaultKnown = false;
     LRESULT defaultResult = 0;
+    // Skin pixels are shown as squares of scale × scale screen pixels; the
+    // player sees sizes and pointer positions in skin pixels.
+    int32_t scale = 1;
+    int32_t width = 0;   // the client size in skin pixels
+    int32_t height = 0;
+    std::vector<uint32_t> enlarged;  // the frame at the scale, when above 1
+    std::vector<uint8_t> shape;      // the shape last set, in skin pixels; empty for none
+    int32_t shapeWidth = 0;
+    int32_t shapeHeight = 0;
 };
 
 namespace platform::win32 {
@@ -55,5 +66,28 @@ void describeFrame(FrameBitmapInfo* info, int32_t width, int32_t height);
 
 // An operation of USER32 looked up by name; null when the system lacks it.
 FARPROC user32Operation(const char* name);
+
+// The display scale (platform/display_scale.h) for a screen of `dpi` dots
+// per inch, QUORREL_SCALE overriding it; of the monitor at a point of the
+// screen; of the monitor a window is on. The DPI is the monitor's where the
+// system tells it (GetDpiForWindow, GetDpiForMonitor, looked up at run
+// time), else the system's.
+int32_t scaleForDpi(uint32_t dpi);
+int32_t scaleAt(POINT point);
+int32_t scaleOf(HWND hwnd);
+
+// The media keys (win32_media_controls.cpp): hot keys registered for the
+// player's window while it exists and the media controls are started; a
+// WM_HOTKEY or WM_APPCOMMAND message served, true when it was one of ours.
+void attachMediaKeys(HWND hwnd);
+void detachMediaKeys(HWND hwnd);
+bool serveMediaMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sets the window region from the shape kept in the record, at its scale.
+void applyShape(PlatformWindow* window);
+
+// Shows the window at `scale`, its top left corner at `left`, `top` (screen
+// pixels): size, shape and the next frame follow.
+void rescaleWindow(PlatformWindow* window, int32_t scale, int32_t left, int32_t top);
 
 }  // namespace platform::win32

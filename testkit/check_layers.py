@@ -24,7 +24,7 @@ LAYERS = {
     "platform": {"base", "res"},
     "archive": {"base"},
     "packer": {"archive", "base"},
-    "package": {"archive", "platform"},
+    "package": {"archive", "platform", "base"},
     "image": {"package", "archive"},
     "audio": {"platform"},
     "window": {"image", "package", "archive", "platform", "res"},

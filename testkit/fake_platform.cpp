@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 namespace fake {
@@ -204,6 +205,13 @@ void setCursor(CursorHandle cursor) {
 void showMessageBox(const char* text, const char* caption, MessageBoxKind kind) {
     state().calls.push_back("showMessageBox");
     state().messageBoxes.push_back({text ? text : "", caption ? caption : "", kind});
+}
+
+void reportFatalProblem(const char* line, const char* caption) {
+    state().calls.push_back("reportFatalProblem");
+    state().fatalProblems.push_back({line ? line : "", caption ? caption : "", MessageBoxKind::Error});
+    std::fprintf(stderr, "%s\n", line ? line : "");
+    std::fflush(stderr);
 }
 
 void setScreenSaverEnabled(bool enabled) {

@@ -76,6 +76,7 @@ struct PlatformState {
     std::vector<int> cursorsLoaded;                 // resource ids
     int currentCursor = 0;                          // resource id of the cursor set last, 0 none
     std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<MessageBoxRecord> fatalProblems;     // reportFatalProblem's lines and captions
     bool screenSaverEnabled = true;
     uint32_t ticks = 0;
     uint32_t sleptMilliseconds = 0;

@@ -1,4 +1,5 @@
 #include "tools/archive_commands.h"
+#include "tools/pack.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "archive/unpack.h"
+#include "base/file_names.h"
 #include "packer/archive_writer.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/test_fixtures.h"
@@ -98,6 +100,30 @@ TEST_F(ArchiveCommandsTest, ExtractWithoutANameWritesEveryEntryIntoTheFolder) {
     EXPECT_EQ(readFile(folder / "a.txt"), text);
     EXPECT_EQ(readFile(folder / "docs" / "big.txt"), big);
     EXPECT_NE(out.find("docs/big.txt"), std::string::npos) << out;
+}
+
+// Names are UTF-8, also with characters the system's ANSI code page lacks:
+// archives read, extracted and packed in folders named in Cyrillic.
+TEST_F(ArchiveCommandsTest, NamesOutsideTheAnsiCodePage) {
+    const fs::path folder = dir / pathFromUtf8("Музыка");
+    fs::create_directory(folder);
+    fs::rename(writeArchive("plain.rar", ""), folder / "plain.rar");
+    const std::string archive = utf8FromPath(folder / "plain.rar");
+    std::string out;
+    ASSERT_EQ(run(runArchiveList, {"list", archive}, &out), 0) << out;
+    EXPECT_NE(out.find("a.txt"), std::string::npos) << out;
+
+    const fs::path into = folder / pathFromUtf8("вывод");
+    ASSERT_EQ(run(runArchiveExtract, {"extract", archive, "-o", utf8FromPath(into)}, &out), 0) << out;
+    EXPECT_EQ(readFile(into / "docs" / "big.txt"), big);
+    const fs::path one = folder / pathFromUtf8("файл.txt");
+    ASSERT_EQ(run(runArchiveExtract, {"extract", archive, "a.txt", "-o", utf8FromPath(one)}, &out), 0);
+    EXPECT_EQ(readFile(one), text);
+
+    const std::string packed = utf8FromPath(folder / pathFromUtf8("снова.rar"));
+    ASSERT_EQ(run(RunPack, {"pack", packed, "a.txt", "--base", utf8FromPath(into)}, &out), 0);
+    ASSERT_EQ(run(runArchiveList, {"list", packed}, &out), 0);
+    EXPECT_NE(out.find("a.txt\t" + std::to_string(text.size())), std::string::npos) << out;
 }
 
 TEST_F(ArchiveCommandsTest, ExtractRefusesNamesOutsideTheFolderAndGoesOnAfterFailures) {

@@ -8,6 +8,7 @@
 
 #include "archive/listing.h"
 #include "archive/rar_format.h"
+#include "base/file_names.h"
 #include "tools/archive_commands.h"
 #include "tools/archive_input.h"
 #include "tools/entry_path.h"
@@ -53,7 +54,7 @@ int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char
         [&](uint32_t, const uint8_t* data, uint32_t size) {
             extracted = true;
             if (!outputPath) clearBeforeOutput(progress);
-            FILE* out = outputPath ? std::fopen(outputPath, "wb") : stdout;
+            FILE* out = outputPath ? openFile(outputPath, "wb") : stdout;
             written = out != nullptr && std::fwrite(data, 1, size, out) == size;
             if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
         },

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "archive/archive_walk.h"
+#include "base/file_names.h"
 #include "tools/command_line.h"
 
 std::string readArchiveArguments(int argc, char** argv, unsigned options, ArchiveArguments* arguments) {
@@ -39,7 +40,7 @@ std::string readPassword(const char* passwordFile, std::string* password) {
         if (const char* env = std::getenv("QUORREL_PASSWORD")) *password = env;
         return "";
     }
-    std::ifstream in(passwordFile, std::ios::binary);
+    std::ifstream in(pathFromUtf8(passwordFile), std::ios::binary);
     if (!in) return std::string("cannot read the password file '") + passwordFile + "'";
     std::getline(in, *password);
     if (!password->empty() && password->back() == '\r') password->pop_back();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/file_names.h"
 #include "tools/output_folder_shared.h"
 #include "tools/printable_name.h"
 
@@ -25,7 +26,7 @@ bool openOutputFolder(OutputFolder& folder, const std::string& path, bool force)
     folder.path = path;
     folder.force = force;
     std::error_code error;
-    std::filesystem::create_directories(path, error);
+    std::filesystem::create_directories(pathFromUtf8(path), error);
     const std::string reason = openFolderHandle(folder);
     if (reason.empty()) return true;
     std::fprintf(stderr, "quorrel-tool: cannot open the folder '%s': %s\n", printableName(path).c_str(),

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/file_names.h"
 #include "tools/archive_input.h"
 #include "tools/command_line.h"
 #include "tools/progress.h"
@@ -143,9 +144,9 @@ bool ParseMtime(const std::string& text, uint32_t* dosTime) {
 }
 
 std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries) {
-    const fs::path base(command.base);
+    const fs::path base = pathFromUtf8(command.base);
     for (const std::string& file : command.files) {
-        const fs::path name = fs::path(file).lexically_normal();
+        const fs::path name = pathFromUtf8(file).lexically_normal();
         if (!SafeName(name)) return "'" + file + "' must be a path inside the base folder";
         const fs::path path = base / name;
         std::error_code error;
@@ -156,18 +157,19 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
                 // Normal again, so that a folder given as "." adds no "." part.
                 if (it->is_regular_file())
                     names.push_back((name / it->path().lexically_relative(path)).lexically_normal());
-            if (error) return "cannot list " + path.string() + ": " + error.message();
+            if (error) return "cannot list " + utf8FromPath(path) + ": " + error.message();
             std::sort(names.begin(), names.end());
         } else {
             names.push_back(name);
         }
         for (const fs::path& n : names) {
             PackEntry e;
-            e.name = StoredName(n.generic_string());
+            const std::u8string generic = n.generic_u8string();
+            e.name = StoredName(std::string(generic.begin(), generic.end()));
             if (e.name.size() > rar::MaxNameSize)
                 return "the name " + e.name + " is longer than " + std::to_string(rar::MaxNameSize) + " bytes";
-            if (!ReadFile(base / n, e.data)) return "cannot read " + (base / n).string();
-            if (e.data.size() > 0xFFFFFFFFu) return (base / n).string() + " is too large (4 GB or more)";
+            if (!ReadFile(base / n, e.data)) return "cannot read " + utf8FromPath(base / n);
+            if (e.data.size() > 0xFFFFFFFFu) return utf8FromPath(base / n) + " is too large (4 GB or more)";
             e.dosTime = command.haveMtime ? command.mtime : DosTimeOf(base / n);
             entries.push_back(std::move(e));
         }
@@ -192,14 +194,14 @@ int RunPack(int argc, char** argv) {
         clearProgress(progress);
         // Written beside the target and renamed, so a failure leaves no half archive.
         const std::string temporary = command.archive + ".part";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(pathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
         out.close();
         std::error_code renameError;
         if (!out) error = "cannot write " + temporary;
-        else fs::rename(temporary, command.archive, renameError);
+        else fs::rename(pathFromUtf8(temporary), pathFromUtf8(command.archive), renameError);
         if (renameError) error = "cannot write " + command.archive + ": " + renameError.message();
-        if (!error.empty()) fs::remove(temporary, renameError);
+        if (!error.empty()) fs::remove(pathFromUtf8(temporary), renameError);
     }
     std::fill(command.options.password.begin(), command.options.password.end(), '\0');
     if (!error.empty()) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/file_names.h"
 #include "tools/archive_input.h"
 
 ArchiveFile::~ArchiveFile() {
@@ -11,8 +12,8 @@ ArchiveFile::~ArchiveFile() {
 
 bool mapArchiveFile(const char* path, ArchiveFile* file) {
     static const uint8_t empty[1] = {0};
-    const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(pathFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "quorrel-tool: cannot open '%s'\n", path);
         return false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_names.h"
 #include "tools/output_folder.h"
 #include "tools/output_folder_shared.h"
 
@@ -48,7 +49,7 @@ bool writeNewFile(const fs::path& path, const uint8_t* data, uint32_t size) {
 
 std::string openFolderHandle(OutputFolder& folder) {
     std::error_code error;
-    if (fs::is_directory(folder.path, error)) return "";
+    if (fs::is_directory(pathFromUtf8(folder.path), error)) return "";
     return error ? error.message() : "not a folder";
 }
 
@@ -58,11 +59,11 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
                 const uint8_t* data, uint32_t size) {
     const std::vector<std::string> parts = pathParts(relative);
     const size_t folders = isFolder ? parts.size() : parts.size() - 1;
-    fs::path at = folder.path;
+    fs::path at = pathFromUtf8(folder.path);
     std::string walked;
     for (size_t k = 0; k < folders; k++) {
         walked += (k > 0 ? "/" : "") + parts[k];
-        at /= parts[k];
+        at /= pathFromUtf8(parts[k]);
         if (isLink(at)) return refuseEntry(folder, entry, linkInTheWay(folder.path, walked));
         std::error_code error;
         fs::create_directory(at, error);
@@ -70,7 +71,7 @@ bool writeEntry(OutputFolder& folder, const std::string& entry, const std::strin
         if (error) return refuseEntry(folder, entry, cannotMakeFolder(folder.path, walked, error.message()));
     }
     if (isFolder) return true;
-    const fs::path target = at / parts.back();
+    const fs::path target = at / pathFromUtf8(parts.back());
     if (isLink(target)) return refuseEntry(folder, entry, linkInTheWay(folder.path, relative));
     // Windows tells file names apart without regard to letter case.
     std::string identity = relative;

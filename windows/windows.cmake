@@ -38,3 +38,18 @@ set_target_properties(OpenMPT::OpenMPT PROPERTIES
 # CTest runs rather than at build time.
 set(CMAKE_CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/windows/wine-run.sh --prefix ${PROJECT_BINARY_DIR}/wine-prefix)
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# The manifest and the version both programs carry (windows/program_info.rc),
+# from the project's version.
+set(QUORREL_PROGRAM_INFO_DIR ${PROJECT_BINARY_DIR}/program-info)
+set(PROGRAM_VERSION_MINOR 0)
+set(PROGRAM_VERSION_PATCH 0)
+if(PROJECT_VERSION_MINOR)
+  set(PROGRAM_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+endif()
+if(PROJECT_VERSION_PATCH)
+  set(PROGRAM_VERSION_PATCH ${PROJECT_VERSION_PATCH})
+endif()
+set(PROGRAM_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROGRAM_VERSION_MINOR}.${PROGRAM_VERSION_PATCH}.0)
+configure_file(${PROJECT_SOURCE_DIR}/windows/program.manifest.in ${QUORREL_PROGRAM_INFO_DIR}/program.manifest @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/windows/program_version.h.in ${QUORREL_PROGRAM_INFO_DIR}/program_version.h @ONLY)

@@ -5,7 +5,8 @@ main program each suite runs its runs with.
 Each suite is a file of its own, run as
     SUITE.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
              [--only NAME] [--skip NAME]
-and the Windows one with --wine PREFIX --message-box MESSAGE_BOX_DEMO. The
+and the Windows one with --wine PREFIX --message-box MESSAGE_BOX_DEMO
+--windows-tool QUORREL_TOOL_EXE --installer SETUP_EXE. The
 password of artwork.dat comes from the environment variable
 QUORREL_ARTWORK_PASSWORD; it is passed on to the tools that need it and never
 printed.
@@ -101,6 +102,16 @@ class Suite:
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
         process = x.spawn([program], env=env, cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)
+
+    def start_and_see(self, x, name):
+        """Starts the player in a folder of its own named `name` and waits
+        until its window shows the first title; returns the process, the
+        window as x.wait_window gives it, and its top left corner."""
+        player, _ = self.start_player(x, self.player_folder(name), name)
+        w = x.wait_window("Quorrel #1", player)
+        win = x.geometry(w[0])[:2]
+        self.wait_title(x, win, 0)
+        return player, w, win
 
     # --- Reading the screen
 
@@ -343,9 +354,11 @@ def main(description, runs, wine=False, left_out=None):
                             help="the player is a Windows program: run it under Wine in this prefix")
         parser.add_argument("--message-box", required=True,
                             help="the program that shows a reference message box")
+        parser.add_argument("--windows-tool", required=True, help="the Windows build's quorrel-tool")
+        parser.add_argument("--installer", required=True, help="the Windows build's installer")
     args = parser.parse_args()
     if not wine:
-        args.wine = args.message_box = None
+        args.wine = args.message_box = args.windows_tool = args.installer = None
 
     needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "display", "sox"]
     needed += (["xcompmgr", Wine.LOADER] if wine

@@ -67,6 +67,11 @@ class Wine:
     def command(self, program, *args):
         return [self.LOADER, program, *args]
 
+    def set_dpi(self, dpi):
+        """The screen's DPI that programs started from now on are told."""
+        run(self.command("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f"), env=self.program_env())
+
     def close(self):
         subprocess.run([self.SERVER, "-k"], env=self.program_env(), stderr=subprocess.DEVNULL)
         subprocess.run([self.SERVER, "-w"], env=self.program_env(), stderr=subprocess.DEVNULL)
@@ -85,3 +90,4 @@ class SharedX:
 
     def stop(self):
         self.server.stop_programs()
+        self.server.enlarged = None

@@ -1,4 +1,4 @@
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,22 @@ TEST(DisplayScale, TheSettingFirstThenTheScreensDensity) {
     for (const Case& c : cases)
         EXPECT_EQ(displayScaleFrom(c.setting, c.xftDpi), c.scale)
             << (c.setting ? c.setting : "(unset)") << " / " << (c.xftDpi ? c.xftDpi : "(unset)");
+}
+
+// Windows' monitor DPI, a number: the same steps, the same override.
+TEST(DisplayScale, FromAMonitorsDpi) {
+    struct Case {
+        const char* setting;
+        double dpi;
+        int32_t scale;
+    };
+    const Case cases[] = {
+        {nullptr, 96, 1}, {nullptr, 120, 1}, {nullptr, 143, 1}, {nullptr, 144, 2}, {nullptr, 192, 2},
+        {nullptr, 240, 3}, {nullptr, 480, 3}, {nullptr, 0, 1},  {"3", 96, 3},     {"1", 192, 1},
+        {"9", 192, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayScaleForDpi(c.setting, c.dpi), c.scale) << (c.setting ? c.setting : "(unset)") << " / " << c.dpi;
 }
 
 TEST(DisplayScale, PointerPositionsRoundTowardsMinusInfinity) {

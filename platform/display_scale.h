@@ -15,10 +15,12 @@ namespace platform {
 constexpr int32_t maxDisplayScale = 4;
 
 // The scale factor: `setting` (the environment variable QUORREL_SCALE) when
-// it is a whole number from 1 to 4; otherwise from `xftDpi` (the X resource
-// Xft.dpi): 240 dots per inch or more give 3, 144 or more give 2; otherwise 1.
-// Either may be null.
+// it is a whole number from 1 to 4; otherwise from the screen's density in
+// dots per inch: 240 or more give 3, 144 or more give 2; otherwise 1.
+// `setting` may be null. Linux reads the density from the X resource Xft.dpi
+// (`xftDpi`, text, may be null), Windows from the monitor (`dpi`).
 int32_t displayScaleFrom(const char* setting, const char* xftDpi);
+int32_t displayScaleForDpi(const char* setting, double dpi);
 
 // A screen coordinate relative to the window, in skin pixels. Rounds towards
 // minus infinity, so a position left of or above the window stays outside it.

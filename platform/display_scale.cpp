@@ -1,4 +1,4 @@
-#include "platform/linux_display_scale.h"
+#include "platform/display_scale.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,6 +6,16 @@
 namespace platform {
 
 int32_t displayScaleFrom(const char* setting, const char* xftDpi) {
+    double dpi = 0;
+    if (xftDpi && *xftDpi) {
+        char* end = nullptr;
+        const double read = std::strtod(xftDpi, &end);
+        if (end != xftDpi) dpi = read;
+    }
+    return displayScaleForDpi(setting, dpi);
+}
+
+int32_t displayScaleForDpi(const char* setting, double dpi) {
     if (setting && *setting) {
         char* end = nullptr;
         errno = 0;
@@ -13,14 +23,8 @@ int32_t displayScaleFrom(const char* setting, const char* xftDpi) {
         if (errno == 0 && *end == '\0' && value >= 1 && value <= maxDisplayScale)
             return static_cast<int32_t>(value);
     }
-    if (xftDpi && *xftDpi) {
-        char* end = nullptr;
-        const double dpi = std::strtod(xftDpi, &end);
-        if (end != xftDpi) {
-            if (dpi >= 240) return 3;
-            if (dpi >= 144) return 2;
-        }
-    }
+    if (dpi >= 240) return 3;
+    if (dpi >= 144) return 2;
     return 1;
 }
 

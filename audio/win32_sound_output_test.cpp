@@ -1,0 +1,150 @@
+// The waveOut output when its device fails: driven through a stand-in for
+// winmm that counts what the output asks of it and can refuse writes (a
+// device unplugged or its driver reset) or opens (no device there).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "audio/win32_wave_device.h"
+
+namespace {
+
+// What the stand-in does and has seen; one test at a time uses it.
+struct FakeWave {
+    std::atomic<int> opens{0};          // successful opens
+    std::atomic<int> openAttempts{0};
+    std::atomic<int> refusedOpens{0};   // opens to refuse, from the first failed write on
+    std::atomic<int> writesBeforeFailure{-1};  // on the first device; -1: never fail
+    std::atomic<int> failedWrites{0};
+    std::atomic<int> writesOnLaterDevices{0};
+    std::atomic<int> restartsOnLaterDevices{0};
+    std::atomic<int> openDevices{0};
+    std::atomic<int> renders{0};
+};
+FakeWave fake;
+
+// Handles are the number of the open, so a write knows which device it goes to.
+HWAVEOUT handleOf(int open) { return reinterpret_cast<HWAVEOUT>(static_cast<intptr_t>(open)); }
+int openOf(HWAVEOUT device) { return static_cast<int>(reinterpret_cast<intptr_t>(device)); }
+
+UINT WINAPI fakeCount() { return 1; }
+MMRESULT WINAPI fakeOpen(HWAVEOUT* device, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD) {
+    fake.openAttempts++;
+    if (fake.failedWrites > 0 && fake.refusedOpens > 0) {
+        fake.refusedOpens--;
+        return MMSYSERR_BADDEVICEID;
+    }
+    *device = handleOf(++fake.opens);
+    fake.openDevices++;
+    return MMSYSERR_NOERROR;
+}
+MMRESULT WINAPI fakePrepare(HWAVEOUT, WAVEHDR* header, UINT) {
+    header->dwFlags |= WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+MMRESULT WINAPI fakeUnprepare(HWAVEOUT, WAVEHDR* header, UINT) {
+    header->dwFlags &= ~static_cast<DWORD>(WHDR_PREPARED);
+    return MMSYSERR_NOERROR;
+}
+// A write plays at once: the block is free again when the call returns.
+MMRESULT WINAPI fakeWrite(HWAVEOUT device, WAVEHDR*, UINT) {
+    if (openOf(device) == 1 && fake.writesBeforeFailure >= 0 && fake.writesBeforeFailure-- == 0) {
+        fake.writesBeforeFailure = 0;
+        fake.failedWrites++;
+        return MMSYSERR_NODRIVER;
+    }
+    if (openOf(device) > 1) fake.writesOnLaterDevices++;
+    return MMSYSERR_NOERROR;
+}
+MMRESULT WINAPI fakePause(HWAVEOUT) { return MMSYSERR_NOERROR; }
+MMRESULT WINAPI fakeRestart(HWAVEOUT device) {
+    if (openOf(device) > 1) fake.restartsOnLaterDevices++;
+    return MMSYSERR_NOERROR;
+}
+MMRESULT WINAPI fakeReset(HWAVEOUT) { return MMSYSERR_NOERROR; }
+MMRESULT WINAPI fakeClose(HWAVEOUT) {
+    fake.openDevices--;
+    return MMSYSERR_NOERROR;
+}
+
+constexpr uint32_t RetryMilliseconds = 100;
+const WaveDevice fakeDevice = {fakeCount, fakeOpen,    fakePrepare, fakeUnprepare, fakeWrite,
+                               fakePause, fakeRestart, fakeReset,   fakeClose,     RetryMilliseconds};
+
+void render(void*, int16_t* out, size_t frames) {
+    fake.renders++;
+    for (size_t i = 0; i < frames * 2; i++) out[i] = 0;
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class WaveOutFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        new (&fake) FakeWave;
+    }
+};
+
+TEST_F(WaveOutFailure, AFailedWriteReopensTheDefaultDeviceAndPlaysOn) {
+    fake.writesBeforeFailure = 3;
+    SoundOutput* output = openOutputOn(fakeDevice, 44100, render, nullptr);
+    ASSERT_NE(output, nullptr);
+    setOutputRunning(output, true);
+    EXPECT_TRUE(waitFor([] { return fake.writesOnLaterDevices >= 8; }, std::chrono::seconds(5)))
+        << "failed writes " << fake.failedWrites << ", opens " << fake.opens << ", writes on later devices "
+        << fake.writesOnLaterDevices;
+    EXPECT_EQ(fake.failedWrites, 1);
+    EXPECT_EQ(fake.opens, 2);
+    EXPECT_EQ(fake.openDevices, 1) << "the failed device is closed";
+    EXPECT_GE(fake.restartsOnLaterDevices, 1) << "the new device is started, as the output was running";
+    closeOutput(output);
+    EXPECT_EQ(fake.openDevices, 0);
+}
+
+// With no device to reopen, the output looks again after a pause, not in a
+// busy loop, renders nothing meanwhile, and plays on the device that
+// appears; closing it while it waits ends the wait.
+TEST_F(WaveOutFailure, WithoutADeviceItLooksAgainAfterAPauseAndUsesTheOneThatAppears) {
+    fake.writesBeforeFailure = 0;
+    fake.refusedOpens = 3;
+    const auto start = std::chrono::steady_clock::now();
+    SoundOutput* output = openOutputOn(fakeDevice, 44100, render, nullptr);
+    ASSERT_NE(output, nullptr);
+    setOutputRunning(output, true);
+    ASSERT_TRUE(waitFor([] { return fake.failedWrites == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([] { return fake.writesOnLaterDevices >= 4; }, std::chrono::seconds(5)))
+        << "open attempts " << fake.openAttempts << ", opens " << fake.opens;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // The first open, three refused, the one that succeeds.
+    EXPECT_EQ(fake.openAttempts, 5);
+    EXPECT_GE(waited.count(), 3 * static_cast<long>(RetryMilliseconds));
+    EXPECT_EQ(fake.openDevices, 1);
+    closeOutput(output);
+
+    // Closed while no device is there.
+    new (&fake) FakeWave;
+    fake.writesBeforeFailure = 0;
+    fake.refusedOpens = 1000;
+    output = openOutputOn(fakeDevice, 44100, render, nullptr);
+    ASSERT_NE(output, nullptr);
+    setOutputRunning(output, true);
+    ASSERT_TRUE(waitFor([] { return fake.openAttempts >= 2; }, std::chrono::seconds(5)));
+    const int rendersWhileWaiting = fake.renders;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * RetryMilliseconds));
+    EXPECT_EQ(fake.renders, rendersWhileWaiting) << "nothing is rendered while there is no device";
+    EXPECT_LE(fake.openAttempts, 6) << "one attempt per pause";
+    closeOutput(output);
+    EXPECT_EQ(fake.openDevices, 0);
+}
+
+}  // namespace

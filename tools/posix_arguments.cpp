@@ -1,0 +1,3 @@
+#include "tools/arguments.h"
+
+std::vector<std::string> commandArguments(int argc, char** argv) { return {argv, argv + argc}; }
