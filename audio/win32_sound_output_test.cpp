@@ -73,9 +73,10 @@ constexpr uint32_t RetryMilliseconds = 100;
 const WaveDevice fakeDevice = {fakeCount, fakeOpen,    fakePrepare, fakeUnprepare, fakeWrite,
                                fakePause, fakeRestart, fakeReset,   fakeClose,     RetryMilliseconds};
 
-void render(void*, int16_t* out, size_t frames) {
+RenderResult render(void*, int16_t* out, size_t frames) {
     fake.renders++;
     for (size_t i = 0; i < frames * 2; i++) out[i] = 0;
+    return RenderResult::Sounding;
 }
 
 template <typename Condition>

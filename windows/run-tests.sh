@@ -13,12 +13,30 @@ prefix="$build/wine-prefix"
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 
 started=$(date +%s)
+# One X server for the whole run: the desktop's process (explorer.exe
+# /desktop), started by the first program of the prefix, keeps the display it
+# started with, and the windows of every later program go there. A display
+# that ended with one test, or none at all, would fail every later window.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb=$!
+tries=0
+while [ ! -s "$display_file" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "run-tests.sh: Xvfb did not start" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$display_file")"
+rm -f "$display_file"
 # The server first: any wine started before it would start a server of its
 # own, which lingers for a few seconds and makes `wineserver -p` fail. Then
 # the prefix, if new.
 mkdir -p "$prefix"
 /usr/lib/wine/wineserver64 -p
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT INT TERM
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT INT TERM
 sh "$(dirname "$0")/wine-run.sh" --prefix "$prefix" cmd /c exit 0
 
 status=0
