@@ -1,11 +1,20 @@
 // The audio output over SDL2 audio: SDL's audio thread calls the render
-// callback for each buffer of 2048 frames (some 21 wake-ups a second) while
+// callback for each buffer of 2048 frames (some 21 times a second) while
 // anything can sound. While nothing can, the thread rests inside the callback
 // (audio/output_rest.h) once a quarter of a second of silence has gone to the
 // device, more than SDL and the sound server hold queued: SDL's thread, kept
 // in the callback, stops waking, and the device simply runs dry. Pausing and
 // closing the device take SDL's lock, which the callback holds, so a resting
 // callback is let go first.
+//
+// The buffer is also what the user waits for: a pause, a change of volume or
+// of tune is heard one buffer later. Through SDL's PulseAudio driver the
+// thread wakes more often than once a buffer: the driver asks the server for
+// a stream as long as one buffer and leaves the size of the server's requests
+// to it, then waits in the server's main loop, waking for each request and
+// each notice that the server has done with a piece of shared memory, several
+// of each a buffer. Fewer such wake-ups would take a longer buffer, and with
+// it a slower answer to the user; the buffer stays.
 #include <SDL.h>
 
 #include <memory>
