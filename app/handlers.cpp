@@ -12,7 +12,7 @@ void latchPlay(bool play, bool pause) {
 }
 
 // Posts `code` for the frame loop; a widget handler's result, which is ignored.
-int32_t post(Command code) {
+int32_t postForFrameLoop(Command code) {
     postCommand(commandMailbox, code);
     return 1;
 }
@@ -21,23 +21,23 @@ int32_t post(Command code) {
 
 int32_t onPlayClicked(int32_t, int32_t, int32_t) {
     latchPlay(true, false);
-    return post(Play);
+    return postForFrameLoop(Play);
 }
 
 int32_t onPauseClicked(int32_t, int32_t, int32_t) {
     latchPlay(false, true);
-    return post(Pause);
+    return postForFrameLoop(Pause);
 }
 
 int32_t onStopClicked(int32_t, int32_t, int32_t) {
     latchPlay(false, false);
-    return post(Stop);
+    return postForFrameLoop(Stop);
 }
 
-int32_t onPreviousClicked(int32_t, int32_t, int32_t) { return post(Previous); }
-int32_t onNextClicked(int32_t, int32_t, int32_t) { return post(Next); }
-int32_t onMinimizeClicked(int32_t, int32_t, int32_t) { return post(Minimize); }
-int32_t onCloseClicked(int32_t, int32_t, int32_t) { return post(Quit); }
+int32_t onPreviousClicked(int32_t, int32_t, int32_t) { return postForFrameLoop(Previous); }
+int32_t onNextClicked(int32_t, int32_t, int32_t) { return postForFrameLoop(Next); }
+int32_t onMinimizeClicked(int32_t, int32_t, int32_t) { return postForFrameLoop(Minimize); }
+int32_t onCloseClicked(int32_t, int32_t, int32_t) { return postForFrameLoop(Quit); }
 
 int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
     if (index < 0 || index >= widgetCount) return 1;
