@@ -22,32 +22,30 @@ def keys_run(suite):
     try:
         player, w, win = suite.start_and_see(x, "keys")
 
-        def key(name):
-            x.x("xdotool", "key", "--window", w[0], name)
-
         suite.check("Space holds and continues the time as pause and play do",
-                    suite.holds_and_continues, x, win, lambda: key("space"), lambda: key("space"), "Space")
+                    suite.holds_and_continues, x, win, lambda: x.key(w[0], "space"),
+                    lambda: x.key(w[0], "space"), "Space")
 
         def arrows_step_tunes():
-            key("Right")
+            x.key(w[0], "Right")
             suite.wait_title(x, win, 1)
-            key("Left")
+            x.key(w[0], "Left")
             suite.wait_title(x, win, 0)
-            key("Left")
+            x.key(w[0], "Left")
             suite.wait_title(x, win, 8)
             return "Right showed the second title, Left the first again, Left once more the ninth"
         suite.check("Right and Left step to the next and previous tune", arrows_step_tunes)
 
         def arrows_change_volume():
-            key("Up")
+            x.key(w[0], "Up")
             suite.wait_volume_bar(x, win, START_VOLUME + 5)
             # One key at a time: each step is seen on the bar.
-            key("Down")
+            x.key(w[0], "Down")
             suite.wait_volume_bar(x, win, START_VOLUME)
-            key("Down")
+            x.key(w[0], "Down")
             suite.wait_volume_bar(x, win, START_VOLUME - 5)
             # Two presses at once, within one frame: each still counts.
-            x.x("xdotool", "key", "--window", w[0], "--delay", "0", "Up", "Up")
+            x.key(w[0], "Up", "Up", delay=0)
             suite.wait_volume_bar(x, win, START_VOLUME + 5)
             return (f"Up lit {START_VOLUME + 5} %, Down {START_VOLUME} %, Down again {START_VOLUME - 5} %, "
                     f"Up twice at once {START_VOLUME + 5} %")

@@ -154,17 +154,15 @@ def media_run(suite):
         suite.check("Volume set over the bus: numbers are clamped to 0 to 1, not a number is refused",
                     volume_values)
 
-        def key(name):
-            x.x("xdotool", "key", "--window", state["id"], name)
-
         suite.check("Space holds and continues the time as pause and play do",
-                    hold_and_continue, lambda: key("space"), lambda: key("space"), "Space")
+                    hold_and_continue, lambda: x.key(state["id"], "space"),
+                    lambda: x.key(state["id"], "space"), "Space")
 
         def arrows_step_tunes():
-            key("Right")
+            x.key(state["id"], "Right")
             suite.wait_title(x, win, 2)
             wait_ctl("title", parts(2)[0], "metadata", "title")
-            key("Left")
+            x.key(state["id"], "Left")
             suite.wait_title(x, win, 1)
             return "Right showed the third title, Left the second again; " + \
                 wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
@@ -179,15 +177,15 @@ def media_run(suite):
             return wait_ctl("playerctl says", f"{percent / 100:.6f}", "volume")
 
         def arrows_change_volume():
-            key("Up")
+            x.key(state["id"], "Up")
             volume_settles(30)
-            key("Down")
-            key("Down")
+            x.key(state["id"], "Down")
+            x.key(state["id"], "Down")
             said = [f"Up 30 %, Down twice 20 %: {volume_settles(20)}"]
             # Presses sent with no delay between them, many within one
             # frame: each counts once, one a frame.
             for name, count, percent in (("Up", 2, 30), ("Up", 12, 90), ("Down", 15, 15)):
-                x.x("xdotool", "key", "--window", state["id"], "--delay", "0", *[name] * count)
+                x.key(state["id"], *[name] * count, delay=0)
                 said.append(f"{count} x {name} at once {percent} %: {volume_settles(percent)}")
             return "; ".join(said)
         suite.check("Up and Down change the volume by 5", arrows_change_volume)

@@ -201,18 +201,15 @@ def media_keys_run(suite):
     try:
         player, w, win = suite.start_and_see(x, "media-keys")
 
-        def key(name):
-            x.x("xdotool", "key", "--window", w[0], name)
-
         suite.check("XF86AudioPlay pauses and plays", suite.holds_and_continues, x, win,
-                    lambda: key("XF86AudioPlay"), lambda: key("XF86AudioPlay"), "XF86AudioPlay")
+                    lambda: x.key(w[0], "XF86AudioPlay"), lambda: x.key(w[0], "XF86AudioPlay"), "XF86AudioPlay")
 
         def next_previous_stop():
-            key("XF86AudioNext")
+            x.key(w[0], "XF86AudioNext")
             suite.wait_title(x, win, 1)
-            key("XF86AudioPrev")
+            x.key(w[0], "XF86AudioPrev")
             suite.wait_title(x, win, 0)
-            key("XF86AudioStop")
+            x.key(w[0], "XF86AudioStop")
 
             def stopped():
                 shot = x.screenshot()

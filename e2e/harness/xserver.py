@@ -119,6 +119,12 @@ class XServer:
             time.sleep(0.2)
         self.x("xdotool", "mouseup", "1")
 
+    def key(self, window, *names, delay=None):
+        """Presses and releases each key of `names` in turn, sent to `window`;
+        `delay` (milliseconds) between them in place of xdotool's own."""
+        timing = ["--delay", str(delay)] if delay is not None else []
+        self.x("xdotool", "key", "--window", window, *timing, *names)
+
     def key_ending(self, window, name):
         """Sends a key that ends the program. The window can be gone before
         xdotool's own follow-up requests, and xdotool then reports BadWindow
@@ -130,7 +136,7 @@ class XServer:
         key is released through XTEST afterwards (asked again if the busy
         server does not answer at once)."""
         try:
-            self.x("xdotool", "key", "--window", window, name)
+            self.key(window, name)
         except Failed as e:
             if "BadWindow" not in str(e):
                 raise
