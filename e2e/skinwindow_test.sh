@@ -72,6 +72,16 @@ wrong=$(awk -v behind="$behind" -v opacity="$opacity" '
     END { print bad + 0, NR }' "$XH_TMP/pixels")
 [ "$wrong" = "0 33600" ] || xh_fail "shape or picture wrong: (wrong pixels, pixels read) = $wrong"
 
+# The window stands at X Y (else the test fails, saying after WHAT); later
+# checks count from there.
+#   window_moved_to X Y WHAT
+window_moved_to() {
+    set -- "$1" "$2" "$3" $(xh_geometry "$win")
+    [ "$4 $5" = "$1 $2" ] || xh_fail "$3 the window is at $4 $5, expected $1 $2"
+    left=$4
+    top=$5
+}
+
 # A drag on empty skin moves the window by the pointer's travel.
 xdotool mousemove $((left + 120)) $((top + 40))
 sleep 0.2
@@ -83,10 +93,7 @@ for step in 1 2 3; do
 done
 xdotool mouseup 1
 sleep 0.4
-set -- $(xh_geometry "$win")
-[ "$1 $2" = "$((left + 30)) $((top + 15))" ] || xh_fail "after the drag the window is at $1 $2, expected $((left + 30)) $((top + 15))"
-left=$1
-top=$2
+window_moved_to $((left + 30)) $((top + 15)) "after the drag"
 
 count_lines() { grep -c "$1" "$out"; }
 
@@ -105,10 +112,7 @@ xdotool mousemove_relative 10 0
 sleep 0.3
 xdotool mouseup 1
 sleep 0.4
-set -- $(xh_geometry "$win")
-[ "$1 $2" = "$((left + 50)) $top" ] || xh_fail "after a press and an immediate move the window is at $1 $2, expected $((left + 50)) $top"
-left=$1
-top=$2
+window_moved_to $((left + 50)) "$top" "after a press and an immediate move"
 
 # A click on the play button calls its handler once, with the position
 # relative to the button.
