@@ -28,28 +28,26 @@ void BM_BlitTextMaskedWrapped(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitTextMaskedWrapped);
 
-void BM_DecodePngSkin(benchmark::State& state) {
-    const int32_t width = 250, height = 120;
-    const std::vector<uint8_t> pixels = noiseBytes(size_t(width) * height * 4, 9);
-    const std::vector<uint8_t> png = encodePng(width, height, pixels.data(), PngLayout{});
+// Decodes `file`, a skin-sized picture of `width` x `height`, once per iteration.
+void decodeEachIteration(benchmark::State& state, const std::vector<uint8_t>& file, int32_t width, int32_t height) {
     for (auto _ : state) {
-        Image* image = decodeImageData(png.data(), uint32_t(png.size()));
+        Image* image = decodeImageData(file.data(), uint32_t(file.size()));
         benchmark::DoNotOptimize(image);
         freeImage(image);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
 }
+
+void BM_DecodePngSkin(benchmark::State& state) {
+    const int32_t width = 250, height = 120;
+    const std::vector<uint8_t> pixels = noiseBytes(size_t(width) * height * 4, 9);
+    decodeEachIteration(state, encodePng(width, height, pixels.data(), PngLayout{}), width, height);
+}
 BENCHMARK(BM_DecodePngSkin);
 
 void BM_DecodeJpegSkin(benchmark::State& state) {
     const int32_t width = 250, height = 120;
-    const std::vector<uint8_t> jpeg = encodeJpeg(width, height, 3, noiseBytes(size_t(width) * height * 3, 4));
-    for (auto _ : state) {
-        Image* image = decodeImageData(jpeg.data(), uint32_t(jpeg.size()));
-        benchmark::DoNotOptimize(image);
-        freeImage(image);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
+    decodeEachIteration(state, encodeJpeg(width, height, 3, noiseBytes(size_t(width) * height * 3, 4)), width, height);
 }
 BENCHMARK(BM_DecodeJpegSkin);
 
