@@ -28,6 +28,14 @@ int32_t displayScaleForDpi(const char* setting, double dpi) {
     return 1;
 }
 
+void enlargePicture(const uint32_t* source, int32_t width, int32_t height, int32_t scale, void* target,
+                    size_t targetPitch) {
+    for (int32_t y = 0; y < height * scale; y++)
+        enlargeRow(source + static_cast<size_t>(y / scale) * static_cast<size_t>(width), width, scale,
+                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<size_t>(y) * targetPitch),
+                   [](uint32_t pixel) { return pixel; });
+}
+
 std::vector<ShapeRun> enlargeRuns(const std::vector<ShapeRun>& runs, int32_t scale) {
     if (scale == 1) return runs;
     std::vector<ShapeRun> enlarged;

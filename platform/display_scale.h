@@ -43,6 +43,12 @@ void enlargeRow(const uint32_t* source, int32_t width, int32_t scale, uint32_t* 
     }
 }
 
+// Writes the `width` × `height` picture `source` with each pixel a square of
+// scale × scale pixels to `target`, whose rows start `targetPitch` bytes
+// apart (at least width × scale × 4). The cursors are made so.
+void enlargePicture(const uint32_t* source, int32_t width, int32_t height, int32_t scale, void* target,
+                    size_t targetPitch);
+
 // The runs of a shape enlarged `scale` times: each run covers `scale` rows.
 std::vector<ShapeRun> enlargeRuns(const std::vector<ShapeRun>& runs, int32_t scale);
 

@@ -75,6 +75,18 @@ TEST(DisplayScale, RowsRepeatEachPixelAfterConverting) {
     EXPECT_EQ(same[2], 0xFF000004u);
 }
 
+// A 2 × 2 picture at scale 2 into rows with two pixels of padding each: every
+// skin pixel a 2 × 2 square, the padding left alone.
+TEST(DisplayScale, PicturesRepeatEachRowAndEachPixel) {
+    const uint32_t source[4] = {1, 2, 3, 4};
+    constexpr uint32_t Pad = 0xDEADBEEF;
+    std::vector<uint32_t> target(4 * 6, Pad);
+    enlargePicture(source, 2, 2, 2, target.data(), 6 * sizeof(uint32_t));
+    const std::vector<uint32_t> expected = {1, 1, 2, 2, Pad, Pad, 1, 1, 2, 2, Pad, Pad,
+                                            3, 3, 4, 4, Pad, Pad, 3, 3, 4, 4, Pad, Pad};
+    EXPECT_EQ(target, expected);
+}
+
 TEST(DisplayScale, ShapeRunsCoverEveryScreenRowOfTheirSkinRow) {
     const std::vector<ShapeRun> runs = {{0, 0, 5}, {1, 1, 1}, {3, 1, 2}};
     const std::vector<ShapeRun> doubled = {{0, 0, 10}, {0, 1, 10}, {2, 2, 2}, {6, 2, 4}, {2, 3, 2}, {6, 3, 4}};

@@ -30,12 +30,8 @@ CursorHandle loadCursor(int resourceId) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture->width * scale, picture->height * scale,
                                                           32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
-    for (int32_t y = 0; y < surface->h; y++)
-        enlargeRow(picture->pixels + static_cast<size_t>(y / scale) * static_cast<size_t>(picture->width),
-                   picture->width, scale,
-                   reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                               static_cast<size_t>(y) * static_cast<size_t>(surface->pitch)),
-                   [](uint32_t p) { return p; });
+    enlargePicture(picture->pixels, picture->width, picture->height, scale, surface->pixels,
+                   static_cast<size_t>(surface->pitch));
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture->hotX * scale, picture->hotY * scale);
     SDL_FreeSurface(surface);
     return reinterpret_cast<CursorHandle>(cursor);

@@ -38,11 +38,8 @@ HCURSOR enlargedCursor(int resource, int32_t scale) {
     HBITMAP mask = CreateBitmap(width, height, 1, 1, maskBits.data());
     HCURSOR cursor = nullptr;
     if (colour && bits && mask) {
-        auto* target = static_cast<uint32_t*>(bits);
-        for (int32_t y = 0; y < height; y++)
-            enlargeRow(picture->pixels + static_cast<size_t>(y / scale) * static_cast<size_t>(picture->width),
-                       picture->width, scale, target + static_cast<size_t>(y) * static_cast<size_t>(width),
-                       [](uint32_t pixel) { return pixel; });
+        enlargePicture(picture->pixels, picture->width, picture->height, scale, bits,
+                       static_cast<size_t>(width) * sizeof(uint32_t));
         ICONINFO icon = {FALSE, static_cast<DWORD>(picture->hotX * scale), static_cast<DWORD>(picture->hotY * scale),
                          mask, colour};
         cursor = reinterpret_cast<HCURSOR>(CreateIconIndirect(&icon));
