@@ -13,6 +13,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def under_terminal(command):
@@ -39,17 +40,26 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         # Text that packs slowly enough with --method best to run for some
-        # seconds: lines of words drawn from a vocabulary.
+        # seconds (the line is first drawn after one): lines of words drawn
+        # from a vocabulary, more of them until a quiet pack takes 3 s on
+        # this machine.
         rng = random.Random(20261215)
         vocabulary = ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 9)))
                       for _ in range(2000)]
-        with open(os.path.join(folder, "notes.txt"), "w") as out:
-            size = 0
-            while size < 5_000_000:
-                line = " ".join(rng.choice(vocabulary) for _ in range(rng.randint(4, 14))) + "\n"
-                out.write(line)
-                size += len(line)
         pack = [tool, "pack", os.path.join(folder, "notes.rar"), "notes.txt", "--base", folder, "--method", "best"]
+        size, wanted = 0, 5_000_000
+        while True:
+            with open(os.path.join(folder, "notes.txt"), "a") as out:
+                while size < wanted:
+                    line = " ".join(rng.choice(vocabulary) for _ in range(rng.randint(4, 14))) + "\n"
+                    out.write(line)
+                    size += len(line)
+            began = time.monotonic()
+            subprocess.run(pack + ["-q"], stdin=subprocess.DEVNULL, capture_output=True)
+            took = time.monotonic() - began
+            if took >= 3 or size >= 200_000_000:
+                break
+            wanted = int(size * min(8, 3.5 / max(took, 0.05)))
 
         status, shown = under_terminal(pack)
         if status != 0:
