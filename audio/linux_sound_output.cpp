@@ -1,85 +1,47 @@
-// The audio output over SDL2 audio: SDL's audio thread calls the render
-// callback for each buffer of 2048 frames (some 21 times a second) while
-// anything can sound. While nothing can, the thread rests inside the callback
-// (audio/output_rest.h) once a quarter of a second of silence has gone to the
-// device, more than SDL and the sound server hold queued: SDL's thread, kept
-// in the callback, stops waking, and the device simply runs dry. Pausing and
-// closing the device take SDL's lock, which the callback holds, so a resting
-// callback is let go first.
-//
-// The buffer is also what the user waits for: a pause, a change of volume or
-// of tune is heard one buffer later. Through SDL's PulseAudio driver the
-// thread wakes more often than once a buffer: the driver asks the server for
-// a stream as long as one buffer and leaves the size of the server's requests
-// to it, then waits in the server's main loop, waking for each request and
-// each notice that the server has done with a piece of shared memory, several
-// of each a buffer. Fewer such wake-ups would take a longer buffer, and with
-// it a slower answer to the user; the buffer stays.
-#include <SDL.h>
+// The audio output on Linux: a PulseAudio server straight, or SDL2's audio
+// (audio/output_driver.h tells which is tried first). The output record
+// holds the driver that opened and its backend record, and every call goes
+// to that driver.
+#include <cstdlib>
 
-#include <memory>
-
-#include "audio/output_rest.h"
+#include "audio/output_driver.h"
 #include "audio/sound_output.h"
 
 struct SoundOutput {
-    SDL_AudioDeviceID device = 0;
-    OutputRender render = nullptr;
-    void* context = nullptr;
-    size_t restAfterFrames = 0;
-    OutputRest rest;
+    const OutputDriver* driver = nullptr;
+    void* backend = nullptr;
 };
 
-namespace {
-
-void audioCallback(void* userdata, Uint8* stream, int length) {
-    SoundOutput& output = *static_cast<SoundOutput*>(userdata);
-    renderOrRest(output.rest, output.render, output.context, reinterpret_cast<int16_t*>(stream),
-                 static_cast<size_t>(length) / (2 * sizeof(int16_t)), output.restAfterFrames);
+OutputDriverList outputDriversFor(const char* sdlAudioDriver) {
+    if (sdlAudioDriver && *sdlAudioDriver) return {{&sdlOutputDriver, nullptr}, 1};
+    return {{&pulseOutputDriver, &sdlOutputDriver}, 2};
 }
 
-}  // namespace
+SoundOutput* openFirstOutput(const OutputDriverList& list, uint32_t rate, OutputRender render, void* context) {
+    for (size_t i = 0; i < list.count; ++i) {
+        if (void* backend = list.drivers[i]->open(rate, render, context)) {
+            return new SoundOutput{list.drivers[i], backend};
+        }
+    }
+    return nullptr;
+}
 
 SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-
-    auto output = std::make_unique<SoundOutput>();
-    output->render = render;
-    output->context = context;
-    output->restAfterFrames = rate / 4;
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(rate);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 2048;
-    want.callback = audioCallback;
-    want.userdata = output.get();
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware takes, so the
-    // callback always produces this format.
-    output->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (output->device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    return output.release();
+    return openFirstOutput(outputDriversFor(std::getenv("SDL_AUDIODRIVER")), rate, render, context);
 }
 
 void setOutputRunning(SoundOutput* output, bool running) {
-    if (!output) return;
-    holdOffRest(output->rest, true);
-    SDL_PauseAudioDevice(output->device, running ? 0 : 1);
-    holdOffRest(output->rest, false);
+    if (output) output->driver->setRunning(output->backend, running);
 }
 
 void wakeOutput(SoundOutput* output) {
-    if (output) wakeFromRest(output->rest);
+    if (output) output->driver->wake(output->backend);
 }
 
 void closeOutput(SoundOutput* output) {
     if (!output) return;
-    holdOffRest(output->rest, true);
-    SDL_CloseAudioDevice(output->device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    output->driver->close(output->backend);
     delete output;
 }
+
+const char* outputName(const SoundOutput* output) { return output ? output->driver->name : ""; }

@@ -1,8 +1,9 @@
 // The audio output under the sound library: one device playing 16-bit stereo
 // at a fixed rate, filled by a render callback on the output's own thread,
 // which rests while the callback has nothing to sound (audio/output_rest.h).
-// linux_sound_output.cpp implements it over SDL2 audio (Linux),
-// win32_sound_output.cpp over winmm's waveOut (Windows). An open output is
+// linux_sound_output.cpp implements it straight to a PulseAudio server or
+// over SDL2 audio (Linux), win32_sound_output.cpp over winmm's waveOut
+// (Windows). An open output is
 // a record of its own, which its opener holds and hands to the calls below.
 #pragma once
 
@@ -39,3 +40,7 @@ void wakeOutput(SoundOutput* output);
 // Closes the device and frees the record (a null one: nothing). Once it
 // returns the render callback is not called again.
 void closeOutput(SoundOutput* output);
+
+// What the output plays through ("PulseAudio", "SDL", "waveOut"); empty for
+// a null one.
+const char* outputName(const SoundOutput* output);

@@ -259,3 +259,5 @@ void closeOutput(SoundOutput* output) {
     timeEndPeriod(1);
     releaseDevice(output);
 }
+
+const char* outputName(const SoundOutput* output) { return output ? "waveOut" : ""; }

@@ -3,12 +3,15 @@
 shows: the music from the start, pause, play and stop, the tune changes of
 next and previous, the volume bar's loudness, and the end of a tune starting
 the next; and, minimised, the end of a tune and a pause, in which the player
-shows nothing and hardly wakes.
+shows nothing and hardly wakes. Then the player as on a desktop, with no SDL
+audio driver named, playing to a PulseAudio server: its music recorded from
+the server's sink, through pause and play, visible and minimised.
 
 Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
 """
 
+import array
 import os
 import struct
 import subprocess
@@ -16,7 +19,8 @@ import sys
 import time
 
 from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, SILENT_RMS, rms, same_music
-from harness.processes import Failed, run, wait_for, wakeups
+from harness.processes import Failed, run, stop_process, wait_for, wakeups
+from harness.pulse import PulseServer
 from harness.skin import START_VOLUME, WIDGETS
 from harness.suite import fmt_time, main
 
@@ -67,7 +71,7 @@ def music_at_once(p):
     if level < MUSIC_RMS:
         raise Failed(f"the first second of output has RMS {level:.4f}")
     p.tunes[0] = first
-    return (f"music began {first / BYTES_PER_SECOND:.2f} s after the output opened "
+    return (f"music began {first / BYTES_PER_SECOND:.2f} s into the capture "
             f"({lag:+.2f} s from the window being seen); RMS {level:.3f} over its first second")
 
 
@@ -79,7 +83,9 @@ def counts_up(suite, p):
     return f"{fmt_time(first)} then {fmt_time(later)}"
 
 
-def pause_and_play(suite, p):
+def pause_and_play(suite, p, resume_within=None):
+    """With `resume_within`, the capture grows in real time, and the music
+    must begin within that many seconds of it after the click on play."""
     x, win, capture = p.x, p.win, p.capture
     x.click(*suite.at(win, "pause"))
     # The button lights in the frame that performs the pause.
@@ -103,6 +109,9 @@ def pause_and_play(suite, p):
     if resumed > held + 2:
         raise Failed(f"after play the time went from {fmt_time(held)} to {fmt_time(resumed)}")
     begin = capture.onset(paused_at)
+    lag = (begin - paused_at) / BYTES_PER_SECOND
+    if resume_within is not None and lag > resume_within:
+        raise Failed(f"the music began {lag:.2f} s after the click on play")
     level = capture.rms(begin, BYTES_PER_SECOND // 2)
     if level < MUSIC_RMS:
         raise Failed(f"after play the output has RMS {level:.4f}")
@@ -110,7 +119,8 @@ def pause_and_play(suite, p):
         raise Failed("play after pause started the tune again from its beginning")
     return (f"time held at {fmt_time(held)} for 2.3 s with output RMS {quiet:.4f} over "
             f"{written / BYTES_PER_SECOND:.2f} s written, then {fmt_time(resumed)}, "
-            f"and music (RMS {level:.3f}) resumed where it stopped")
+            f"and music (RMS {level:.3f}) resumed where it stopped"
+            + (f", {lag:.2f} s after the click" if resume_within is not None else ""))
 
 
 def stop_rewinds(suite, p):
@@ -352,6 +362,104 @@ def paused_minimised_run(suite):
         x.stop()
 
 
+def pulseaudio_run(suite):
+    """The player as on a desktop, its environment naming no SDL audio
+    driver, with a PulseAudio server of the run's own: what the server's
+    null sink plays is recorded in real time. The music comes at once and is
+    the music the disk driver's capture gives; pause silences it and play
+    brings it back; paused and minimised the player hardly wakes, and shown
+    again and played, the music returns."""
+    server = PulseServer(suite.workdir)
+    x = None
+    try:
+        x = suite.x_server()
+        x.window_manager()
+        reference = disk_driver_music(suite, x)
+        recording = server.record(os.path.join(suite.workdir, "pulseaudio-recording.raw"))
+        player, _ = suite.start_player(x, suite.player_folder("pulseaudio"), "pulseaudio",
+                                       env_extra=server.client_env, disk_driver=False)
+        p = Playback(x, player, recording)
+        if not suite.check("through PulseAudio, music plays within a second of the window appearing",
+                           music_at_once, p):
+            return
+        suite.check("through PulseAudio, the player plays through its own output, not SDL's driver",
+                    own_output_plays, server)
+        suite.check("through PulseAudio, the music is the disk driver's", same_as, p, reference)
+        suite.check("through PulseAudio, pause silences the music; play brings it back within a second",
+                    pause_and_play, suite, p, 1)
+        suite.check("through PulseAudio, paused and minimised the player is quiet; shown again and played, "
+                    "the music returns within 250 ms", quiet_through_server, suite, p)
+        suite.check("through PulseAudio, the window keeps its id; the close button ends the player with status 1",
+                    suite.keeps_window_and_closes, x, player, p.id, p.win)
+    finally:
+        if x:
+            x.stop()
+        server.stop()
+
+
+def disk_driver_music(suite, x):
+    """The first second of the first tune's music as a player sends it to
+    SDL's disk driver."""
+    player, capture = suite.start_player(x, suite.player_folder("pulseaudio-reference"), "pulseaudio-reference")
+    try:
+        x.wait_window("Quorrel #1", player)  # the output is open by then
+        return capture.read(capture.first_sound(0), BYTES_PER_SECOND)
+    finally:
+        stop_process(player)
+
+
+def own_output_plays(server):
+    """The server has one playing stream, the player's own output's (SDL's
+    driver would name itself otherwise)."""
+    streams = server.playback_streams()
+    wanted = {"media.name": "Music", "application.name": "Quorrel #1", "media.role": "music"}
+    if len(streams) != 1 or any(streams[0].get(k) != v for k, v in wanted.items()):
+        raise Failed(f"the server plays {streams}, not one stream with {wanted}")
+    return ", ".join(f"{k} {v}" for k, v in wanted.items())
+
+
+def same_as(p, reference):
+    music = p.capture.read(p.tunes[0], len(reference))
+    if not same_music(music, reference):
+        got, want = array.array("h", music), array.array("h", reference)
+        first = next(i for i, (a, b) in enumerate(zip(got, want)) if abs(a - b) > 2)
+        raise Failed(f"the recorded music differs from the disk driver's from frame {first // 2} on "
+                     f"(RMS {rms(music):.4f} against {rms(reference):.4f})")
+    return f"{len(reference) / BYTES_PER_SECOND:.0f} s from the first sound on, sample for sample"
+
+
+def quiet_through_server(suite, p):
+    x, win, recording = p.x, p.win, p.capture
+    x.click(*suite.at(win, "pause"))
+    wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
+    x.minimise(p.id)
+    time.sleep(1)  # what the output queued plays out
+    start = recording.size()
+    _, woken = wakeups(p.player, 3)
+    quiet = recording.rms(start, recording.size() - start)
+    if woken > 6:
+        raise Failed(f"paused and minimised, the player's threads woke {woken} times in 3 s")
+    if quiet > SILENT_RMS:
+        raise Failed(f"paused and minimised, the recording has RMS {quiet:.4f}")
+    x.restore(p.id)
+    first_frame(suite, x, win)
+    x.x("xdotool", "mousemove", *map(str, suite.at(win, "play")))
+    time.sleep(0.2)
+    clicked_at = recording.size()
+    x.x("xdotool", "click", "1")
+    begin = recording.onset(clicked_at)
+    lag = (begin - clicked_at) / BYTES_PER_SECOND
+    level = recording.rms(begin, BYTES_PER_SECOND // 2)
+    # The click reaches the player at once (xdotool has already moved the
+    # pointer), and the output holds two blocks of 46 ms.
+    if lag > 0.25:
+        raise Failed(f"the music began {lag:.2f} s after the click on play")
+    if level < MUSIC_RMS:
+        raise Failed(f"after play the recording has RMS {level:.4f}")
+    return (f"{woken} wake-ups in 3 s and RMS {quiet:.4f} paused and minimised; after play the music "
+            f"(RMS {level:.3f}) began {lag * 1000:.0f} ms after the click")
+
+
 def short_module(rows=16, speed=6):
     """A complete module of one channel playing a square tone for
     rows * speed ticks (16 * 6 at 125 beats per minute: about 1.9 s)."""
@@ -378,6 +486,7 @@ RUNS = [
     ("tune-end", tune_end_run),
     ("tune-end-minimised", tune_end_minimised_run),
     ("paused-minimised", paused_minimised_run),
+    ("pulseaudio", pulseaudio_run),
 ]
 
 if __name__ == "__main__":

@@ -44,6 +44,7 @@ NOT_ON_WINDOWS = {
     "tune-end-minimised": "a window manager minimises the window there; Wine hands its windows to none",
     "paused-minimised": "a window manager minimises the window there; Wine hands its windows to none, "
                         "and its capture is not paced, so the moment a sound begins cannot be read from it",
+    "pulseaudio": "the Windows build plays through waveOut; a PulseAudio server is Linux's",
 }
 
 

@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="
   g++ make cmake pkg-config
-  libsdl2-dev libopenmpt-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libxfixes-dev libx11-xcb-dev
+  libsdl2-dev libpulse-dev libopenmpt-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libxfixes-dev libx11-xcb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xfonts-base imagemagick xcompmgr unar sox python3 openbox wmctrl

@@ -19,7 +19,10 @@ MUSIC_RMS = 0.01     # above this it counts as music
 
 
 class Capture:
-    """The raw output stream that SDL's disk driver writes to a file."""
+    """A raw output stream in a file: the one SDL's disk driver writes, which
+    grows only while the player writes, or a recording of what a sound
+    server played (harness/pulse.py), which grows in real time, silence
+    included."""
 
     def __init__(self, path):
         self.path = path

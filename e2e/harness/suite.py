@@ -84,9 +84,13 @@ class Suite:
             shutil.copy2(tunes_path or os.path.join(self.args.packages, "tunes.rar"), folder)
         return folder
 
-    def start_player(self, x, folder, capture_name, env_extra=None, cwd=None):
+    def start_player(self, x, folder, capture_name, env_extra=None, cwd=None, disk_driver=True):
         """Starts the player in `folder`, from the working folder `cwd` (the
-        player's own folder when not given)."""
+        player's own folder when not given): the process, and the capture of
+        its sound, which SDL's disk driver writes to a file. Without
+        `disk_driver` (Linux only) its environment names no SDL audio driver,
+        so the player chooses its output as on a desktop, and the capture is
+        None: the caller hears the sound where `env_extra` sends it."""
         capture = os.path.join(self.workdir, capture_name + ".raw")
         program = os.path.join(folder, os.path.basename(self.args.player))
         if self.wine:
@@ -99,6 +103,10 @@ class Suite:
             process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
                               cwd=cwd or folder, name=capture_name)
             return process, SqueezedCapture(capture)
+        if not disk_driver:
+            env = {k: v for k, v in x.env.items() if k not in ("SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE")}
+            process = x.spawn([program], env=dict(env, **(env_extra or {})), cwd=cwd or folder, name=capture_name)
+            return process, None
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture, **(env_extra or {}))
         process = x.spawn([program], env=env, cwd=cwd or folder, name=capture_name)
         return process, Capture(capture)

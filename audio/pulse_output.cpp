@@ -1,0 +1,245 @@
+// The audio output straight to a PulseAudio server (or any server that
+// speaks its protocol), on a thread of its own that runs libpulse's main
+// loop (audio/output_driver.h).
+//
+// The stream asks the server for requests of one block, 2048 frames, and
+// holds two (93 ms at 44.1 kHz): the server sends one request a block, and
+// the thread wakes for it, renders the block and writes it in the same
+// wake-up, its one wake-up a block. A pause, a change of volume or of tune
+// is heard at most those two blocks later.
+//
+// While nothing can sound, once a quarter of a second of silence has been
+// written (more than the stream holds, so what it held has played out), the
+// thread stops writing: the stream runs dry, the server, having asked for
+// all the stream holds, asks for nothing more, and the thread sleeps in the
+// main loop's poll without a time limit. A wake renders the next block at
+// once, and the stream plays again as soon as that block arrives. A stopped
+// output writes silence, as a sound card plays out what it was given, and
+// so comes to rest the same way. The stream is never corked: a corked
+// stream leaves the server's sink free to sleep as long as it likes, and
+// the first block after it would wait for the sink to wake.
+//
+// libpulse is called on the output's thread only, but for the set-up before
+// the thread starts and the teardown after it ends. The other threads set
+// flags and raise an eventfd that the main loop polls with the server's
+// socket. (pa_mainloop_wakeup would not do: it interrupts a poll in
+// progress, and a wake that comes while the loop is between two polls
+// would be lost.)
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "audio/output_driver.h"
+
+namespace {
+
+constexpr size_t BlockFrames = 2048;
+constexpr size_t BlockBytes = BlockFrames * 2 * sizeof(int16_t);
+// How long the set-up waits for a server that accepted the connection but
+// does not answer.
+constexpr auto AnswerTimeout = std::chrono::seconds(2);
+
+struct PulseOutput {
+    pa_mainloop* loop = nullptr;
+    int wakeFd = -1;  // raised for each wake and for the close
+    pa_io_event* wakeEvent = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    OutputRender render = nullptr;
+    void* renderContext = nullptr;
+    size_t restAfterFrames = 0;
+    std::vector<int16_t> block = std::vector<int16_t>(BlockFrames * 2);
+    std::thread thread;
+
+    // Shared with the callers' threads.
+    std::mutex mutex;      // held while a block renders: running changes between blocks
+    bool running = false;  // guarded by mutex
+    std::atomic<uint64_t> wakes{0};
+    std::atomic<bool> quit{false};
+
+    // The output thread's own.
+    size_t idleFrames = 0;  // silence written since the last block that could sound
+    bool resting = true;      // writing nothing; so from the open until the first wake
+    uint64_t restTicket = 0;  // wakes when the rest began
+
+    ~PulseOutput() {
+        if (stream) {
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+        }
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        if (wakeEvent) pa_mainloop_get_api(loop)->io_free(wakeEvent);
+        if (loop) pa_mainloop_free(loop);
+        if (wakeFd >= 0) close(wakeFd);
+    }
+};
+
+bool streamReady(const PulseOutput& o) { return pa_stream_get_state(o.stream) == PA_STREAM_READY; }
+
+// Writes whole blocks while the server has room for them, or until the
+// silence has lasted long enough to rest.
+void fill(PulseOutput& o, size_t writable) {
+    while (writable >= BlockBytes && !o.resting && !o.quit.load()) {
+        // A wake that comes while the block renders is after the ticket: the
+        // rest below does not begin then.
+        const uint64_t ticket = o.wakes.load();
+        RenderResult result = RenderResult::Idle;
+        {
+            std::lock_guard<std::mutex> lock(o.mutex);
+            if (o.running) result = o.render(o.renderContext, o.block.data(), BlockFrames);
+            else std::fill(o.block.begin(), o.block.end(), 0);
+        }
+        if (result == RenderResult::Sounding) {
+            o.idleFrames = 0;
+        } else if (o.idleFrames < o.restAfterFrames) {
+            o.idleFrames += BlockFrames;
+        } else if (o.wakes.load() == ticket) {
+            o.resting = true;
+            o.restTicket = ticket;
+            return;
+        } else {
+            o.idleFrames = 0;  // woken while it rendered: render it afresh
+            continue;
+        }
+        if (pa_stream_write(o.stream, o.block.data(), BlockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        writable -= BlockBytes;
+    }
+}
+
+void onWritable(pa_stream*, size_t bytes, void* output) { fill(*static_cast<PulseOutput*>(output), bytes); }
+
+// After each turn of the main loop: a wake since the rest began ends it.
+void endRestIfWoken(PulseOutput& o) {
+    if (!o.resting || o.wakes.load() == o.restTicket || !streamReady(o)) return;
+    o.resting = false;
+    o.idleFrames = 0;
+    const size_t writable = pa_stream_writable_size(o.stream);
+    if (writable != static_cast<size_t>(-1)) fill(o, writable);
+}
+
+void onWakeRaised(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) {
+    uint64_t raised;
+    [[maybe_unused]] const ssize_t got = read(fd, &raised, sizeof raised);
+}
+
+void raiseWake(PulseOutput& o) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t put = write(o.wakeFd, &one, sizeof one);
+}
+
+void runOutput(PulseOutput* o) {
+    pthread_setname_np(pthread_self(), "PulseOutput");
+    while (!o->quit.load()) {
+        if (pa_mainloop_iterate(o->loop, 1, nullptr) < 0) break;
+        endRestIfWoken(*o);
+    }
+}
+
+// Turns the main loop on the caller's thread until `done`, for at most
+// AnswerTimeout; false when `failed` or the time ran out first.
+template <typename Done, typename Failed>
+bool settle(PulseOutput& o, Done done, Failed failed) {
+    const auto deadline = std::chrono::steady_clock::now() + AnswerTimeout;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (failed() || left.count() <= 0) return false;
+        if (pa_mainloop_prepare(o.loop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(o.loop) < 0 ||
+            pa_mainloop_dispatch(o.loop) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool connectContext(PulseOutput& o) {
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Quorrel #1");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "quorrel");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+    // The blocks travel in the socket's messages, not in shared memory: a
+    // block in shared memory costs a second wake-up, for the server's notice
+    // that it has done with it, and copying 176 kB a second costs less.
+    pa_proplist_sets(properties, PA_PROP_CONTEXT_FORCE_DISABLE_SHM, "true");
+    o.context = pa_context_new_with_proplist(pa_mainloop_get_api(o.loop), "Quorrel #1", properties);
+    pa_proplist_free(properties);
+    // Never start a server of our own: without one, SDL's audio is next.
+    if (!o.context || pa_context_connect(o.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    return settle(
+        o, [&] { return pa_context_get_state(o.context) == PA_CONTEXT_READY; },
+        [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context)); });
+}
+
+bool connectStream(PulseOutput& o, uint32_t rate) {
+    const pa_sample_spec spec = {PA_SAMPLE_S16NE, rate, 2};
+    o.stream = pa_stream_new(o.context, "Music", &spec, nullptr);
+    if (!o.stream) return false;
+    pa_stream_set_write_callback(o.stream, onWritable, &o);
+    pa_buffer_attr attributes;
+    attributes.maxlength = static_cast<uint32_t>(-1);
+    attributes.tlength = 2 * BlockBytes;
+    attributes.prebuf = BlockBytes;  // a woken stream plays as its first block arrives
+    attributes.minreq = BlockBytes;
+    attributes.fragsize = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_playback(o.stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        return false;
+    }
+    return settle(
+        o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream)); });
+}
+
+void* openPulseOutput(uint32_t rate, OutputRender render, void* context) {
+    auto o = std::make_unique<PulseOutput>();
+    o->render = render;
+    o->renderContext = context;
+    o->restAfterFrames = rate / 4;
+    o->loop = pa_mainloop_new();
+    if (!o->loop) return nullptr;
+    o->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (o->wakeFd < 0) return nullptr;
+    o->wakeEvent = pa_mainloop_get_api(o->loop)->io_new(pa_mainloop_get_api(o->loop), o->wakeFd, PA_IO_EVENT_INPUT,
+                                                        onWakeRaised, nullptr);
+    if (!o->wakeEvent || !connectContext(*o) || !connectStream(*o, rate)) return nullptr;
+    o->thread = std::thread(runOutput, o.get());
+    return o.release();
+}
+
+void wakePulseOutput(void* backend) {
+    PulseOutput& o = *static_cast<PulseOutput*>(backend);
+    ++o.wakes;
+    raiseWake(o);
+}
+
+void setPulseOutputRunning(void* backend, bool running) {
+    PulseOutput& o = *static_cast<PulseOutput*>(backend);
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.running = running;
+    }
+    if (running) wakePulseOutput(backend);
+}
+
+void closePulseOutput(void* backend) {
+    PulseOutput* o = static_cast<PulseOutput*>(backend);
+    o->quit = true;
+    raiseWake(*o);
+    o->thread.join();
+    delete o;
+}
+
+}  // namespace
+
+const OutputDriver pulseOutputDriver = {"PulseAudio", openPulseOutput, setPulseOutputRunning, wakePulseOutput,
+                                        closePulseOutput};

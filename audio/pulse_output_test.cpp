@@ -1,0 +1,330 @@
+// The output straight to a PulseAudio server, played into a server of the
+// test's own whose null sink's monitor is recorded (testkit/pulse_server.h),
+// and the choice of the output among the drivers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/output_driver.h"
+#include "testkit/pulse_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr uint32_t Rate = 44100;
+constexpr int32_t PatternEnd = 30000;
+
+// Renders a counting pattern (left n, right -n, n from 1 on) while
+// `sounding`, else silence, answered Idle.
+struct PatternRender {
+    std::atomic<bool> sounding{true};
+    std::atomic<uint64_t> calls{0};
+    std::atomic<size_t> smallestBlock{SIZE_MAX}, largestBlock{0};
+    int32_t next = 1;  // the output thread's
+    std::mutex mutex;
+    std::condition_variable sounded;
+    std::optional<Clock::time_point> firstSound;
+};
+
+RenderResult renderPattern(void* context, int16_t* out, size_t frames) {
+    PatternRender& r = *static_cast<PatternRender*>(context);
+    ++r.calls;
+    r.smallestBlock = std::min(r.smallestBlock.load(), frames);
+    r.largestBlock = std::max(r.largestBlock.load(), frames);
+    if (!r.sounding) {
+        std::fill(out, out + 2 * frames, 0);
+        return RenderResult::Idle;
+    }
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (!r.firstSound) r.firstSound = Clock::now();
+    }
+    r.sounded.notify_all();
+    for (size_t i = 0; i < frames; ++i) {
+        out[2 * i] = static_cast<int16_t>(r.next);
+        out[2 * i + 1] = static_cast<int16_t>(-r.next);
+        r.next = r.next == PatternEnd ? 1 : r.next + 1;
+    }
+    return RenderResult::Sounding;
+}
+
+// The first frame at or after `from` whose left sample is `value`.
+std::optional<size_t> findFrame(const std::vector<int16_t>& samples, int32_t value, size_t from = 0) {
+    for (size_t f = from; 2 * f + 1 < samples.size(); ++f) {
+        if (samples[2 * f] == value) return f;
+    }
+    return std::nullopt;
+}
+
+// How many frames from `frame` on follow the pattern without a gap.
+size_t patternRun(const std::vector<int16_t>& samples, size_t frame) {
+    size_t run = 0;
+    int32_t expected = samples[2 * frame];
+    for (size_t f = frame; 2 * f + 1 < samples.size(); ++f, ++run) {
+        if (samples[2 * f] != expected || samples[2 * f + 1] != -expected) break;
+        expected = expected == PatternEnd ? 1 : expected + 1;
+    }
+    return run;
+}
+
+// Context switches so far of this process's thread named `name`; -1 when
+// there is none.
+long threadSwitches(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        std::getline(comm, found);
+        if (found != name) continue;
+        std::ifstream status(task.path() / "status");
+        long total = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+        }
+        return total;
+    }
+    return -1;
+}
+
+class PulseOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startPulseServer(server, Rate));
+        setenv("PULSE_SERVER", server.address.c_str(), 1);
+        ASSERT_TRUE(startPulseRecording(recording, server, Rate));
+    }
+
+    void TearDown() override {
+        if (output) pulseOutputDriver.close(output);
+        endPulseRecording(recording);
+        stopPulseServer(server);
+        unsetenv("PULSE_SERVER");
+    }
+
+    void open() {
+        output = pulseOutputDriver.open(Rate, renderPattern, &render);
+        ASSERT_NE(output, nullptr);
+    }
+
+    // Starts the output as the sound library does: running, then a wake.
+    void start() {
+        pulseOutputDriver.setRunning(output, true);
+        pulseOutputDriver.wake(output);
+    }
+
+    void close() {
+        pulseOutputDriver.close(output);
+        output = nullptr;
+    }
+
+    std::vector<int16_t> recorded() {
+        std::lock_guard<std::mutex> lock(recording.mutex);
+        return recording.samples;
+    }
+
+    // Waits until the recording holds `frames` frames of the pattern from
+    // the frame whose left sample is `value`; that frame.
+    std::optional<size_t> waitForRun(int32_t value, size_t frames) {
+        const auto deadline = Clock::now() + 5s;
+        while (Clock::now() < deadline) {
+            const std::vector<int16_t> samples = recorded();
+            if (auto at = findFrame(samples, value); at && patternRun(samples, *at) >= frames) return at;
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+    PulseServer server;
+    PulseRecording recording;
+    PatternRender render;
+    void* output = nullptr;
+};
+
+TEST_F(PulseOutputTest, PlaysEveryFrameInOrderInBlocksOfItsSize) {
+    open();
+    start();
+    // Half a second reaches the sink unchanged: no frame lost, doubled or
+    // altered on the way.
+    const auto at = waitForRun(1, Rate / 2);
+    ASSERT_TRUE(at) << "the pattern did not reach the sink whole; recorded " << recorded().size() / 2 << " frames";
+    close();
+    EXPECT_EQ(render.smallestBlock.load(), 2048u);
+    EXPECT_EQ(render.largestBlock.load(), 2048u);
+}
+
+TEST_F(PulseOutputTest, RestsOnceSilencePlayedOutAndSoundsAtOnceWhenWoken) {
+    open();
+    start();
+    ASSERT_TRUE(waitForRun(1, Rate / 10));  // the sink runs (an idle null sink first sleeps up to 2 s)
+    const uint64_t lastSounding = render.calls.load();
+    render.sounding = false;
+    // A quarter of a second of silence (six blocks), then one more render
+    // that finds nothing again, and the rest: no more renders.
+    uint64_t calls = 0;
+    for (auto deadline = Clock::now() + 3s; Clock::now() < deadline;) {
+        calls = render.calls.load();
+        std::this_thread::sleep_for(300ms);
+        if (render.calls.load() == calls) break;
+    }
+    EXPECT_LE(calls - lastSounding, 8u) << "rendered silence on and on";
+    // At rest, the output's thread sleeps.
+    const long switches = threadSwitches("PulseOutput");
+    ASSERT_GE(switches, 0) << "no thread named PulseOutput";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(render.calls.load(), calls) << "rendered while nothing could sound";
+    EXPECT_LE(threadSwitches("PulseOutput") - switches, 1) << "the resting thread woke";
+
+    // Woken, it renders at once, and the music goes on where it stood.
+    const int32_t resumesAt = render.next;
+    render.sounding = true;
+    const Clock::time_point woken = Clock::now();
+    pulseOutputDriver.wake(output);
+    {
+        std::unique_lock<std::mutex> lock(render.mutex);
+        ASSERT_TRUE(render.sounded.wait_for(lock, 1s, [&] { return render.calls > calls; }))
+            << "no render after the wake";
+    }
+    const auto renderedAt = Clock::now();
+    EXPECT_LT(renderedAt - woken, 100ms);
+    EXPECT_TRUE(waitForRun(resumesAt, Rate / 4)) << "no sound at the sink after the wake";
+}
+
+TEST_F(PulseOutputTest, StoppedRendersNothingAndStartedPlaysOn) {
+    open();
+    start();
+    ASSERT_TRUE(waitForRun(1, Rate / 10));
+    pulseOutputDriver.setRunning(output, false);
+    // Once stopping returns, nothing renders until the output starts again.
+    const uint64_t calls = render.calls.load();
+    const int32_t resumesAt = render.next;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(render.calls.load(), calls);
+    start();
+    const std::vector<int16_t> before = recorded();
+    std::this_thread::sleep_for(100ms);
+    const auto deadline = Clock::now() + 5s;
+    std::optional<size_t> at;
+    while (!at && Clock::now() < deadline) {
+        const std::vector<int16_t> samples = recorded();
+        if (auto f = findFrame(samples, resumesAt, before.size() / 2 > 4096 ? before.size() / 2 - 4096 : 0);
+            f && patternRun(samples, *f) >= Rate / 4) {
+            at = f;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(at) << "the pattern did not go on from " << resumesAt << " after the start";
+}
+
+TEST_F(PulseOutputTest, ClosesWhileResting) {
+    render.sounding = false;
+    open();
+    start();
+    std::this_thread::sleep_for(600ms);
+    close();  // returns: the test would time out otherwise
+    EXPECT_EQ(threadSwitches("PulseOutput"), -1) << "the output's thread is still there";
+}
+
+TEST(PulseOutput, NoServerNoOutput) {
+    ScratchFolder folder("quorrel-pulse");
+    setenv("PULSE_SERVER", ("unix:" + folder.file("none")).c_str(), 1);
+    PatternRender render;
+    EXPECT_EQ(pulseOutputDriver.open(Rate, renderPattern, &render), nullptr);
+    EXPECT_EQ(render.calls.load(), 0u);
+    unsetenv("PULSE_SERVER");
+}
+
+TEST(OutputDrivers, SdlAudioDriverChoosesSdlElsePulseAudioFirst) {
+    struct Case {
+        const char* sdlAudioDriver;
+        std::vector<std::string> drivers;
+    };
+    const Case cases[] = {
+        {nullptr, {"PulseAudio", "SDL"}},
+        {"", {"PulseAudio", "SDL"}},
+        {"disk", {"SDL"}},
+        {"pulseaudio", {"SDL"}},
+        {"alsa", {"SDL"}},
+    };
+    for (const Case& c : cases) {
+        const OutputDriverList list = outputDriversFor(c.sdlAudioDriver);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < list.count; ++i) names.push_back(list.drivers[i]->name);
+        EXPECT_EQ(names, c.drivers) << (c.sdlAudioDriver ? c.sdlAudioDriver : "(unset)");
+    }
+}
+
+// Two drivers, 'A' and 'B', that record what is asked of them in one log;
+// `opens[N]` says whether driver N has a device.
+std::vector<std::string> driverLog;
+bool opens[2];
+int backends[2];
+
+template <int N>
+std::string fakeCall(const char* what) {
+    return std::string(1, static_cast<char>('A' + N)) + " " + what;
+}
+
+template <int N>
+void* fakeOpen(uint32_t, OutputRender, void*) {
+    driverLog.push_back(fakeCall<N>("open"));
+    return opens[N] ? &backends[N] : nullptr;
+}
+
+template <int N>
+void fakeSetRunning(void* backend, bool running) {
+    driverLog.push_back(fakeCall<N>(running ? "run 1" : "run 0") + (backend == &backends[N] ? "" : " elsewhere"));
+}
+
+template <int N>
+void fakeWake(void* backend) {
+    driverLog.push_back(fakeCall<N>("wake") + (backend == &backends[N] ? "" : " elsewhere"));
+}
+
+template <int N>
+void fakeClose(void* backend) {
+    driverLog.push_back(fakeCall<N>("close") + (backend == &backends[N] ? "" : " elsewhere"));
+}
+
+const OutputDriver fakeA = {"A", fakeOpen<0>, fakeSetRunning<0>, fakeWake<0>, fakeClose<0>};
+const OutputDriver fakeB = {"B", fakeOpen<1>, fakeSetRunning<1>, fakeWake<1>, fakeClose<1>};
+
+TEST(OutputDrivers, TheFirstThatOpensServesEveryCall) {
+    struct Case {
+        bool aOpens, bOpens;
+        std::vector<std::string> log;
+        const char* name;
+    };
+    const Case cases[] = {
+        {true, true, {"A open", "A run 1", "A wake", "A run 0", "A close"}, "A"},
+        {false, true, {"A open", "B open", "B run 1", "B wake", "B run 0", "B close"}, "B"},
+        {false, false, {"A open", "B open"}, ""},
+    };
+    for (const Case& c : cases) {
+        driverLog.clear();
+        opens[0] = c.aOpens;
+        opens[1] = c.bOpens;
+        SoundOutput* output = openFirstOutput({{&fakeA, &fakeB}, 2}, Rate, renderPattern, nullptr);
+        EXPECT_STREQ(outputName(output), c.name);
+        EXPECT_EQ(output != nullptr, c.aOpens || c.bOpens);
+        setOutputRunning(output, true);
+        wakeOutput(output);
+        setOutputRunning(output, false);
+        closeOutput(output);
+        EXPECT_EQ(driverLog, c.log) << "A " << c.aOpens << ", B " << c.bOpens;
+    }
+}
+
+}  // namespace

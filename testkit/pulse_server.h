@@ -1,0 +1,43 @@
+// Test support: a PulseAudio server of the test's own, with a null sink
+// ("null", paced in real time like a sound card) on a socket of its own in a
+// scratch folder, and a recording of what that sink plays, read from its
+// monitor. Linux only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testkit/scratch_folder.h"
+
+struct PulseServer {
+    ScratchFolder folder{"quorrel-pulse"};
+    pid_t pid = -1;
+    std::string address;  // "unix:<socket>", as PULSE_SERVER takes it
+};
+
+// Starts the server and waits until it takes connections; false (with the
+// reason printed) when it cannot be started or does not answer.
+bool startPulseServer(PulseServer& server, uint32_t rate);
+void stopPulseServer(PulseServer& server);
+
+// What the null sink played, as its monitor gives it: 16-bit stereo frames.
+// (Not when: an idle null sink renders in pieces of up to two seconds.)
+struct PulseRecording {
+    std::mutex mutex;
+    std::vector<int16_t> samples;  // interleaved stereo
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+    std::thread thread;
+};
+
+// Records `server`'s sink from now until endPulseRecording; false when the
+// recording stream cannot be opened.
+bool startPulseRecording(PulseRecording& recording, const PulseServer& server, uint32_t rate);
+void endPulseRecording(PulseRecording& recording);
