@@ -8,7 +8,7 @@ import re
 import time
 
 RATE = 44100
-OUTPUT_BLOCK_FRAMES = 2048  # the SDL output's block: 46 ms a wake-up
+OUTPUT_BLOCK_FRAMES = 2048  # the output's block, SDL's and the player's own: 46 ms a wake-up
 
 
 def render_ahead_frames(source):
@@ -29,11 +29,14 @@ def sleeping_thread_cpu(period, seconds):
     return (time.thread_time() - before) / seconds
 
 
-def libopenmpt_render_cpu(tune, seconds, block, paced):
-    """libopenmpt's own CPU seconds per second of music when it renders the
-    tune through its library interface `block` stereo float frames at a time
-    at 44100 Hz, either back to back or paced as played, one call per
-    block's length of time. Each paced call finds caches and predictors
+def libopenmpt_render_cpu(tune, seconds, block, paced, start=0.0):
+    """libopenmpt's own CPU seconds per second of music when it renders
+    `seconds` of the tune from `start` seconds on through its library
+    interface, `block` stereo float frames at a time at 44100 Hz, either
+    back to back or paced as played, one call per block's length of time.
+    What a second of music costs varies along a tune with the voices that
+    sound in it, so a player's figure compares with this one over the same
+    stretch of music. Each paced call finds caches and predictors
     cold, a cost that an offline decode never pays. None when libopenmpt
     cannot open the tune."""
     library = ctypes.CDLL("libopenmpt.so.0")
@@ -43,18 +46,22 @@ def libopenmpt_render_cpu(tune, seconds, block, paced):
     library.openmpt_module_read_interleaved_float_stereo.argtypes = [ctypes.c_void_p, ctypes.c_int32,
                                                                      ctypes.c_size_t, ctypes.c_void_p]
     library.openmpt_module_destroy.argtypes = [ctypes.c_void_p]
+    library.openmpt_module_set_position_seconds.restype = ctypes.c_double
+    library.openmpt_module_set_position_seconds.argtypes = [ctypes.c_void_p, ctypes.c_double]
     with open(tune, "rb") as f:
         data = f.read()
     module = library.openmpt_module_create_from_memory2(data, len(data), *([None] * 7))
     if not module:
         return None
+    if start:
+        library.openmpt_module_set_position_seconds(module, start)
     buffer = (ctypes.c_float * (2 * block))()
     spent = 0.0
-    for _ in range(seconds * RATE // block):
+    for _ in range(int(seconds * RATE) // block):
         before = time.thread_time()
         library.openmpt_module_read_interleaved_float_stereo(module, RATE, block, buffer)
         spent += time.thread_time() - before
         if paced:
             time.sleep(block / RATE)
     library.openmpt_module_destroy(module)
-    return spent / (seconds * RATE // block * block / RATE)
+    return spent / (int(seconds * RATE) // block * block / RATE)
