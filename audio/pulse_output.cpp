@@ -19,12 +19,17 @@
 // stream leaves the server's sink free to sleep as long as it likes, and
 // the first block after it would wait for the sink to wake.
 //
+// When the server goes (it is restarted, say), the thread connects again
+// every three seconds until one answers, and plays on there; meanwhile
+// nothing is rendered, so the time and the meters stand still.
+//
 // libpulse is called on the output's thread only, but for the set-up before
 // the thread starts and the teardown after it ends. The other threads set
 // flags and raise an eventfd that the main loop polls with the server's
 // socket. (pa_mainloop_wakeup would not do: it interrupts a poll in
 // progress, and a wake that comes while the loop is between two polls
 // would be lost.)
+#include <poll.h>
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
@@ -47,6 +52,8 @@ constexpr size_t BlockBytes = BlockFrames * 2 * sizeof(int16_t);
 // How long the set-up waits for a server that accepted the connection but
 // does not answer.
 constexpr auto AnswerTimeout = std::chrono::seconds(2);
+// How long the thread waits before it connects again to a server that went.
+constexpr int RetryMilliseconds = 3000;
 
 struct PulseOutput {
     pa_mainloop* loop = nullptr;
@@ -54,6 +61,7 @@ struct PulseOutput {
     pa_io_event* wakeEvent = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    uint32_t rate = 0;
     OutputRender render = nullptr;
     void* renderContext = nullptr;
     size_t restAfterFrames = 0;
@@ -72,17 +80,23 @@ struct PulseOutput {
     uint64_t restTicket = 0;  // wakes when the rest began
 
     ~PulseOutput() {
+        disconnect();
+        if (wakeEvent) pa_mainloop_get_api(loop)->io_free(wakeEvent);
+        if (loop) pa_mainloop_free(loop);
+        if (wakeFd >= 0) close(wakeFd);
+    }
+
+    void disconnect() {
         if (stream) {
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
+            stream = nullptr;
         }
         if (context) {
             pa_context_disconnect(context);
             pa_context_unref(context);
+            context = nullptr;
         }
-        if (wakeEvent) pa_mainloop_get_api(loop)->io_free(wakeEvent);
-        if (loop) pa_mainloop_free(loop);
-        if (wakeFd >= 0) close(wakeFd);
     }
 };
 
@@ -129,20 +143,51 @@ void endRestIfWoken(PulseOutput& o) {
     if (writable != static_cast<size_t>(-1)) fill(o, writable);
 }
 
-void onWakeRaised(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) {
+void lowerWake(int fd) {
     uint64_t raised;
     [[maybe_unused]] const ssize_t got = read(fd, &raised, sizeof raised);
 }
+
+void onWakeRaised(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) { lowerWake(fd); }
 
 void raiseWake(PulseOutput& o) {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t put = write(o.wakeFd, &one, sizeof one);
 }
 
+bool connectToServer(PulseOutput& o);
+
+bool serverGone(const PulseOutput& o) {
+    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context)) ||
+           !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream));
+}
+
+// Connects again every RetryMilliseconds until a server answers or the
+// output closes.
+void reconnect(PulseOutput& o) {
+    o.disconnect();
+    while (!o.quit.load()) {
+        // A wake (a play, say) or the close cuts the wait short.
+        pollfd wake = {o.wakeFd, POLLIN, 0};
+        if (poll(&wake, 1, RetryMilliseconds) > 0) lowerWake(o.wakeFd);
+        if (o.quit.load()) return;
+        // The new stream's first request renders: music that played on
+        // plays on, silence comes to rest as ever.
+        o.resting = false;
+        o.idleFrames = 0;
+        if (connectToServer(o)) return;
+        o.disconnect();
+    }
+}
+
 void runOutput(PulseOutput* o) {
     pthread_setname_np(pthread_self(), "PulseOutput");
     while (!o->quit.load()) {
         if (pa_mainloop_iterate(o->loop, 1, nullptr) < 0) break;
+        if (serverGone(*o)) {
+            reconnect(*o);
+            continue;
+        }
         endRestIfWoken(*o);
     }
 }
@@ -182,8 +227,8 @@ bool connectContext(PulseOutput& o) {
         [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context)); });
 }
 
-bool connectStream(PulseOutput& o, uint32_t rate) {
-    const pa_sample_spec spec = {PA_SAMPLE_S16NE, rate, 2};
+bool connectStream(PulseOutput& o) {
+    const pa_sample_spec spec = {PA_SAMPLE_S16NE, o.rate, 2};
     o.stream = pa_stream_new(o.context, "Music", &spec, nullptr);
     if (!o.stream) return false;
     pa_stream_set_write_callback(o.stream, onWritable, &o);
@@ -200,8 +245,11 @@ bool connectStream(PulseOutput& o, uint32_t rate) {
         o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream)); });
 }
 
+bool connectToServer(PulseOutput& o) { return connectContext(o) && connectStream(o); }
+
 void* openPulseOutput(uint32_t rate, OutputRender render, void* context) {
     auto o = std::make_unique<PulseOutput>();
+    o->rate = rate;
     o->render = render;
     o->renderContext = context;
     o->restAfterFrames = rate / 4;
@@ -211,7 +259,7 @@ void* openPulseOutput(uint32_t rate, OutputRender render, void* context) {
     if (o->wakeFd < 0) return nullptr;
     o->wakeEvent = pa_mainloop_get_api(o->loop)->io_new(pa_mainloop_get_api(o->loop), o->wakeFd, PA_IO_EVENT_INPUT,
                                                         onWakeRaised, nullptr);
-    if (!o->wakeEvent || !connectContext(*o) || !connectStream(*o, rate)) return nullptr;
+    if (!o->wakeEvent || !connectToServer(*o)) return nullptr;
     o->thread = std::thread(runOutput, o.get());
     return o.release();
 }

@@ -228,6 +228,31 @@ TEST_F(PulseOutputTest, StoppedRendersNothingAndStartedPlaysOn) {
     EXPECT_TRUE(at) << "the pattern did not go on from " << resumesAt << " after the start";
 }
 
+TEST_F(PulseOutputTest, PlaysOnWhenTheServerComesBack) {
+    open();
+    start();
+    ASSERT_TRUE(waitForRun(1, Rate / 10));
+    // The server goes (restarted, say), and comes back on the same socket.
+    endPulseRecording(recording);
+    stopPulseServer(server);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(startPulseServer(server, Rate));
+    PulseRecording again;
+    ASSERT_TRUE(startPulseRecording(again, server, Rate));
+    // The pattern plays on, from where the rendering stood when the server
+    // went (nothing renders while there is none).
+    bool playsOn = false;
+    for (auto deadline = Clock::now() + 10s; !playsOn && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(100ms);
+        std::lock_guard<std::mutex> lock(again.mutex);
+        size_t f = 0;
+        while (2 * f + 1 < again.samples.size() && again.samples[2 * f] == 0) ++f;
+        playsOn = 2 * f + 1 < again.samples.size() && patternRun(again.samples, f) >= Rate / 4;
+    }
+    endPulseRecording(again);
+    EXPECT_TRUE(playsOn) << "no music from the server that came back";
+}
+
 TEST_F(PulseOutputTest, ClosesWhileResting) {
     render.sounding = false;
     open();
