@@ -587,7 +587,8 @@ TEST_F(SoundLibraryTest, MusicPlayerPlaysTunesFromTheirBlocks) {
     EXPECT_EQ(BASS_MusicPlay(first), 0);
     BASS_ChannelSetSync(second, SoundSyncEnd, 0, onEnd, 0);
     EXPECT_EQ(player.play(), 1);
-    ASSERT_TRUE(waitForEnd(2));
+    // The release below closes the output, dropping what it still queues.
+    ASSERT_TRUE(waitForEndHeard(2));
 
     // A block that is no module leaves the player empty.
     const std::vector<uint8_t> garbage(256, 0x33);
