@@ -9,6 +9,11 @@ set -eu
 build=$(cd "${1:?usage: run-tests.sh BUILD_DIR [CTEST_ARGUMENTS...]}" && pwd)
 shift
 jobs=${JOBS:-$(nproc)}
+# At most four programs under Wine at once: the run is as long as its
+# end-to-end suite either way, and with fifteen at once the sound tests'
+# device at times failed to open (BASS_Init 0: twice in nine runs at 15
+# jobs, never in some thirty-five at 2).
+if [ "$jobs" -gt 4 ]; then jobs=4; fi
 prefix="$build/wine-prefix"
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 
