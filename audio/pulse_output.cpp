@@ -228,8 +228,8 @@ bool connectContext(PulseOutput& o) {
 }
 
 bool connectStream(PulseOutput& o) {
-    const pa_sample_spec spec = {PA_SAMPLE_S16NE, o.rate, 2};
-    o.stream = pa_stream_new(o.context, "Music", &spec, nullptr);
+    const pa_sample_spec format = {PA_SAMPLE_S16NE, o.rate, 2};
+    o.stream = pa_stream_new(o.context, "Music", &format, nullptr);
     if (!o.stream) return false;
     pa_stream_set_write_callback(o.stream, onWritable, &o);
     pa_buffer_attr attributes;

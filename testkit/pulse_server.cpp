@@ -92,14 +92,14 @@ void stopPulseServer(PulseServer& server) {
 }
 
 bool startPulseRecording(PulseRecording& recording, const PulseServer& server, uint32_t rate) {
-    const pa_sample_spec spec = {PA_SAMPLE_S16NE, rate, 2};
+    const pa_sample_spec format = {PA_SAMPLE_S16NE, rate, 2};
     pa_buffer_attr attributes;
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.fragsize = 256 * 4;
     attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<uint32_t>(-1);
     int error = 0;
     pa_simple* stream = pa_simple_new(server.address.c_str(), "quorrel test", PA_STREAM_RECORD, "null.monitor",
-                                      "recording", &spec, nullptr, &attributes, &error);
+                                      "recording", &format, nullptr, &attributes, &error);
     if (!stream) {
         std::fprintf(stderr, "cannot record null.monitor: %s\n", pa_strerror(error));
         return false;
