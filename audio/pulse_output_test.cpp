@@ -62,10 +62,11 @@ RenderResult renderPattern(void* context, int16_t* out, size_t frames) {
     return RenderResult::Sounding;
 }
 
-// The first frame at or after `from` whose left sample is `value`.
+// The first frame at or after `from` whose left sample is `value`, or, for
+// a `value` of 0, the first that sounds at all.
 std::optional<size_t> findFrame(const std::vector<int16_t>& samples, int32_t value, size_t from = 0) {
     for (size_t f = from; 2 * f + 1 < samples.size(); ++f) {
-        if (samples[2 * f] == value) return f;
+        if (value ? samples[2 * f] == value : samples[2 * f] != 0) return f;
     }
     return std::nullopt;
 }
@@ -130,18 +131,22 @@ protected:
         output = nullptr;
     }
 
-    std::vector<int16_t> recorded() {
-        std::lock_guard<std::mutex> lock(recording.mutex);
-        return recording.samples;
+    std::vector<int16_t> recorded() { return recordedBy(recording); }
+
+    static std::vector<int16_t> recordedBy(PulseRecording& r) {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        return r.samples;
     }
 
-    // Waits until the recording holds `frames` frames of the pattern from
-    // the frame whose left sample is `value`; that frame.
-    std::optional<size_t> waitForRun(int32_t value, size_t frames) {
-        const auto deadline = Clock::now() + 5s;
-        while (Clock::now() < deadline) {
-            const std::vector<int16_t> samples = recorded();
-            if (auto at = findFrame(samples, value); at && patternRun(samples, *at) >= frames) return at;
+    // Waits up to `limit` until `from` (this test's recording when null)
+    // holds `frames` frames of the pattern from the frame findFrame finds
+    // for `value` at or after the frame `after`; that frame.
+    std::optional<size_t> waitForRun(int32_t value, size_t frames, size_t after = 0,
+                                     PulseRecording* from = nullptr, Clock::duration limit = 5s) {
+        PulseRecording& r = from ? *from : recording;
+        for (const auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
+            const std::vector<int16_t> samples = recordedBy(r);
+            if (auto at = findFrame(samples, value, after); at && patternRun(samples, *at) >= frames) return at;
             std::this_thread::sleep_for(20ms);
         }
         return std::nullopt;
@@ -212,20 +217,10 @@ TEST_F(PulseOutputTest, StoppedRendersNothingAndStartedPlaysOn) {
     const int32_t resumesAt = render.next;
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(render.calls.load(), calls);
+    const size_t heard = recorded().size() / 2;
     start();
-    const std::vector<int16_t> before = recorded();
-    std::this_thread::sleep_for(100ms);
-    const auto deadline = Clock::now() + 5s;
-    std::optional<size_t> at;
-    while (!at && Clock::now() < deadline) {
-        const std::vector<int16_t> samples = recorded();
-        if (auto f = findFrame(samples, resumesAt, before.size() / 2 > 4096 ? before.size() / 2 - 4096 : 0);
-            f && patternRun(samples, *f) >= Rate / 4) {
-            at = f;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(at) << "the pattern did not go on from " << resumesAt << " after the start";
+    EXPECT_TRUE(waitForRun(resumesAt, Rate / 4, heard > 4096 ? heard - 4096 : 0))
+        << "the pattern did not go on from " << resumesAt << " after the start";
 }
 
 TEST_F(PulseOutputTest, PlaysOnWhenTheServerComesBack) {
@@ -241,14 +236,7 @@ TEST_F(PulseOutputTest, PlaysOnWhenTheServerComesBack) {
     ASSERT_TRUE(startPulseRecording(again, server, Rate));
     // The pattern plays on, from where the rendering stood when the server
     // went (nothing renders while there is none).
-    bool playsOn = false;
-    for (auto deadline = Clock::now() + 10s; !playsOn && Clock::now() < deadline;) {
-        std::this_thread::sleep_for(100ms);
-        std::lock_guard<std::mutex> lock(again.mutex);
-        size_t f = 0;
-        while (2 * f + 1 < again.samples.size() && again.samples[2 * f] == 0) ++f;
-        playsOn = 2 * f + 1 < again.samples.size() && patternRun(again.samples, f) >= Rate / 4;
-    }
+    const bool playsOn = waitForRun(0, Rate / 4, 0, &again, 10s).has_value();
     endPulseRecording(again);
     EXPECT_TRUE(playsOn) << "no music from the server that came back";
 }

@@ -1,6 +1,6 @@
-// The audio output over SDL2 audio (audio/output_driver.h): SDL's audio thread calls the render
-// callback for each buffer of 2048 frames (some 21 times a second) while
-// anything can sound. While nothing can, the thread rests inside the callback
+// The audio output over SDL2 audio (audio/output_driver.h): SDL's audio
+// thread calls the render callback for each buffer of 2048 frames (some 21
+// times a second) while anything can sound. While nothing can, the thread rests inside the callback
 // (audio/output_rest.h) once a quarter of a second of silence has gone to the
 // device, more than SDL and the sound server hold queued: SDL's thread, kept
 // in the callback, stops waking, and the device simply runs dry. Pausing and

@@ -108,10 +108,7 @@ bool startPulseRecording(PulseRecording& recording, const PulseServer& server, u
         std::vector<int16_t> piece(256 * 2);
         while (!recording.stop.load()) {
             int error = 0;
-            if (pa_simple_read(stream, piece.data(), piece.size() * sizeof(int16_t), &error) < 0) {
-                recording.failed = true;
-                break;
-            }
+            if (pa_simple_read(stream, piece.data(), piece.size() * sizeof(int16_t), &error) < 0) break;
             std::lock_guard<std::mutex> lock(recording.mutex);
             recording.samples.insert(recording.samples.end(), piece.begin(), piece.end());
         }

@@ -33,7 +33,6 @@ struct PulseRecording {
     std::mutex mutex;
     std::vector<int16_t> samples;  // interleaved stereo
     std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
     std::thread thread;
 };
 
