@@ -3,10 +3,15 @@
 // loop (audio/output_driver.h).
 //
 // The stream asks the server for requests of one block, 2048 frames, and
-// holds two (93 ms at 44.1 kHz): the server sends one request a block, and
-// the thread wakes for it, renders the block and writes it in the same
-// wake-up, its one wake-up a block. A pause, a change of volume or of tune
-// is heard at most those two blocks later.
+// for a latency of three (139 ms at 44.1 kHz): the server sends one request
+// a block, and the thread wakes for it, renders the block and writes it in
+// the same wake-up, its one wake-up a block. Of the three blocks the server
+// keeps half of what is over two (23 ms) in its sink's own buffer, and so
+// wakes its sink some forty times a second; with only two blocks it would
+// keep nothing there and run the sink at the shortest latency it has (half a
+// millisecond for a null sink), ten times the work for the whole server. A
+// pause, a change of volume or of tune is heard at most those three blocks
+// later, as soon as a peer playing live would.
 //
 // While nothing can sound, once a quarter of a second of silence has been
 // written (more than the stream holds, so what it held has played out), the
@@ -234,7 +239,7 @@ bool connectStream(PulseOutput& o) {
     pa_stream_set_write_callback(o.stream, onWritable, &o);
     pa_buffer_attr attributes;
     attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = 2 * BlockBytes;
+    attributes.tlength = 3 * BlockBytes;
     attributes.prebuf = BlockBytes;  // a woken stream plays as its first block arrives
     attributes.minreq = BlockBytes;
     attributes.fragsize = static_cast<uint32_t>(-1);

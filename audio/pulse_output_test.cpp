@@ -250,6 +250,35 @@ TEST_F(PulseOutputTest, ClosesWhileResting) {
     EXPECT_EQ(threadSwitches("PulseOutput"), -1) << "the output's thread is still there";
 }
 
+// The stream's latency is split between the server's queue for it and the
+// sink's own buffer. A stream that leaves the sink none makes the server run
+// its sink at the shortest latency it allows, waking it hundreds of times a
+// second (a sound card's interrupts and the server's thread), for every
+// stream it plays. No recording here: a recording of the monitor asks for a
+// short latency of its own.
+TEST(PulseOutput, LeavesTheSinkABufferOfItsOwn) {
+    PulseServer server;
+    ASSERT_TRUE(startPulseServer(server, Rate));
+    setenv("PULSE_SERVER", server.address.c_str(), 1);
+    PatternRender render;
+    void* output = pulseOutputDriver.open(Rate, renderPattern, &render);
+    ASSERT_NE(output, nullptr);
+    pulseOutputDriver.setRunning(output, true);
+    pulseOutputDriver.wake(output);
+    // More blocks than the stream holds: the sink runs (an idle null sink
+    // first sleeps up to 2 s).
+    for (auto deadline = Clock::now() + 5s; render.calls < 6 && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(20ms);
+    }
+    const std::optional<uint64_t> latency = sinkConfiguredLatency(server);
+    pulseOutputDriver.close(output);
+    stopPulseServer(server);
+    unsetenv("PULSE_SERVER");
+    ASSERT_GE(render.calls.load(), 6u) << "the output did not play";
+    ASSERT_TRUE(latency) << "the server did not tell its sink's latency";
+    EXPECT_GE(*latency, 20000u) << "the sink's own buffer, in microseconds";
+}
+
 TEST(PulseOutput, NoServerNoOutput) {
     ScratchFolder folder("quorrel-pulse");
     setenv("PULSE_SERVER", ("unix:" + folder.file("none")).c_str(), 1);

@@ -451,7 +451,8 @@ def quiet_through_server(suite, p):
     lag = (begin - clicked_at) / BYTES_PER_SECOND
     level = recording.rms(begin, BYTES_PER_SECOND // 2)
     # The click reaches the player at once (xdotool has already moved the
-    # pointer), and the output holds two blocks of 46 ms.
+    # pointer), and the output's stream plays as its first block of 46 ms
+    # arrives.
     if lag > 0.25:
         raise Failed(f"the music began {lag:.2f} s after the click on play")
     if level < MUSIC_RMS:

@@ -1,6 +1,7 @@
 #include "testkit/pulse_server.h"
 
 #include <pulse/error.h>
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,6 +90,45 @@ void stopPulseServer(PulseServer& server) {
     int status;
     waitpid(server.pid, &status, 0);
     server.pid = -1;
+}
+
+std::optional<uint64_t> sinkConfiguredLatency(const PulseServer& server) {
+    struct Query {
+        std::optional<uint64_t> latency;
+        bool done = false;
+    } query;
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "quorrel test");
+    pa_operation* operation = nullptr;
+    if (pa_context_connect(context, server.address.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        // At most 5 s of turns of the loop, each waiting at most 10 ms.
+        for (int turn = 0; turn < 500 && !query.done; ++turn) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (!PA_CONTEXT_IS_GOOD(state)) break;
+            if (state == PA_CONTEXT_READY && !operation) {
+                operation = pa_context_get_sink_info_by_name(
+                    context, "null",
+                    [](pa_context*, const pa_sink_info* info, int end, void* data) {
+                        Query& q = *static_cast<Query*>(data);
+                        if (info) q.latency = info->configured_latency;
+                        if (end) q.done = true;
+                    },
+                    &query);
+                if (!operation) break;
+            }
+            pa_mainloop_prepare(loop, 10000);
+            pa_mainloop_poll(loop);
+            pa_mainloop_dispatch(loop);
+        }
+    }
+    if (operation) {
+        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
+        pa_operation_unref(operation);
+    }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return query.done ? query.latency : std::nullopt;
 }
 
 bool startPulseRecording(PulseRecording& recording, const PulseServer& server, uint32_t rate) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,12 @@ struct PulseServer {
 // reason printed) when it cannot be started or does not answer.
 bool startPulseServer(PulseServer& server, uint32_t rate);
 void stopPulseServer(PulseServer& server);
+
+// The latency the server has configured for its null sink, in
+// microseconds: what the streams playing to it asked it to keep in its own
+// buffer (the smallest the sink allows when one asked for none). Empty when
+// the server does not answer.
+std::optional<uint64_t> sinkConfiguredLatency(const PulseServer& server);
 
 // What the null sink played, as its monitor gives it: 16-bit stereo frames.
 // (Not when: an idle null sink renders in pieces of up to two seconds.)
