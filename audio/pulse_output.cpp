@@ -15,14 +15,15 @@
 //
 // While nothing can sound, once a quarter of a second of silence has been
 // written (more than the stream holds, so what it held has played out), the
-// thread stops writing: the stream runs dry, the server, having asked for
-// all the stream holds, asks for nothing more, and the thread sleeps in the
-// main loop's poll without a time limit. A wake renders the next block at
-// once, and the stream plays again as soon as that block arrives. A stopped
-// output writes silence, as a sound card plays out what it was given, and
-// so comes to rest the same way. The stream is never corked: a corked
-// stream leaves the server's sink free to sleep as long as it likes, and
-// the first block after it would wait for the sink to wake.
+// thread stops writing, drops the silence the stream still holds and corks
+// it: the server asks for nothing more, and the thread sleeps in the main
+// loop's poll without a time limit. A corked stream does not hold the
+// server's sink, which, with nothing else to play, goes idle (a desktop's
+// server then lets the sound card sleep); an uncorked one that has run dry
+// keeps the server mixing silence for it. A wake renders the next blocks at
+// once and uncorks the stream, which plays from its first frame on as the
+// sink takes it up. A stopped output writes silence, as a sound card plays
+// out what it was given, and so comes to rest the same way.
 //
 // When the server goes (it is restarted, say), the thread connects again
 // every three seconds until one answers, and plays on there; meanwhile
@@ -107,6 +108,21 @@ struct PulseOutput {
 
 bool streamReady(const PulseOutput& o) { return pa_stream_get_state(o.stream) == PA_STREAM_READY; }
 
+// Sends a request to the server whose answer nothing waits for.
+void request(pa_operation* operation) {
+    if (operation) pa_operation_unref(operation);
+}
+
+// By now the stream holds only silence (more was written than it holds): it
+// drops that and is corked, so that the server, with nothing of ours to
+// play, may let its sink go idle until the next wake.
+void beginRest(PulseOutput& o, uint64_t ticket) {
+    o.resting = true;
+    o.restTicket = ticket;
+    request(pa_stream_flush(o.stream, nullptr, nullptr));
+    request(pa_stream_cork(o.stream, 1, nullptr, nullptr));
+}
+
 // Writes whole blocks while the server has room for them, or until the
 // silence has lasted long enough to rest.
 void fill(PulseOutput& o, size_t writable) {
@@ -125,8 +141,7 @@ void fill(PulseOutput& o, size_t writable) {
         } else if (o.idleFrames < o.restAfterFrames) {
             o.idleFrames += BlockFrames;
         } else if (o.wakes.load() == ticket) {
-            o.resting = true;
-            o.restTicket = ticket;
+            beginRest(o, ticket);
             return;
         } else {
             o.idleFrames = 0;  // woken while it rendered: render it afresh
@@ -140,12 +155,15 @@ void fill(PulseOutput& o, size_t writable) {
 void onWritable(pa_stream*, size_t bytes, void* output) { fill(*static_cast<PulseOutput*>(output), bytes); }
 
 // After each turn of the main loop: a wake since the rest began ends it.
+// The stream is filled before it is uncorked, so that it plays from its
+// first frame on as the sink takes it up.
 void endRestIfWoken(PulseOutput& o) {
     if (!o.resting || o.wakes.load() == o.restTicket || !streamReady(o)) return;
     o.resting = false;
     o.idleFrames = 0;
     const size_t writable = pa_stream_writable_size(o.stream);
     if (writable != static_cast<size_t>(-1)) fill(o, writable);
+    if (!o.resting) request(pa_stream_cork(o.stream, 0, nullptr, nullptr));
 }
 
 void lowerWake(int fd) {
@@ -243,7 +261,10 @@ bool connectStream(PulseOutput& o) {
     attributes.prebuf = BlockBytes;  // a woken stream plays as its first block arrives
     attributes.minreq = BlockBytes;
     attributes.fragsize = static_cast<uint32_t>(-1);
-    if (pa_stream_connect_playback(o.stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+    // A resting output's stream starts corked, as a rest leaves it.
+    const pa_stream_flags_t flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | (o.resting ? PA_STREAM_START_CORKED : 0));
+    if (pa_stream_connect_playback(o.stream, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         return false;
     }
     return settle(

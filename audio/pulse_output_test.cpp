@@ -192,9 +192,11 @@ TEST_F(PulseOutputTest, RestsOnceSilencePlayedOutAndSoundsAtOnceWhenWoken) {
     EXPECT_EQ(render.calls.load(), calls) << "rendered while nothing could sound";
     EXPECT_LE(threadSwitches("PulseOutput") - switches, 1) << "the resting thread woke";
 
-    // Woken, it renders at once, and the music goes on where it stood.
+    // Woken, it renders at once, and the music goes on where it stood,
+    // heard within 100 ms of the wake.
     const int32_t resumesAt = render.next;
     render.sounding = true;
+    const size_t heardAtWake = recorded().size() / 2;
     const Clock::time_point woken = Clock::now();
     pulseOutputDriver.wake(output);
     {
@@ -204,7 +206,14 @@ TEST_F(PulseOutputTest, RestsOnceSilencePlayedOutAndSoundsAtOnceWhenWoken) {
     }
     const auto renderedAt = Clock::now();
     EXPECT_LT(renderedAt - woken, 100ms);
-    EXPECT_TRUE(waitForRun(resumesAt, Rate / 4)) << "no sound at the sink after the wake";
+    const auto resumed = waitForRun(0, Rate / 4, heardAtWake);
+    ASSERT_TRUE(resumed) << "no sound at the sink after the wake";
+    // The music goes on where it stood. The monitor may miss a few frames
+    // at the start: the sink takes a stream up by rewinding what it had
+    // mixed ahead, some of which the recording was already given.
+    const int32_t first = recorded()[2 * *resumed];
+    EXPECT_TRUE(first >= resumesAt && first < resumesAt + 256) << first << ", where it stood " << resumesAt;
+    EXPECT_LT(*resumed - heardAtWake, Rate / 10) << "frames of the recording from the wake to the sound";
 }
 
 TEST_F(PulseOutputTest, StoppedRendersNothingAndStartedPlaysOn) {
@@ -250,33 +259,66 @@ TEST_F(PulseOutputTest, ClosesWhileResting) {
     EXPECT_EQ(threadSwitches("PulseOutput"), -1) << "the output's thread is still there";
 }
 
+// The same without a recording, which would keep the sink running and ask
+// for a short latency of its own: the figures the server tells of its sink
+// are then the output's doing alone.
+class UnrecordedPulseOutputTest : public PulseOutputTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startPulseServer(server, Rate));
+        setenv("PULSE_SERVER", server.address.c_str(), 1);
+    }
+
+    // Waits up to 5 s until the output has rendered `calls` blocks.
+    bool waitForCalls(uint64_t calls) {
+        for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+            if (render.calls >= calls) return true;
+        }
+        return false;
+    }
+
+    SinkInfo sink() {
+        const std::optional<SinkInfo> info = nullSinkInfo(server);
+        return info ? *info : SinkInfo{true, 0};
+    }
+};
+
 // The stream's latency is split between the server's queue for it and the
 // sink's own buffer. A stream that leaves the sink none makes the server run
 // its sink at the shortest latency it allows, waking it hundreds of times a
 // second (a sound card's interrupts and the server's thread), for every
-// stream it plays. No recording here: a recording of the monitor asks for a
-// short latency of its own.
-TEST(PulseOutput, LeavesTheSinkABufferOfItsOwn) {
-    PulseServer server;
-    ASSERT_TRUE(startPulseServer(server, Rate));
-    setenv("PULSE_SERVER", server.address.c_str(), 1);
-    PatternRender render;
-    void* output = pulseOutputDriver.open(Rate, renderPattern, &render);
-    ASSERT_NE(output, nullptr);
-    pulseOutputDriver.setRunning(output, true);
-    pulseOutputDriver.wake(output);
+// stream it plays.
+TEST_F(UnrecordedPulseOutputTest, LeavesTheSinkABufferOfItsOwn) {
+    open();
+    start();
     // More blocks than the stream holds: the sink runs (an idle null sink
     // first sleeps up to 2 s).
-    for (auto deadline = Clock::now() + 5s; render.calls < 6 && Clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(waitForCalls(6)) << "the output did not play";
+    EXPECT_GE(sink().configuredLatency, 20000u) << "the sink's own buffer, in microseconds";
+}
+
+// A stream that plays nothing holds the sink, as long as it is not corked:
+// the server mixes silence for it on and on, and a desktop's server never
+// lets the sound card sleep.
+TEST_F(UnrecordedPulseOutputTest, HoldsTheSinkOnlyWhileItPlays) {
+    open();
+    EXPECT_FALSE(sink().running) << "opened, before the first wake";
+    render.sounding = false;
+    start();
+    // Silence renders until the output rests: a quarter of a second of it
+    // (six blocks), and a seventh that finds nothing again.
+    ASSERT_TRUE(waitForCalls(7)) << "no silence rendered";
+    uint64_t calls = 0;
+    for (auto deadline = Clock::now() + 5s; Clock::now() < deadline;) {
+        calls = render.calls.load();
+        std::this_thread::sleep_for(300ms);
+        if (render.calls.load() == calls) break;
     }
-    const std::optional<uint64_t> latency = sinkConfiguredLatency(server);
-    pulseOutputDriver.close(output);
-    stopPulseServer(server);
-    unsetenv("PULSE_SERVER");
-    ASSERT_GE(render.calls.load(), 6u) << "the output did not play";
-    ASSERT_TRUE(latency) << "the server did not tell its sink's latency";
-    EXPECT_GE(*latency, 20000u) << "the sink's own buffer, in microseconds";
+    EXPECT_FALSE(sink().running) << "resting";
+    render.sounding = true;
+    pulseOutputDriver.wake(output);
+    ASSERT_TRUE(waitForCalls(calls + 4)) << "no music after the wake";
+    EXPECT_TRUE(sink().running) << "playing after the rest";
 }
 
 TEST(PulseOutput, NoServerNoOutput) {

@@ -92,9 +92,9 @@ void stopPulseServer(PulseServer& server) {
     server.pid = -1;
 }
 
-std::optional<uint64_t> sinkConfiguredLatency(const PulseServer& server) {
+std::optional<SinkInfo> nullSinkInfo(const PulseServer& server) {
     struct Query {
-        std::optional<uint64_t> latency;
+        std::optional<SinkInfo> sink;
         bool done = false;
     } query;
     pa_mainloop* loop = pa_mainloop_new();
@@ -110,7 +110,7 @@ std::optional<uint64_t> sinkConfiguredLatency(const PulseServer& server) {
                     context, "null",
                     [](pa_context*, const pa_sink_info* info, int end, void* data) {
                         Query& q = *static_cast<Query*>(data);
-                        if (info) q.latency = info->configured_latency;
+                        if (info) q.sink = SinkInfo{info->state == PA_SINK_RUNNING, info->configured_latency};
                         if (end) q.done = true;
                     },
                     &query);
@@ -128,7 +128,7 @@ std::optional<uint64_t> sinkConfiguredLatency(const PulseServer& server) {
     pa_context_disconnect(context);
     pa_context_unref(context);
     pa_mainloop_free(loop);
-    return query.done ? query.latency : std::nullopt;
+    return query.done ? query.sink : std::nullopt;
 }
 
 bool startPulseRecording(PulseRecording& recording, const PulseServer& server, uint32_t rate) {

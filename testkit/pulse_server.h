@@ -28,11 +28,17 @@ struct PulseServer {
 bool startPulseServer(PulseServer& server, uint32_t rate);
 void stopPulseServer(PulseServer& server);
 
-// The latency the server has configured for its null sink, in
-// microseconds: what the streams playing to it asked it to keep in its own
-// buffer (the smallest the sink allows when one asked for none). Empty when
-// the server does not answer.
-std::optional<uint64_t> sinkConfiguredLatency(const PulseServer& server);
+// What the server tells of its null sink: whether it runs (some stream
+// plays to it, corked streams not counted), and the latency it has
+// configured for it in microseconds, what the streams playing to it asked
+// it to keep in its own buffer (the smallest the sink allows when one asked
+// for none).
+struct SinkInfo {
+    bool running = false;
+    uint64_t configuredLatency = 0;
+};
+// Empty when the server does not answer.
+std::optional<SinkInfo> nullSinkInfo(const PulseServer& server);
 
 // What the null sink played, as its monitor gives it: 16-bit stereo frames.
 // (Not when: an idle null sink renders in pieces of up to two seconds.)
