@@ -17,7 +17,7 @@
 
 struct openmpt_module;
 
-constexpr size_t RenderAheadFrames = 16384;
+constexpr size_t RenderAheadFrames = 32768;
 
 struct ModuleRender {
     std::vector<uint8_t> file;          // the module file as loaded
