@@ -29,7 +29,7 @@ class PulseServer:
     folder of the server's own, where libpulse keeps its files); `env` is
     the whole environment of a client started from here."""
 
-    def __init__(self, workdir, name="pulse"):
+    def __init__(self, workdir, name="pulse", suspend_after=None):
         needs("pulseaudio", "pactl")
         folder = os.path.join(workdir, name)
         runtime, home = os.path.join(folder, "run"), os.path.join(folder, "home")
@@ -44,11 +44,16 @@ class PulseServer:
         # -n: no configuration script, so nothing but these two modules: no
         # suspension of an idle sink (the monitor's recording stays in real
         # time through silence) and no restored stream volumes (a stream
-        # plays at full volume, its samples unchanged).
+        # plays at full volume, its samples unchanged). With `suspend_after`
+        # seconds, an idle sink is suspended after that long, as a desktop's
+        # server does (after 5 s).
+        modules = [f"module-null-sink sink_name={SINK} rate={RATE}",
+                   f"module-native-protocol-unix auth-anonymous=1 socket={socket}"]
+        if suspend_after is not None:
+            modules.append(f"module-suspend-on-idle timeout={suspend_after}")
         self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "-L", f"module-null-sink sink_name={SINK} rate={RATE}",
-             "-L", f"module-native-protocol-unix auth-anonymous=1 socket={socket}"],
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"] +
+            [part for module in modules for part in ("-L", module)],
             env=self.env, stdout=subprocess.DEVNULL, stderr=open(self.log_path, "ab"))
         try:
             wait_for(10, lambda: (self.process.poll() is None and self.answers(),
