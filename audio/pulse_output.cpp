@@ -6,12 +6,11 @@
 // for a latency of three (139 ms at 44.1 kHz): the server sends one request
 // a block, and the thread wakes for it, renders the block and writes it in
 // the same wake-up, its one wake-up a block. Of the three blocks the server
-// keeps half of what is over two (23 ms) in its sink's own buffer, and so
-// wakes its sink some forty times a second; with only two blocks it would
-// keep nothing there and run the sink at the shortest latency it has (half a
-// millisecond for a null sink), ten times the work for the whole server. A
-// pause, a change of volume or of tune is heard at most those three blocks
-// later, as soon as a peer playing live would.
+// keeps half of what is over two in its sink's own buffer; with only two it
+// would keep nothing there and run the sink at the shortest latency the sink
+// has, waking itself (and a sound card) many times as often. A pause, a
+// change of volume or of tune is heard at most those three blocks later, as
+// soon as a peer playing live would.
 //
 // While nothing can sound, once a quarter of a second of silence has been
 // written (more than the stream holds, so what it held has played out), the

@@ -279,7 +279,8 @@ protected:
 
     SinkInfo sink() {
         const std::optional<SinkInfo> info = nullSinkInfo(server);
-        return info ? *info : SinkInfo{true, 0};
+        if (!info) ADD_FAILURE() << "the server did not tell of its null sink";
+        return info.value_or(SinkInfo{});
     }
 };
 
