@@ -152,6 +152,26 @@ protected:
         return std::nullopt;
     }
 
+    // Waits up to 5 s until the output has rendered `calls` blocks.
+    bool waitForCalls(uint64_t calls) {
+        for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+            if (render.calls >= calls) return true;
+        }
+        return false;
+    }
+
+    // Waits up to `limit` until no block renders for 300 ms; the blocks
+    // rendered by then.
+    uint64_t waitForRest(Clock::duration limit) {
+        uint64_t calls = 0;
+        for (auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
+            calls = render.calls.load();
+            std::this_thread::sleep_for(300ms);
+            if (render.calls.load() == calls) break;
+        }
+        return calls;
+    }
+
     PulseServer server;
     PulseRecording recording;
     PatternRender render;
@@ -178,12 +198,7 @@ TEST_F(PulseOutputTest, RestsOnceSilencePlayedOutAndSoundsAtOnceWhenWoken) {
     render.sounding = false;
     // A quarter of a second of silence (six blocks), then one more render
     // that finds nothing again, and the rest: no more renders.
-    uint64_t calls = 0;
-    for (auto deadline = Clock::now() + 3s; Clock::now() < deadline;) {
-        calls = render.calls.load();
-        std::this_thread::sleep_for(300ms);
-        if (render.calls.load() == calls) break;
-    }
+    const uint64_t calls = waitForRest(3s);
     EXPECT_LE(calls - lastSounding, 8u) << "rendered silence on and on";
     // At rest, the output's thread sleeps.
     const long switches = threadSwitches("PulseOutput");
@@ -269,14 +284,6 @@ protected:
         setenv("PULSE_SERVER", server.address.c_str(), 1);
     }
 
-    // Waits up to 5 s until the output has rendered `calls` blocks.
-    bool waitForCalls(uint64_t calls) {
-        for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
-            if (render.calls >= calls) return true;
-        }
-        return false;
-    }
-
     SinkInfo sink() {
         const std::optional<SinkInfo> info = nullSinkInfo(server);
         if (!info) ADD_FAILURE() << "the server did not tell of its null sink";
@@ -309,12 +316,7 @@ TEST_F(UnrecordedPulseOutputTest, HoldsTheSinkOnlyWhileItPlays) {
     // Silence renders until the output rests: a quarter of a second of it
     // (six blocks), and a seventh that finds nothing again.
     ASSERT_TRUE(waitForCalls(7)) << "no silence rendered";
-    uint64_t calls = 0;
-    for (auto deadline = Clock::now() + 5s; Clock::now() < deadline;) {
-        calls = render.calls.load();
-        std::this_thread::sleep_for(300ms);
-        if (render.calls.load() == calls) break;
-    }
+    const uint64_t calls = waitForRest(5s);
     EXPECT_FALSE(sink().running) << "resting";
     render.sounding = true;
     pulseOutputDriver.wake(output);
