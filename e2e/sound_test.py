@@ -320,6 +320,27 @@ def first_frame(suite, x, win, timeout=5):
     return x.screenshot()
 
 
+def paused_minimised_then_shown(suite, x, window_id, win, player, capture):
+    """Pauses the player and minimises it, and once what the output queued
+    has played out counts its threads' wake-ups over 3 s (at most 6); then
+    shows it again, waits for its first frame and puts the pointer on play.
+    The wake-ups, and how far the capture had reached as the count began and
+    as it ended."""
+    x.click(*suite.at(win, "pause"))
+    wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
+    x.minimise(window_id)
+    time.sleep(1)  # what the output queued plays out
+    start = capture.size()
+    _, woken = wakeups(player, 3)
+    end = capture.size()
+    if woken > 6:
+        raise Failed(f"paused and minimised, the player's threads woke {woken} times in 3 s")
+    x.restore(window_id)
+    first_frame(suite, x, win)
+    x.x("xdotool", "mousemove", *map(str, suite.at(win, "play")))
+    return woken, start, end
+
+
 def paused_minimised_run(suite):
     """Paused and minimised, the player does nothing: its threads hardly
     wake and the output writes nothing. Shown again and played, the music
@@ -331,19 +352,9 @@ def paused_minimised_run(suite):
 
         def quiet_then_at_once():
             w, win = suite.shown_with_title(x, player)
-            x.click(*suite.at(win, "pause"))
-            wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
-            x.minimise(w[0])
-            time.sleep(1)  # what the output queued plays out
-            size = capture.size()
-            _, woken = wakeups(player, 3)
-            if woken > 6:
-                raise Failed(f"paused and minimised, the player's threads woke {woken} times in 3 s")
-            if capture.size() != size:
-                raise Failed(f"paused and minimised, the output wrote {(capture.size() - size) / BYTES_PER_SECOND:.2f} s")
-            x.restore(w[0])
-            first_frame(suite, x, win)
-            x.x("xdotool", "mousemove", *map(str, suite.at(win, "play")))
+            woken, start, end = paused_minimised_then_shown(suite, x, w[0], win, player, capture)
+            if end != start:
+                raise Failed(f"paused and minimised, the output wrote {(end - start) / BYTES_PER_SECOND:.2f} s")
             # An xdotool already running takes the click from its input, so
             # the time counts from the click, not from a program's start.
             clicker = subprocess.Popen(["xdotool", "-"], stdin=subprocess.PIPE, env=x.env)
@@ -430,20 +441,10 @@ def same_as(p, reference):
 
 def quiet_through_server(suite, p):
     x, win, recording = p.x, p.win, p.capture
-    x.click(*suite.at(win, "pause"))
-    wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
-    x.minimise(p.id)
-    time.sleep(1)  # what the output queued plays out
-    start = recording.size()
-    _, woken = wakeups(p.player, 3)
-    quiet = recording.rms(start, recording.size() - start)
-    if woken > 6:
-        raise Failed(f"paused and minimised, the player's threads woke {woken} times in 3 s")
+    woken, start, end = paused_minimised_then_shown(suite, x, p.id, win, p.player, recording)
+    quiet = recording.rms(start, end - start)
     if quiet > SILENT_RMS:
         raise Failed(f"paused and minimised, the recording has RMS {quiet:.4f}")
-    x.restore(p.id)
-    first_frame(suite, x, win)
-    x.x("xdotool", "mousemove", *map(str, suite.at(win, "play")))
     time.sleep(0.2)
     clicked_at = recording.size()
     x.x("xdotool", "click", "1")
