@@ -1,7 +1,9 @@
-// The single-slot mailbox through which input handlers and the end-of-tune
-// notification hand player commands to the frame loop.
+// The mailbox through which input handlers and the end-of-tune notification
+// hand player commands to the frame loop. Nothing posted is lost: every post
+// is performed, in the order it was made.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -28,29 +30,65 @@ enum PlayState : int32_t {
     Paused = 2,
 };
 
-// Shared by the window procedures and handlers (frame-loop thread), the sound
-// library's end-of-tune notification (an audio thread) and the frame loop.
+// A command waiting to be performed, with its argument (SetVolume's
+// percentage, StepVolume's change) and the number of its post.
+struct PostedCommand {
+    Command code = NoCommand;
+    int32_t argument = 0;
+    uint16_t number = 0;
+};
+
+// More than there are command codes, so that a full queue always holds a
+// repeat of some command it can drop.
+constexpr int32_t CommandQueueLimit = 32;
+
+// Every poster but one runs on the frame loop's thread, inside its message
+// pump: the window procedures, the widget handlers, the keys and the media
+// controls. Their posts go into a queue only that thread touches. The one
+// post from another thread, the end of a tune (the sound library's end sync),
+// is a single atomic word beside it, `tuneEnd`: the ending tune's tag in the
+// high half, in the low half the number of queue posts it came after, so
+// that the frame loop takes it in its place among them.
 struct CommandMailbox {
-    std::atomic<int32_t> command{NoCommand};
-    std::atomic<int32_t> pending{0};
-    std::atomic<int32_t> volumeArgument{0};
-    int32_t playState = Playing;   // frame-loop thread only
+    std::array<PostedCommand, CommandQueueLimit> queue{};  // oldest first; frame-loop thread only
+    int32_t count = 0;
+    std::atomic<uint16_t> posts{0};  // queue posts made so far, modulo 2^16; written by the frame loop
+    std::atomic<uint32_t> tuneEnd{0};  // 0: no tune's end waits
+    uint16_t tuneTag = 0;  // the tag the playing tune's end sync carries
+    int32_t playState = Playing;  // frame-loop thread only
 };
 
 extern CommandMailbox commandMailbox;
 
-// Posts a command, replacing one not yet taken. A post is seen only when
-// complete: the code (and volume argument) are stored before `pending`. Then
-// it wakes the frame loop where it waits for messages (its window cannot be
-// seen), so that the command acts at once there too.
-void postCommand(CommandMailbox& mailbox, Command code, int32_t volumeArgument = 0);
+// Posts a command behind those waiting (frame-loop thread). A SetVolume
+// posted right behind another SetVolume takes its place, since performing
+// both sets what the later one sets. A full queue drops the oldest waiting
+// repeat of the same command, or else of another. Then it wakes the frame
+// loop where it waits for messages (its window cannot be seen), so that the
+// command acts at once there too.
+void postCommand(CommandMailbox& mailbox, Command code, int32_t argument = 0);
 
-// Takes the posted command for the frame loop, or NoCommand when none is
-// pending. Every posted code is taken at most once: a post that lands while
-// the loop is taking is either the one taken now or stays pending for the
-// next call, never both. A taken SetVolume's percentage, or StepVolume's
-// change, is in *volumeArgument.
-Command takeCommand(CommandMailbox& mailbox, int32_t* volumeArgument = nullptr);
+// Posts a command ahead of all waiting ones (frame-loop thread): the part of
+// the command being performed that acts in the following frame, such as the
+// Play that follows a change of tune.
+void postCommandFirst(CommandMailbox& mailbox, Command code);
+
+// A new tag for the tune whose end sync is about to be set (frame-loop
+// thread); an end posted with an older tag belongs to a tune already left,
+// and is dropped when taken.
+uint16_t tagNextTune(CommandMailbox& mailbox);
+
+// The end sync's post (any thread, lock-free): the tune tagged `tag` ended;
+// taken as Next.
+void postTuneEnd(CommandMailbox& mailbox, uint16_t tag);
+
+// Whether anything waits to be taken.
+bool commandWaits(const CommandMailbox& mailbox);
+
+// Takes the oldest waiting command for the frame loop, or NoCommand when none
+// waits. A taken SetVolume's percentage, or StepVolume's change, is in
+// *argument.
+Command takeCommand(CommandMailbox& mailbox, int32_t* argument = nullptr);
 
 // Empties the mailbox and sets the play state to Playing, as the program
 // starts (frame-loop thread, while nothing else posts).

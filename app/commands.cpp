@@ -12,7 +12,7 @@ constexpr int32_t MaxVolume = 100;
 }  // namespace
 
 void registerEndSync(Player& player) {
-    player.syncHandle = BASS_ChannelSetSync(player.music.music, SoundSyncEnd, 0, onTuneEnd, 0);
+    player.syncHandle = BASS_ChannelSetSync(player.music.music, SoundSyncEnd, 0, onTuneEnd, tagNextTune(commandMailbox));
 }
 
 void switchTune(Player& player, int32_t step) {
@@ -33,7 +33,7 @@ void switchTune(Player& player, int32_t step) {
     player.music.load(file.getData(), MusicPlayer::Module, file.size);
     registerEndSync(player);
 
-    onPlayClicked(PlayWidget, 0, 0);
+    playSwitchedTune();
     resetClock(player.clock, player.currentTime());
 }
 

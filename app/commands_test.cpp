@@ -184,7 +184,7 @@ TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
     EXPECT_EQ(player.syncHandle, 0x3002u);
     EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
     EXPECT_EQ(widgetTable[PauseWidget].latched, 0);
-    EXPECT_EQ(commandMailbox.pending.load(), 1);
+    EXPECT_TRUE(commandWaits(commandMailbox));
     EXPECT_EQ(player.clock.startTime, testNow);
     EXPECT_EQ(player.clock.pauseStart, -1);
 }
@@ -197,7 +197,7 @@ TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     // calls nothing of the library.
     ASSERT_TRUE(fake::fireEndSync());
     EXPECT_EQ(soundCalls(), std::vector<std::string>{});
-    EXPECT_EQ(commandMailbox.pending.load(), 1);
+    EXPECT_TRUE(commandWaits(commandMailbox));
     EXPECT_EQ(player.tuneIndex, 0);
     perform();  // the frame that takes Next switches the tune
     EXPECT_EQ(player.tuneIndex, 1);
@@ -211,6 +211,63 @@ TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
 }
 
+// Posts made before the frame loop takes any: each is performed, in order,
+// the tune's end among them. `End` stands for the end sync firing.
+TEST_F(Commands, EveryPostIsPerformedInOrder) {
+    constexpr Command End = NoCommand;
+    struct Post {
+        Command code;
+        int32_t argument;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Post> posts;
+        int32_t tuneIndex;
+        PlayState playState;
+        int32_t volume;
+    };
+    const Case cases[] = {
+        {"the end, then a volume drag", {{End, 0}, {SetVolume, 30}, {SetVolume, 31}}, 1, Playing, 31},
+        {"a volume drag, then the end", {{SetVolume, 30}, {End, 0}}, 1, Playing, 30},
+        {"three Next", {{Next, 0}, {Next, 0}, {Next, 0}}, 0, Playing, 100},
+        {"Next, then Pause", {{Next, 0}, {Pause, 0}}, 1, Paused, 100},
+        {"the end, then Pause", {{End, 0}, {Pause, 0}}, 1, Paused, 100},
+        {"Pause, then Next", {{Pause, 0}, {Next, 0}}, 1, Playing, 100},
+        {"Next, then Stop, then a volume step", {{Next, 0}, {Stop, 0}, {StepVolume, -5}}, 1, Stopped, 95},
+        {"Previous, Next, Next", {{Previous, 0}, {Next, 0}, {Next, 0}}, 1, Playing, 100},
+    };
+    for (const Case& c : cases) {
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        player.tuneIndex = 0;
+        player.volumePercent = 100;
+        for (const Post& p : c.posts) {
+            if (p.code == End) ASSERT_TRUE(fake::fireEndSync());
+            else postCommand(commandMailbox, p.code, p.argument);
+        }
+        for (int frame = 0; frame < 20; ++frame) perform();
+        EXPECT_EQ(player.tuneIndex, c.tuneIndex) << c.name;
+        EXPECT_EQ(commandMailbox.playState, c.playState) << c.name;
+        EXPECT_EQ(player.volumePercent, c.volume) << c.name;
+        EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << c.name;
+    }
+}
+
+// The end sync of a tune the user already left (its end was posted just
+// after a Next of theirs) does not step a second time.
+TEST_F(Commands, TheEndOfATuneAlreadyLeftIsDropped) {
+    postCommand(commandMailbox, Next);
+    ASSERT_TRUE(fake::fireEndSync());  // the first tune's end, posted behind the Next
+    for (int frame = 0; frame < 5; ++frame) perform();
+    EXPECT_EQ(player.tuneIndex, 1);
+    // The second tune's own end still steps.
+    ASSERT_TRUE(fake::fireEndSync());
+    for (int frame = 0; frame < 5; ++frame) perform();
+    EXPECT_EQ(player.tuneIndex, 2);
+}
+
 TEST_F(Commands, MissingTuneLeavesThePlayerSilent) {
     std::filesystem::remove(folder.file("two.xm"));
     postCommand(commandMailbox, Next);
@@ -218,8 +275,9 @@ TEST_F(Commands, MissingTuneLeavesThePlayerSilent) {
     EXPECT_EQ(player.tuneIndex, 1);
     EXPECT_EQ(player.music.music, 0u);
     EXPECT_EQ(player.tunes.file.getData(), nullptr);
-    // The user can still go on to the next tune.
+    // The user can still go on to the next tune (behind the switch's own Play).
     postCommand(commandMailbox, Next);
+    perform();
     perform();
     EXPECT_EQ(player.tuneIndex, 2);
     EXPECT_NE(player.music.music, 0u);

@@ -61,4 +61,9 @@ void setWidgetHandlers() {
     for (int32_t i = 0; i < widgetCount; ++i) widgetTable[i].onPointer = handlers[i];
 }
 
-void onTuneEnd(uint32_t, uint32_t, uint32_t, uint32_t) { postCommand(commandMailbox, Next); }
+void playSwitchedTune() {
+    latchPlay(true, false);
+    postCommandFirst(commandMailbox, Play);
+}
+
+void onTuneEnd(uint32_t, uint32_t, uint32_t, uint32_t user) { postTuneEnd(commandMailbox, static_cast<uint16_t>(user)); }

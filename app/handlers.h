@@ -24,5 +24,10 @@ void requestPlayPause();
 // Sets every widget's onPointer to its handler.
 void setWidgetHandlers();
 
-// The music's end sync: posts Next. May run on an audio thread.
+// What the play button does, for a tune just switched to: its Play goes
+// ahead of the commands posted meanwhile, as part of the change of tune.
+void playSwitchedTune();
+
+// The music's end sync: posts the end of the tune whose tag is `user`, which
+// the frame loop performs as Next. May run on an audio thread.
 void onTuneEnd(uint32_t syncHandle, uint32_t channel, uint32_t data, uint32_t user);

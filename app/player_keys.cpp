@@ -32,12 +32,10 @@ void act(uintptr_t key) {
     if (const KeyAction* a = actionOf(key)) a->act();
 }
 
-bool commandWaits() { return commandMailbox.pending.load() != 0; }
-
 }  // namespace
 
 void postHeldKey(HeldKeys& held) {
-    if (held.count == 0 || commandWaits()) return;
+    if (held.count == 0 || commandWaits(commandMailbox)) return;
     const uintptr_t key = held.keys[held.first];
     held.first = (held.first + 1) % HeldKeyLimit;
     held.count--;
@@ -49,7 +47,7 @@ int32_t playerWindowProc(void* context, WindowHandle window, uint32_t message, u
     HeldKeys& held = input.keys;
     if (message == WM_KEYDOWN && answered(wParam)) {
         // Behind a waiting command, or behind keys already held, it waits too.
-        if (held.count > 0 || commandWaits()) {
+        if (held.count > 0 || commandWaits(commandMailbox)) {
             if (held.count < HeldKeyLimit) {
                 held.keys[(held.first + held.count) % HeldKeyLimit] = wParam;
                 held.count++;

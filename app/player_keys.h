@@ -12,11 +12,11 @@
 
 constexpr int32_t VolumeKeyStep = 5;
 
-// The mailbox keeps one command, and a later post replaces one not yet
-// taken, so two presses of Down within one frame would move the volume
-// once. A key that finds a command waiting is held back instead, and acts
-// when the frame loop has taken that command: keys act one frame each, in
-// the order pressed. At most this many wait; further ones are dropped.
+// Space decides between play and pause by the play state when it acts, so
+// a key that finds a command waiting is held back, and acts when the frame
+// loop has taken everything waiting: keys act one frame each, in the order
+// pressed, each on the state the commands before it left. At most this many
+// wait; further ones are dropped.
 constexpr int32_t HeldKeyLimit = 16;
 
 // The keys held back, oldest first (frame-loop thread only).

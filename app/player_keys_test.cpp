@@ -63,8 +63,8 @@ TEST_F(PlayerKeys, OtherKeysAndMessagesGoOnToThePointerInputAndTheWindow) {
 }
 
 TEST_F(PlayerKeys, KeysWithinOneFrameActOneFrameEachInOrder) {
-    // The mailbox keeps one command, and a later post replaces one not yet
-    // taken; keys that come within one pump must each still act.
+    // Keys that come within one pump each act, in the order pressed, each
+    // on the state the ones before left.
     struct Case {
         const char* what;
         std::vector<uintptr_t> keys;    // pressed within one pump

@@ -116,6 +116,16 @@ protected:
         writePackages(testArtwork(), testTunes());
         startPlayer(player, settings);
     }
+    // Runs frames until the player has performed all that waits (a change of
+    // tune's own Play among it); false once a frame ended the player.
+    bool runFramesUntilIdle(Player& p) {
+        for (int frame = 0; frame < CommandQueueLimit; ++frame) {
+            if (!runFrame(p)) return false;
+            if (!commandWaits(commandMailbox)) return true;
+        }
+        ADD_FAILURE() << "commands still wait after " << CommandQueueLimit << " frames";
+        return true;
+    }
     // Runs start-up expecting it to end the process; returns the status.
     int startExpectingExit() {
         try {
@@ -222,6 +232,9 @@ TEST_F(StartUp, AnUnseenWindowGetsNoFramesAndACommandPostedFromAnotherThreadWake
     // Covered wholly by other windows is unseen too; seen again, frames follow.
     window().minimized = false;
     window().covered = true;
+    runFrame(player);  // the change of tune's own Play, which woke the wait as any post does
+    fake::withWaitLock([&](fake::PlatformState& s) { endedByLimit = s.waitsEndedByLimit; });
+    EXPECT_EQ(endedByLimit, 0) << "the wait ended by its limit with a Play waiting";
     postCommand(commandMailbox, Next);
     runFrame(player);
     EXPECT_EQ(player.tuneIndex, 2);
@@ -303,7 +316,7 @@ TEST_F(StartUp, MediaControlsAreOfferedAndToldOfEveryPerformedChange) {
     auto request = [&](platform::MediaRequest r, double volume = 0) {
         ASSERT_NE(fake::state().mediaHandler, nullptr);
         fake::state().mediaHandler(r, volume);
-        runFrame(player);
+        runFramesUntilIdle(player);
     };
     request(platform::MediaRequest::Next);
     EXPECT_EQ(published.back().track, 1);
@@ -371,7 +384,7 @@ TEST_F(StartUp, QuitClosesTheSoundOutputAlsoAfterAFailedLoad) {
         }
         ASSERT_TRUE(fake::sound().initialised);
         onCloseClicked(CloseWidget, 0, 0);
-        EXPECT_FALSE(runFrame(player));
+        EXPECT_FALSE(runFramesUntilIdle(player));
         EXPECT_EQ(shutdownPlayer(player), 1);
         EXPECT_FALSE(fake::sound().initialised) << (lastLoadFails ? "after a failed load" : "with a tune loaded");
         EXPECT_EQ(count("BASS_Free"), 1) << (lastLoadFails ? "after a failed load" : "with a tune loaded");
@@ -635,7 +648,7 @@ TEST_F(StartUp, ASecondPlayerStartsCleanWhateverTheFirstLeft) {
     playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
     playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
     onCloseClicked(CloseWidget, 0, 0);
-    ASSERT_FALSE(runFrame(player));
+    ASSERT_FALSE(runFramesUntilIdle(player));
     shutdownPlayer(player);
     postCommand(commandMailbox, Next);  // never taken
     discardPlayer(player);
