@@ -43,12 +43,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The unit tests and the replays of the fuzz corpora again, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests, the replays of the fuzz corpora and the player's long run
+# (soak) again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DQUORREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|corpus'
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz \
+	  quorrel quorrel-tool packages
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|corpus|soak'
 
 # Windows, cross-built with mingw-w64: the programs, the data packages, a
 # zip and an installer (NSIS), 64-bit in $(WINDOWS_BUILD), 32-bit in

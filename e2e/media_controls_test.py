@@ -14,6 +14,7 @@ import subprocess
 import sys
 import time
 
+from harness.bus import NEXT, PAUSE, send_at_once, volume_call
 from harness.processes import Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, wait_for
 from harness.suite import fmt_time, main
 from harness.xserver import XServer
@@ -190,34 +191,20 @@ def media_run(suite):
             return "; ".join(said)
         suite.check("Up and Down change the volume by 5", arrows_change_volume)
 
-        def send_at_once(*calls):
-            """Sends the bus calls one after the other, none waiting for the
-            player's answer to the one before (dbus-send asks for no reply)."""
-            for call in calls:
-                result = subprocess.run(["dbus-send", f"--bus={bus.address}", "--type=method_call",
-                                         "--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2", *call],
-                                        env=controls.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        timeout=10)
-                if result.returncode != 0:
-                    raise Failed(f"dbus-send {' '.join(call)} failed: {result.stderr.decode().strip()}")
-
         def calls_at_once():
-            next_call = ["org.mpris.MediaPlayer2.Player.Next"]
-            pause_call = ["org.mpris.MediaPlayer2.Player.Pause"]
-            half_volume = ["org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
-                           "string:Volume", "variant:double:0.5"]
+            send = lambda *calls: send_at_once(bus.address, controls.env, *calls)
             said = []
             # The arrows left the second tune playing.
-            send_at_once(next_call, next_call, next_call)
+            send(NEXT, NEXT, NEXT)
             suite.wait_title(x, win, 4)
             said.append("Next three times: the fifth title; " +
                         wait_ctl("playerctl says", parts(4)[0], "metadata", "title"))
-            send_at_once(next_call, half_volume)
+            send(NEXT, volume_call(0.5))
             suite.wait_title(x, win, 5)
             suite.wait_volume_bar(x, win, 50)
             said.append("Next, Volume 0.5: the sixth title, half the volume bar; " +
                         wait_ctl("playerctl says", "0.500000", "volume"))
-            send_at_once(next_call, pause_call)
+            send(NEXT, PAUSE)
             suite.wait_title(x, win, 6)
             said.append("Next, Pause: the seventh title; " + wait_ctl("playerctl says", "Paused", "status"))
             return "; ".join(said)

@@ -51,10 +51,14 @@ class PulseServer:
                    f"module-native-protocol-unix auth-anonymous=1 socket={socket}"]
         if suspend_after is not None:
             modules.append(f"module-suspend-on-idle timeout={suspend_after}")
-        self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"] +
-            [part for module in modules for part in ("-L", module)],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=open(self.log_path, "ab"))
+        self.command = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"] + \
+            [part for module in modules for part in ("-L", module)]
+        self.start()
+
+    def start(self):
+        """Starts the server (again, after stop(), on the same socket)."""
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=open(self.log_path, "ab"))
         try:
             wait_for(10, lambda: (self.process.poll() is None and self.answers(),
                                   f"the private PulseAudio server did not answer: {self.log()}"))
@@ -110,5 +114,6 @@ class PulseServer:
     def stop(self):
         for process in self.recorders:
             stop_process(process)
+        self.recorders = []
         stop_process(self.process)
 

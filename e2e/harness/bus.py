@@ -1,0 +1,27 @@
+"""Calls to the player's media controls over a session bus, made with
+dbus-send."""
+
+import subprocess
+
+from harness.processes import Failed
+
+PLAYER = ["--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2"]
+NEXT = ["org.mpris.MediaPlayer2.Player.Next"]
+PAUSE = ["org.mpris.MediaPlayer2.Player.Pause"]
+PLAY = ["org.mpris.MediaPlayer2.Player.Play"]
+
+
+def volume_call(value):
+    """The call that sets the Volume property to `value`."""
+    return ["org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player", "string:Volume",
+            f"variant:double:{value}"]
+
+
+def send_at_once(address, env, *calls):
+    """Sends the calls one after the other, none waiting for the player's
+    answer to the one before (dbus-send asks for no reply)."""
+    for call in calls:
+        result = subprocess.run(["dbus-send", f"--bus={address}", "--type=method_call", *PLAYER, *call],
+                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=10)
+        if result.returncode != 0:
+            raise Failed(f"dbus-send {' '.join(call)} failed: {result.stderr.decode().strip()}")
