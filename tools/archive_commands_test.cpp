@@ -92,6 +92,42 @@ TEST_F(ArchiveCommandsTest, ExtractWritesTheEntryToAFile) {
     EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "missing.txt", "-o", target}, &out), 1);
 }
 
+// One entry to a file: an existing file stays unless --force is given; with
+// it the entry is written beside it and renamed into place, so a link there
+// is replaced itself, never written through. Nothing else is left behind.
+TEST_F(ArchiveCommandsTest, ExtractToAFileReplacesAnExistingOneOnlyWithForce) {
+    const std::string archive = writeArchive("plain.rar", "");
+    const fs::path folder = dir / "out", target = folder / "out.txt";
+    fs::create_directory(folder);
+    std::ofstream(target) << "old";
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "a.txt", "-o", target.string()}, &out), 1);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("'" + target.string() + "' exists; --force overwrites it"), std::string::npos) << errors;
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "a.txt", "-o", target.string(), "--force"}, &out), 0);
+    EXPECT_EQ(readFile(target), text);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.txt"}) << "no temporary file is left behind";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "a.txt", "-o", (dir / "none" / "x.txt").string()}, &out), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+#ifndef _WIN32
+    const fs::path outside = dir / "outside.txt", link = folder / "link.txt";
+    std::ofstream(outside) << "outside";
+    fs::create_symlink(outside, link);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "a.txt", "-o", link.string()}, &out), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "a.txt", "-o", link.string(), "--force"}, &out), 0);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(link), text);
+    EXPECT_EQ(readFile(outside), "outside");
+#endif
+}
+
 TEST_F(ArchiveCommandsTest, ExtractWithoutANameWritesEveryEntryIntoTheFolder) {
     const std::string archive = writeArchive("plain.rar", "");
     const fs::path folder = dir / "out";

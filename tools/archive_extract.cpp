@@ -3,7 +3,9 @@
 // folder, in one pass over the archive.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/listing.h"
@@ -14,6 +16,9 @@
 #include "tools/entry_path.h"
 #include "tools/output_folder.h"
 #include "tools/printable_name.h"
+#include "tools/whole_file.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,29 +47,55 @@ std::vector<uint32_t> findNames(const ArchiveListing& listing, const std::vector
     return indexes;
 }
 
-int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char* name, const char* outputPath,
-               const std::string& password, bool quiet) {
+// Whether the entry may go to the file `path`: nothing is there, or --force
+// lets a file or a link there be replaced (never what a link leads to). Says
+// why not on standard error.
+bool mayWriteFile(const char* path, bool force) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(pathFromUtf8(path), error);
+    if (!fs::exists(status)) return true;
+    const char* why = !force ? "exists; --force overwrites it"
+                      : fs::is_regular_file(status) || fs::is_symlink(status) ? nullptr
+                                                                               : "is not a regular file";
+    if (why) std::fprintf(stderr, "quorrel-tool: '%s' %s\n", printableName(path).c_str(), why);
+    return why == nullptr;
+}
+
+// Writes the entry's bytes as the file `path`, whole or not at all.
+bool writeOutputFile(const char* path, const uint8_t* data, uint32_t size, bool force) {
+    const WholeFileResult result = writeWholeFile(path, data, size, force);
+    if (result.outcome == WholeFile::Exists)
+        std::fprintf(stderr, "quorrel-tool: '%s' exists; --force overwrites it\n", printableName(path).c_str());
+    else if (result.outcome != WholeFile::Written)
+        std::fprintf(stderr, "quorrel-tool: cannot write '%s': %s\n", printableName(path).c_str(),
+                     result.reason.c_str());
+    return result.outcome == WholeFile::Written;
+}
+
+// One entry to the file -o names, or to standard output.
+int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char* name, const std::string& password,
+               const ArchiveArguments& args) {
     bool found;
     const std::vector<uint32_t> index = findNames(listing, {name}, &found);
     if (!found) return 1;
-    bool written = false, extracted = false;
+    if (args.output && !mayWriteFile(args.output, args.force)) return 1;
+    bool written = false;
     Progress progress;
     extractEntries(
-        archive, password, listing, index, quiet, progress,
+        archive, password, listing, index, args.quiet, progress,
         [&](uint32_t, const uint8_t* data, uint32_t size) {
-            extracted = true;
-            if (!outputPath) clearBeforeOutput(progress);
-            FILE* out = outputPath ? openFile(outputPath, "wb") : stdout;
-            written = out != nullptr && std::fwrite(data, 1, size, out) == size;
-            if (out != nullptr && (outputPath ? std::fclose(out) : std::fflush(out)) != 0) written = false;
+            if (args.output) {
+                written = writeOutputFile(args.output, data, size, args.force);
+                return;
+            }
+            clearBeforeOutput(progress);
+            written = std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+            if (!written) std::fprintf(stderr, "quorrel-tool: cannot write 'standard output'\n");
         },
         [&](uint32_t, const char* problem) {
             clearProgress(progress);
             reportFailure(name, problem);
         });
-    if (extracted && !written)
-        std::fprintf(stderr, "quorrel-tool: cannot write '%s'\n",
-                     outputPath ? printableName(outputPath).c_str() : "standard output");
     return written ? 0 : 1;
 }
 
@@ -124,7 +155,7 @@ int runArchiveExtract(int argc, char** argv) {
     MemoryArchive archive{file.data, file.size, 0};
     const ArchiveListing listing = ListArchiveEntries(&archive);
     const std::vector<const char*> names(args.positional.begin() + 1, args.positional.end());
-    if (names.size() == 1) return extractOne(&archive, listing, names[0], args.output, password, args.quiet);
+    if (names.size() == 1) return extractOne(&archive, listing, names[0], password, args);
     std::vector<uint32_t> indexes;
     bool allFound = true;
     if (names.empty()) {

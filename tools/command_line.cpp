@@ -20,7 +20,9 @@ struct Command {
 const Command commands[] = {
     {"pack", "ARCHIVE FILE... [OPTIONS]", "write an archive of files",
      "Writes ARCHIVE holding the FILEs, each read from DIR/FILE and stored under\n"
-     "the name FILE; a folder adds every file below it.\n"
+     "the name FILE; a folder adds every file below it, but ARCHIVE itself. The\n"
+     "archive is written whole beside its place and then renamed into it, so a\n"
+     "failure leaves an older one as it was.\n"
      "  --base DIR            the folder the FILEs are read from (default: .)\n"
      "  --method METHOD       store (the default), fast, normal or best\n"
      "  --solid               compress the entries as one stream\n"
@@ -44,7 +46,9 @@ const Command commands[] = {
      "is stored with; with one NAME, that entry to FILE or to standard output; with\n"
      "several, those entries into FOLDER. Names match ignoring letter case, with /\n"
      "and \\ alike. Names that lead outside the folder are refused, and so are\n"
-     "links inside it: extraction never follows them.\n"
+     "links inside it: extraction never follows them. Each file is written whole\n"
+     "beside its place and then renamed into it, so a failure leaves what was\n"
+     "there.\n"
      "  -o FILE|FOLDER        where the entries go\n"
      "  --force               replace existing files; of two entries stored under\n"
      "                        the same path, the later one wins\n"

@@ -2,12 +2,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "base/file_names.h"
 #include "tools/output_folder_shared.h"
 #include "tools/printable_name.h"
@@ -41,15 +35,6 @@ std::vector<std::string> pathParts(const std::string& relative) {
         parts.push_back(relative.substr(start, end - start));
     parts.push_back(relative.substr(start));
     return parts;
-}
-
-std::string temporaryName(int attempt) {
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = int(::getpid());
-#endif
-    return ".quorrel-tool-" + std::to_string(process) + "-" + std::to_string(attempt) + ".tmp";
 }
 
 bool refuseEntry(const OutputFolder& folder, const std::string& entry, const std::string& why) {

@@ -1,8 +1,8 @@
 // The folder a whole archive is extracted into. Entries are written without
 // ever going through a link already inside it: each folder on an entry's path
-// is opened without following links, a file is created new, and with --force
-// an existing file is replaced by a new one written beside it and renamed into
-// place, so that nothing it was linked to changes.
+// is opened without following links, and each file is written whole beside
+// its place and renamed into it (tools/whole_file.h), new or with --force in
+// place of an existing file, so that nothing that file was linked to changes.
 #pragma once
 
 #include <cstdint>

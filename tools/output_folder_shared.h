@@ -14,10 +14,6 @@ std::string openFolderHandle(OutputFolder& folder);
 // The parts of a path with '/' between them.
 std::vector<std::string> pathParts(const std::string& relative);
 
-// A name for a temporary file beside a target, different for each attempt
-// and each process.
-std::string temporaryName(int attempt);
-
 // Says on standard error why the entry stored as `entry` was not written;
 // returns false.
 bool refuseEntry(const OutputFolder& folder, const std::string& entry, const std::string& why);

@@ -12,6 +12,7 @@
 #include "tools/archive_input.h"
 #include "tools/command_line.h"
 #include "tools/progress.h"
+#include "tools/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +146,11 @@ bool ParseMtime(const std::string& text, uint32_t* dosTime) {
 
 std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries) {
     const fs::path base = pathFromUtf8(command.base);
+    const fs::path archive = pathFromUtf8(command.archive);
+    auto isArchive = [&](const fs::path& file) {
+        std::error_code error;
+        return !command.archive.empty() && fs::equivalent(file, archive, error);
+    };
     for (const std::string& file : command.files) {
         const fs::path name = pathFromUtf8(file).lexically_normal();
         if (!SafeName(name)) return "'" + file + "' must be a path inside the base folder";
@@ -155,7 +161,11 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
             for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::end(it);
                  it.increment(error))
                 // Normal again, so that a folder given as "." adds no "." part.
-                if (it->is_regular_file())
+                // The archive being written, an older one in the folder, is
+                // not packed into itself, nor an archive another pack is
+                // writing there.
+                if (it->is_regular_file() && !isArchive(it->path()) &&
+                    !isTemporaryName(utf8FromPath(it->path().filename())))
                     names.push_back((name / it->path().lexically_relative(path)).lexically_normal());
             if (error) return "cannot list " + utf8FromPath(path) + ": " + error.message();
             std::sort(names.begin(), names.end());
@@ -192,16 +202,10 @@ int RunPack(int argc, char** argv) {
         command.options.progress = [&](uint64_t done) { advanceProgress(progress, done - progress.done); };
         const std::vector<uint8_t> archive = WriteArchive(entries, command.options);
         clearProgress(progress);
-        // Written beside the target and renamed, so a failure leaves no half archive.
-        const std::string temporary = command.archive + ".part";
-        std::ofstream out(pathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
-        out.close();
-        std::error_code renameError;
-        if (!out) error = "cannot write " + temporary;
-        else fs::rename(pathFromUtf8(temporary), pathFromUtf8(command.archive), renameError);
-        if (renameError) error = "cannot write " + command.archive + ": " + renameError.message();
-        if (!error.empty()) fs::remove(pathFromUtf8(temporary), renameError);
+        // Written whole beside the target and renamed, so that a failure leaves
+        // no half archive and nothing beside it is touched.
+        const WholeFileResult written = writeWholeFile(command.archive, archive.data(), archive.size(), true);
+        if (written.outcome != WholeFile::Written) error = "cannot write " + command.archive + ": " + written.reason;
     }
     std::fill(command.options.password.begin(), command.options.password.end(), '\0');
     if (!error.empty()) {

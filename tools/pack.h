@@ -27,8 +27,10 @@ std::string ParsePackArguments(int argc, char** argv, PackCommand& command);
 bool ParseMtime(const std::string& text, uint32_t* dosTime);
 
 // The entries to pack: every FILE read from BASE/FILE (a folder adds every
-// file below it, in name order), named by its path relative to BASE with
-// backslashes. Returns an empty string on success, else what is wrong.
+// file below it, in name order, but the archive being written and the
+// temporary files archives are written to), named by its path relative to
+// BASE with backslashes. Returns an empty string on success,
+// else what is wrong.
 std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries);
 
 // The command itself.

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "testkit/scratch_folder.h"
+#include "tools/whole_file.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -233,4 +236,65 @@ TEST(PackCommand, FailsWithoutTouchingAnExistingArchive) {
     std::string kept;
     std::getline(in, kept);
     EXPECT_EQ(kept, "previous contents");
+}
+
+// The archive is written under a temporary name of its own, created new
+// beside it, and renamed into place: a file of the user's named like a
+// temporary, or a link planted there, stays as it is.
+TEST(PackCommand, WritesThroughNoFileOrLinkBesideTheArchive) {
+    ScratchFolder dir{"quorrel-pack-test"};
+    dir.write("src/a.txt", "alpha");
+    dir.write("mine.rar.part", "my own");
+    dir.write("victim.txt", "victim");
+    std::vector<std::string> archives = {"mine.rar"};
+#ifndef _WIN32
+    fs::create_symlink(dir.path / "victim.txt", dir.path / "linked.rar.part");
+    archives.push_back("linked.rar");
+#endif
+    for (const std::string& name : archives) {
+        std::vector<std::string> args = {"pack", (dir.path / name).string(), "a.txt", "--base", dir.file("src"), "-q"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        EXPECT_EQ(RunPack(static_cast<int>(argv.size()), argv.data()), 0) << name;
+        std::ifstream in(dir.path / name, std::ios::binary);
+        std::string head(7, '\0');
+        in.read(head.data(), 7);
+        EXPECT_EQ(head, "Rar!\x1a\x07\x00"s) << name;
+        EXPECT_FALSE(fs::is_symlink(dir.path / name)) << name;
+    }
+    auto contents = [&](const char* name) {
+        std::ifstream in(dir.path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(contents("mine.rar.part"), "my own");
+    EXPECT_EQ(contents("victim.txt"), "victim");
+#ifndef _WIN32
+    EXPECT_TRUE(fs::is_symlink(dir.path / "linked.rar.part"));
+#endif
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file() || e.is_symlink();
+    EXPECT_EQ(files, archives.size() * 2 + 1) << "the archives, the files beside them, and nothing else";
+}
+
+// A folder that holds the archive being written adds every file but that
+// one, however the archive's path is spelled, and but the temporary files an
+// archive is written to (another pack's, writing there now).
+TEST(PackEntries, LeavesOutTheArchiveBeingWritten) {
+    ScratchFolder dir{"quorrel-pack-test"};
+    dir.write("in/a.txt", "a");
+    dir.write("in/sub/b.txt", "b");
+    dir.write("in/old.rar", "the archive from before");
+    dir.write("in/" + temporaryName(0), "half an archive");
+    dir.write("in/sub/.quorrel-tool-1-1.tmp", "half an archive");
+    for (const std::string& archive : {dir.file("in/old.rar"), dir.file("in/sub/../old.rar")}) {
+        PackCommand c;
+        c.archive = archive;
+        c.base = dir.file("in");
+        c.files = {"."};
+        std::vector<PackEntry> entries;
+        ASSERT_EQ(CollectEntries(c, entries), "") << archive;
+        std::vector<std::string> names;
+        for (const PackEntry& e : entries) names.push_back(e.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub\\b.txt"})) << archive;
+    }
 }

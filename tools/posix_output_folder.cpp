@@ -1,5 +1,6 @@
 // The output folder on POSIX systems: every step of an entry's path is taken
-// from the folder opened before it (openat), never following a link.
+// from the folder opened before it (openat), never following a link, and the
+// file is written whole inside the last of them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "tools/output_folder.h"
 #include "tools/output_folder_shared.h"
+#include "tools/posix_whole_file.h"
 
 namespace {
 
@@ -35,48 +37,12 @@ int openFolderPart(const OutputFolder& folder, int at, const std::string& part, 
     return -1;
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 std::string identityOf(const struct stat& st) {
     return std::to_string(uint64_t(st.st_dev)) + ":" + std::to_string(uint64_t(st.st_ino));
 }
 
-// Writes the data to the file just created as `name` in `at` and closes it;
-// its identity goes to `identity`. The file is removed again when the data
-// could not be written.
-bool fillNewFile(int at, const char* name, int fd, const uint8_t* data, uint32_t size, std::string* identity) {
-    struct stat st;
-    const bool written = writeAll(fd, data, size) && ::fstat(fd, &st) == 0;
-    if (::close(fd) == 0 && written) {
-        *identity = identityOf(st);
-        return true;
-    }
-    const int error = errno;
-    ::unlinkat(at, name, 0);
-    errno = error;
-    return false;
-}
-
-// Creates a file for the data under a temporary name in `at`; -1 when that fails.
-int createTemporary(int at, std::string* name) {
-    for (int attempt = 0; attempt < 100; attempt++) {
-        *name = temporaryName(attempt);
-        const int fd = ::openat(at, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Writes the file `leaf` in the folder `at`: created new, or with --force
-// written under a temporary name beside it and renamed over it.
+// Writes the file `leaf` in the folder `at`, whole: new, or with --force in
+// place of the file there.
 bool writeFile(OutputFolder& folder, int at, const std::string& leaf, const std::string& entry,
                const std::string& relative, const uint8_t* data, uint32_t size) {
     struct stat st;
@@ -84,26 +50,15 @@ bool writeFile(OutputFolder& folder, int at, const std::string& leaf, const std:
     if (exists && S_ISLNK(st.st_mode)) return refuseEntry(folder, entry, linkInTheWay(folder.path, relative));
     const std::string replaced = exists ? identityOf(st) : "";
     if (exists && !mayReplace(folder, entry, relative, replaced)) return false;
-    std::string identity;
-    if (!folder.force) {
-        const int fd = ::openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST)
-            return refuseEntry(folder, entry, isLink(at, leaf.c_str()) ? linkInTheWay(folder.path, relative)
-                                                                : fileExists(folder.path, relative));
-        if (fd < 0 || !fillNewFile(at, leaf.c_str(), fd, data, size, &identity))
-            return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(errno)));
-    } else {
-        std::string temporary;
-        const int fd = createTemporary(at, &temporary);
-        if (fd < 0 || !fillNewFile(at, temporary.c_str(), fd, data, size, &identity))
-            return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(errno)));
-        if (::renameat(at, temporary.c_str(), at, leaf.c_str()) != 0) {
-            const int error = errno;
-            ::unlinkat(at, temporary.c_str(), 0);
-            return refuseEntry(folder, entry, cannotWrite(folder.path, relative, std::strerror(error)));
-        }
-    }
-    rememberWritten(folder, entry, identity, replaced);
+    if (exists && !folder.force) return refuseEntry(folder, entry, fileExists(folder.path, relative));
+    struct stat written;
+    const WholeFileResult result = writeWholeFileAt(at, leaf, data, size, folder.force, &written);
+    if (result.outcome == WholeFile::Exists)
+        return refuseEntry(folder, entry, isLink(at, leaf.c_str()) ? linkInTheWay(folder.path, relative)
+                                                            : fileExists(folder.path, relative));
+    if (result.outcome != WholeFile::Written)
+        return refuseEntry(folder, entry, cannotWrite(folder.path, relative, result.reason));
+    rememberWritten(folder, entry, identityOf(written), replaced);
     return true;
 }
 
