@@ -16,6 +16,7 @@
 #include "tools/entry_path.h"
 #include "tools/output_folder.h"
 #include "tools/printable_name.h"
+#include "tools/standard_output.h"
 #include "tools/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -81,22 +82,24 @@ int extractOne(MemoryArchive* archive, const ArchiveListing& listing, const char
     if (args.output && !mayWriteFile(args.output, args.force)) return 1;
     bool written = false;
     Progress progress;
+    StandardOutput out;
     extractEntries(
         archive, password, listing, index, args.quiet, progress,
         [&](uint32_t, const uint8_t* data, uint32_t size) {
             if (args.output) {
                 written = writeOutputFile(args.output, data, size, args.force);
-                return;
+            } else {
+                clearBeforeOutput(progress);
+                written = writeOutput(out, data, size);
             }
-            clearBeforeOutput(progress);
-            written = std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
-            if (!written) std::fprintf(stderr, "quorrel-tool: cannot write 'standard output'\n");
+            return true;
         },
         [&](uint32_t, const char* problem) {
             clearProgress(progress);
             reportFailure(name, problem);
+            return true;
         });
-    return written ? 0 : 1;
+    return endOutput(out, written ? 0 : 1);
 }
 
 // The entries at `indexes` into `folder`, folders made from the stored paths.
@@ -124,24 +127,27 @@ int extractIntoFolder(MemoryArchive* archive, const ArchiveListing& listing, con
         }
     }
     Progress progress;
+    StandardOutput out;
     folder.beforeMessage = [&] { clearProgress(progress); };
     extractEntries(
         archive, password, listing, files, args.quiet, progress,
         [&](uint32_t index, const uint8_t* data, uint32_t size) {
             if (!writeEntry(folder, listing.entries[index].name, relative[index], false, data, size)) {
                 allOk = false;
-            } else if (!args.quiet) {
-                clearBeforeOutput(progress);
-                std::printf("%s\n", printableName(relative[index]).c_str());
+                return true;
             }
+            if (args.quiet) return true;
+            clearBeforeOutput(progress);
+            return printOutput(out, "%s\n", printableName(relative[index]).c_str());
         },
         [&](uint32_t index, const char* problem) {
             clearProgress(progress);
             reportFailure(listing.entries[index].name, problem);
             allOk = false;
+            return true;
         });
     closeOutputFolder(folder);
-    return allOk ? 0 : 1;
+    return endOutput(out, allOk ? 0 : 1);
 }
 
 }  // namespace

@@ -83,12 +83,14 @@ void extractEntries(MemoryArchive* archive, const std::string& password, const A
         const uint32_t index = indexes[k];
         uint8_t* data = nullptr;
         uint32_t size = 0;
+        bool goOn;
         if (started && ExtractWalkEntry(walk, index, &data, &size)) {
-            take(index, data, size);
+            goOn = take(index, data, size);
             std::free(data);
         } else {
-            failed(index, walk.problem ? walk.problem : "failed");
+            goOn = failed(index, walk.problem ? walk.problem : "failed");
         }
+        if (!goOn) break;
         advanceProgress(progress, bytesUpTo(k > 0 ? indexes[k - 1] + 1 : 0, index));
     }
     clearProgress(progress);

@@ -64,13 +64,14 @@ int openArchiveCommand(int argc, char** argv, unsigned options, size_t most, Arc
 
 // Extracts the entries at `indexes` (in the archive's order, each once) in one
 // walk over the archive: a solid archive is decoded once, up to the last of
-// them. Each entry's bytes go to `take`, or the reason it failed to `failed`.
+// them. Each entry's bytes go to `take`, or the reason it failed to `failed`;
+// either returns whether the walk goes on (false once the command must stop).
 // `progress` counts the bytes of the entries read on the way (in a solid
 // archive those passed over too), unless `quiet`; the callbacks take its line
 // off before they print (clearBeforeOutput, clearProgress), and it is gone at
 // the end.
-using TakeEntry = std::function<void(uint32_t index, const uint8_t* data, uint32_t size)>;
-using EntryFailed = std::function<void(uint32_t index, const char* problem)>;
+using TakeEntry = std::function<bool(uint32_t index, const uint8_t* data, uint32_t size)>;
+using EntryFailed = std::function<bool(uint32_t index, const char* problem)>;
 void extractEntries(MemoryArchive* archive, const std::string& password, const ArchiveListing& listing,
                     const std::vector<uint32_t>& indexes, bool quiet, Progress& progress, const TakeEntry& take,
                     const EntryFailed& failed);

@@ -9,6 +9,7 @@
 #include "tools/archive_input.h"
 #include "tools/archive_commands.h"
 #include "tools/printable_name.h"
+#include "tools/standard_output.h"
 
 int runArchiveTest(int argc, char** argv) {
     ArchiveArguments args;
@@ -24,21 +25,22 @@ int runArchiveTest(int argc, char** argv) {
     std::vector<uint32_t> indexes(listing.entries.size());
     for (uint32_t i = 0; i < indexes.size(); i++) indexes[i] = i;
     Progress progress;
+    StandardOutput out;
     extractEntries(
         &archive, password, listing, indexes, args.quiet, progress,
         [&](uint32_t index, const uint8_t*, uint32_t) {
-            if (args.quiet) return;
+            if (args.quiet) return true;
             clearBeforeOutput(progress);
-            std::printf("%s: OK\n", printableName(listing.entries[index].name).c_str());
+            return printOutput(out, "%s: OK\n", printableName(listing.entries[index].name).c_str());
         },
         [&](uint32_t index, const char* problem) {
             clearBeforeOutput(progress);
-            std::printf("%s: %s\n", printableName(listing.entries[index].name).c_str(), problem);
             failed++;
+            return printOutput(out, "%s: %s\n", printableName(listing.entries[index].name).c_str(), problem);
         });
-    if (!listing.ok) {
-        std::printf("%s: %s\n", args.positional[0], listing.problem ? listing.problem : "unreadable");
+    if (!listing.ok && !out.failed) {
+        printOutput(out, "%s: %s\n", args.positional[0], listing.problem ? listing.problem : "unreadable");
         failed++;
     }
-    return failed > 0 ? 1 : 0;
+    return endOutput(out, failed > 0 ? 1 : 0);
 }

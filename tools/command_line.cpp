@@ -6,6 +6,7 @@
 #include "tools/archive_commands.h"
 #include "tools/image_commands.h"
 #include "tools/pack.h"
+#include "tools/standard_output.h"
 
 namespace {
 
@@ -115,23 +116,25 @@ int commandLineError(const char* command, const std::string& what) {
 int runTool(int argc, char** argv) {
     if (argc < 2) return shortUsage("a command is needed");
     const char* first = argv[1];
+    // Help and the version go to standard output, whose failure fails them.
+    StandardOutput out;
     if (asksForHelp(first)) {
         printUsage(stdout);
-        return 0;
+        return endOutput(out, 0);
     }
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("quorrel-tool (Quorrel #1) %s\n", QUORREL_VERSION);
-        return 0;
+        printOutput(out, "quorrel-tool (Quorrel #1) %s\n", QUORREL_VERSION);
+        return endOutput(out, 0);
     }
     if (std::strcmp(first, "help") == 0) {
         if (argc == 2) {
             printUsage(stdout);
-            return 0;
+            return endOutput(out, 0);
         }
         const Command* c = findCommand(argv[2]);
         if (argc > 3 || c == nullptr) return shortUsage("help takes one command's name");
         printCommandHelp(stdout, *c);
-        return 0;
+        return endOutput(out, 0);
     }
     const Command* c = findCommand(first);
     if (c == nullptr) return shortUsage(std::string("unknown command '") + first + "'");
@@ -139,7 +142,7 @@ int runTool(int argc, char** argv) {
     for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; i++) {
         if (asksForHelp(argv[i])) {
             printCommandHelp(stdout, *c);
-            return 0;
+            return endOutput(out, 0);
         }
     }
     return c->run(argc - 1, argv + 1);

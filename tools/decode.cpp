@@ -4,6 +4,7 @@
 #include "package/package.h"
 #include "tools/command_line.h"
 #include "tools/image_commands.h"
+#include "tools/standard_output.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ int runDecode(int argc, char** argv) {
         return 1;
     }
     const bool written = writePictureFile("decode", argv[2], image);
-    if (written) std::printf("%s: %d x %d\n", argv[2], image->width, image->height);
+    StandardOutput out;
+    if (written) printOutput(out, "%s: %d x %d\n", argv[2], image->width, image->height);
     freeImage(image);
-    return written ? 0 : 1;
+    return endOutput(out, written ? 0 : 1);
 }

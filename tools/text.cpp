@@ -5,6 +5,7 @@
 #include "package/package.h"
 #include "tools/command_line.h"
 #include "tools/image_commands.h"
+#include "tools/standard_output.h"
 
 int runText(int argc, char** argv) {
     if (argc != 4) return commandLineError("text", argc < 4 ? "too few arguments" : "too many arguments");
@@ -20,7 +21,8 @@ int runText(int argc, char** argv) {
                      argv[1], folder.file.size);
     Image* strip = makeTextStrip(&font, argv[2], 0xFFFFFFFF);
     const bool written = strip && writePictureFile("text", argv[3], strip);
-    if (written) std::printf("%s: %d x %d\n", argv[3], strip->width, strip->height);
+    StandardOutput out;
+    if (written) printOutput(out, "%s: %d x %d\n", argv[3], strip->width, strip->height);
     freeImage(strip);
-    return written ? 0 : 1;
+    return endOutput(out, written ? 0 : 1);
 }
