@@ -16,6 +16,7 @@
 #include "packer/archive_writer.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/test_fixtures.h"
+#include "tools/printable_name.h"
 
 // Fixtures name only the fields they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -251,6 +252,66 @@ TEST_F(ArchiveCommandsTest, ExtractAllTakesEachEntryByItsPlace) {
     EXPECT_EQ(readFile(folder / "README.TXT"), "UPPER");
     EXPECT_NE(errors.find("docs/a.txt: replaces the earlier entry docs\\a.txt"), std::string::npos) << errors;
 }
+
+// Names Windows cannot hold as they are stored (devices, side streams, a
+// dot or a space its calls drop at the end, characters it does not allow)
+// are refused there, each named, and the rest extracted; elsewhere they are
+// names like any other.
+TEST_F(ArchiveCommandsTest, ExtractRefusesNamesWindowsCannotHold) {
+    using fixture::BytesOf;
+    const std::vector<std::string> names = {"NUL", "con", "aux.txt", "sub\\nul.txt", "COM1", "LPT\u00b9.log",
+                                            "dot.", "space ", "stream.txt:ads", "a<b.txt", "bell\x07.txt"};
+    std::vector<fixture::Entry> entries;
+    for (const std::string& name : names) entries.push_back({.name = name, .data = BytesOf("odd")});
+    entries.push_back({.name = "good.txt", .data = BytesOf("good")});
+    const std::string archive = saveArchive("names.rar", fixture::BuildArchive(entries));
+    const fs::path folder = dir / "out";
+    std::string out;
+    testing::internal::CaptureStderr();
+    const int status = run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "good.txt"), "good");
+#ifdef _WIN32
+    EXPECT_EQ(status, 1);
+    for (const std::string& name : names) {
+        const std::string refusal = "quorrel-tool: " + printableName(name) + ": refused: ";
+        EXPECT_NE(errors.find(refusal), std::string::npos) << name << "\n" << errors;
+    }
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(folder)) made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"good.txt"});
+    EXPECT_EQ(out, "good.txt\n");
+#else
+    EXPECT_EQ(status, 0) << errors;
+    for (const char* name : {"NUL", "con", "sub/nul.txt", "dot.", "space ", "stream.txt:ads"})
+        EXPECT_EQ(readFile(folder / name), "odd") << name;
+#endif
+}
+
+#ifdef _WIN32
+// Windows tells names apart folding letters of every script, not ASCII alone:
+// two entries that differ in the case of an accented letter land on one file.
+TEST_F(ArchiveCommandsTest, ExtractTellsNamesApartAsWindowsDoes) {
+    using fixture::BytesOf;
+    const std::string archive = saveArchive("cases.rar", fixture::BuildArchive({
+                                                             {.name = "\u00c4rger.txt", .data = BytesOf("first")},
+                                                             {.name = "\u00e4RGER.TXT", .data = BytesOf("second")},
+                                                         }));
+    const fs::path folder = dir / "out";
+    std::string out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string()}, &out), 1);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("\u00e4RGER.TXT: not written: the earlier entry \u00c4rger.txt"), std::string::npos) << errors;
+    EXPECT_EQ(readFile(folder / pathFromUtf8("\u00c4rger.txt")), "first");
+    fs::remove_all(folder);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(runArchiveExtract, {"extract", archive, "-o", folder.string(), "--force"}, &out), 0);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("replaces the earlier entry"), std::string::npos) << errors;
+    EXPECT_EQ(readFile(folder / pathFromUtf8("\u00c4rger.txt")), "second");
+}
+#endif
 
 #ifndef _WIN32
 // Links already in the output folder are never followed: a folder on an
