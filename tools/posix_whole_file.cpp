@@ -30,7 +30,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 int createTemporary(int at, std::string* name) {
     for (int attempt = 0; attempt < TemporaryAttempts; attempt++) {
         *name = temporaryName(attempt);
-        const int fd = ::openat(at, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::openat(at, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
