@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/file_names.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 bool replay(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", utf8FromPath(file).c_str());
         return false;
     }
     // A block exactly as long as the input, so that a read past its end is
@@ -23,7 +25,7 @@ bool replay(const std::filesystem::path& file) {
     const auto size = std::filesystem::file_size(file);
     std::vector<uint8_t> bytes(size);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", utf8FromPath(file).c_str());
         return false;
     }
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
