@@ -1,12 +1,10 @@
 #include "image/png_decoder.h"
 
+#include <png.h>
+
 #include <cstring>
 
 namespace {
-
-// The read position in the PNG data being decoded, and the data's end.
-const uint8_t* pngReadPosition = nullptr;
-const uint8_t* pngReadEnd = nullptr;
 
 // Asks libpng to turn any picture that is not 8-bit RGB or RGBA into one:
 // palette and grey to RGB, transparency chunks to alpha, 16-bit samples to
@@ -35,18 +33,28 @@ bool pixelsFitTheData(png_uint_32 width, png_uint_32 height, int channels, int b
     return rowBytes == 0 || height <= limit / rowBytes;
 }
 
-}  // namespace
+// Where a decode is in its data: the next byte to read, and the data's end.
+struct PngReadPosition {
+    const uint8_t* next;
+    const uint8_t* end;
+};
 
+// libpng's read callback over memory, with the decode's PngReadPosition as
+// its I/O pointer: copies `length` bytes and advances the position; a
+// request past the end of the data is reported through png_error.
 void readPngFromMemory(png_structp png, png_bytep destination, png_size_t length) {
-    if (length > png_size_t(pngReadEnd - pngReadPosition))
+    PngReadPosition& read = *static_cast<PngReadPosition*>(png_get_io_ptr(png));
+    if (length > png_size_t(read.end - read.next))
         png_error(png, "PNG data ends early");
-    std::memcpy(destination, pngReadPosition, length);
-    pngReadPosition += length;
+    std::memcpy(destination, read.next, length);
+    read.next += length;
 }
 
+}  // namespace
+
 Image* decodePng(const uint8_t* data, uint32_t size) {
-    pngReadPosition = data;
-    pngReadEnd = data + size;
+    // The decode's own read position: decodes in other threads have theirs.
+    PngReadPosition read{data, data + size};
     // volatile: the record is set between setjmp and a possible longjmp.
     Image* volatile image = nullptr;
 
@@ -62,7 +70,7 @@ Image* decodePng(const uint8_t* data, uint32_t size) {
         png_destroy_read_struct(&png, &info, &endInfo);
         return image;
     }
-    png_set_read_fn(png, nullptr, readPngFromMemory);
+    png_set_read_fn(png, &read, readPngFromMemory);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

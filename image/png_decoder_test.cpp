@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "testkit/test_pictures.h"
@@ -212,6 +214,50 @@ TEST(PngDecoder, RefusesPicturesTheDataCannotHold) {
         EXPECT_EQ(image->height, c.height);
         freeImage(image);
     }
+}
+
+// Two decodes at once, each in its own thread, do not meet: each reads its
+// own data to the right pixels, and one that fails among its rows (a cut
+// file) neither disturbs nor is disturbed by the other. Each decodes a few
+// dozen times while the other runs, so that their reads interleave.
+TEST(PngDecoder, DecodesInTwoThreadsAtOnceKeepApart) {
+    const int32_t width = 128, height = 128;
+    const std::vector<uint8_t> whole = noiseBytes(size_t(width) * height * 4, 21);
+    const std::vector<uint8_t> wholePng = encodePng(width, height, whole.data(), PngLayout{});
+    const std::vector<uint8_t> other = noiseBytes(size_t(width) * height * 4, 22);
+    std::vector<uint8_t> cutPng = encodePng(width, height, other.data(), PngLayout{});
+    cutPng.resize(cutPng.size() / 2);
+    const size_t rowSize = size_t(width) * 4;
+
+    std::atomic<int> ready{0};
+    auto run = [&](const std::vector<uint8_t>& png, bool cut, int* wrong) {
+        ready.fetch_add(1);
+        while (ready.load() < 2) std::this_thread::yield();
+        for (int round = 0; round < 40; ++round) {
+            Image* image = decode(png);
+            if (!image || image->width != width || image->height != height) {
+                ++*wrong;
+                freeImage(image);
+                continue;
+            }
+            const std::vector<uint8_t> got = pixelBytes(image);
+            freeImage(image);
+            if (!cut) {
+                *wrong += got != whole;
+                continue;
+            }
+            // The first row is the picture's; the last was never read.
+            *wrong += !std::equal(got.begin(), got.begin() + long(rowSize), other.begin()) ||
+                      std::vector<uint8_t>(got.end() - long(rowSize), got.end()) != std::vector<uint8_t>(rowSize, 0);
+        }
+    };
+    int wrongWhole = 0, wrongCut = 0;
+    std::thread first(run, std::cref(wholePng), false, &wrongWhole);
+    std::thread second(run, std::cref(cutPng), true, &wrongCut);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrongWhole, 0) << "decodes of the whole picture that came out wrong, of 40";
+    EXPECT_EQ(wrongCut, 0) << "decodes of the cut picture that came out wrong, of 40";
 }
 
 }  // namespace
