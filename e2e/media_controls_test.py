@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The desktop's media controls (MPRIS over a private session bus, driven
 with playerctl) and the keys beside them, also while the window is
-minimised; and without a session bus the player runs as before and says
-nothing.
+minimised; without a session bus the player runs as before and says
+nothing; a session bus that does not answer holds up neither the window
+nor a quit, and once it answers the player is offered on it.
 
 Usage: media_controls_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
@@ -260,6 +261,100 @@ def minimised_run(suite):
         bus.stop()
 
 
+# The window is up this soon although the bus does not answer; a quit takes
+# at most half a second, checked with room for a busy machine.
+FROZEN_BUS_WINDOW_SECONDS = 3
+QUIT_SECONDS = 1.5
+
+
+def quits_quickly(x, window, player, how):
+    """Escape ends the player within QUIT_SECONDS; says how long it took."""
+    asked = time.monotonic()
+    x.key_ending(window, "Escape")
+    try:
+        status = player.wait(timeout=max(0.1, asked + QUIT_SECONDS - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        raise Failed(f"{how}, the player is still running {QUIT_SECONDS} s after Escape")
+    took = time.monotonic() - asked
+    if status != 0:
+        raise Failed(f"{how}, Escape ended the player with status {status}: {read_log(player)}")
+    return f"{how}, Escape ended it in {took:.2f} s"
+
+
+def start_on_frozen_bus(suite, x, bus, name):
+    """Starts the player on `bus`, frozen first, and waits for its window
+    with the first title: the process, the window and how long it took."""
+    bus.freeze()
+    started = time.monotonic()
+    player, _ = suite.start_player(x, suite.player_folder(name), name, {"DBUS_SESSION_BUS_ADDRESS": bus.address})
+    w = x.wait_window("Quorrel #1", player, timeout=FROZEN_BUS_WINDOW_SECONDS)
+    shown = time.monotonic() - started
+    suite.wait_title(x, x.geometry(w[0])[:2], 0, timeout=FROZEN_BUS_WINDOW_SECONDS)
+    return player, w, f"the window was up {shown:.2f} s after the start, its title {time.monotonic() - started:.2f} s"
+
+
+def frozen_bus_run(suite):
+    """A session bus that takes connections but never answers (a stopped
+    daemon) holds up neither the window nor a quit."""
+    bus = SessionBus()
+    x = XServer(suite.workdir)
+    try:
+        def window_and_quit():
+            player, w, shown = start_on_frozen_bus(suite, x, bus, "frozen-bus")
+            return f"{shown}; " + quits_quickly(x, w[0], player, "the bus still frozen")
+        suite.check("with the session bus frozen the window comes at once and Escape ends the player",
+                    window_and_quit)
+    finally:
+        x.stop()
+        bus.stop()
+
+
+def thawed_bus_run(suite):
+    """Once a frozen bus answers again the player is offered on it; frozen
+    again later, it holds up no quit."""
+    bus = SessionBus()
+    x = XServer(suite.workdir)
+    try:
+        state = {}
+
+        def offered_after_thaw():
+            player, w, shown = start_on_frozen_bus(suite, x, bus, "thawed-bus")
+            state.update(player=player, id=w[0])
+            time.sleep(1)
+            bus.thaw()
+            controls = Controls(suite, x, bus)
+            controls.wait_listed()
+            return f"{shown}; thawed, " + controls.wait_ctl("playerctl says", "Playing", "status")
+        if not suite.check("a frozen bus thawed: the player is offered on it", offered_after_thaw):
+            return
+
+        def second_player():
+            env = dict(x.env, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS=bus.address)
+            folder = suite.player_folder("second-player")
+            second = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env, cwd=folder,
+                             name="second-player")
+            own = f"quorrel.instance{second.pid}"
+            wait_for(10, lambda: (own in run(["playerctl", "-l"], env=env).decode().split(),
+                                  f"playerctl -l does not list {own}"))
+            window = wait_for(5, lambda: next(((True, w[0]) for w in x.windows()
+                                               if w[1] == "Quorrel #1" and w[0] != state["id"]),
+                                              (False, "no second window")))
+            x.key_ending(window, "Escape")
+            return f"playerctl -l lists {own}; " + expect_exit(second, 0, "Escape")
+        suite.check("a second player on the same bus takes a name of its own", second_player)
+
+        def quit_frozen_later():
+            bus.freeze()
+            # Changes the player announces on the bus, which no one reads.
+            x.key(state["id"], "Right", "Up", "Down")
+            time.sleep(0.5)
+            return quits_quickly(x, state["id"], state["player"], "the bus frozen again after it answered")
+        suite.check("the bus frozen again later, Escape still ends the player at once", quit_frozen_later)
+    finally:
+        x.stop()
+        bus.stop()
+
+
 def no_bus_run(suite):
     """Without a session bus the player runs as before and says nothing."""
     x = XServer(suite.workdir)
@@ -298,6 +393,8 @@ RUNS = [
     ("media", media_run),
     ("media-minimised", minimised_run),
     ("media-no-bus", no_bus_run),
+    ("media-frozen-bus", frozen_bus_run),
+    ("media-thawed-bus", thawed_bus_run),
 ]
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/display_scale.h"
-#include "platform/linux_media_controls.h"
+#include "platform/linux_session_bus.h"
 #include "platform/linux_window.h"
 
 namespace platform {
@@ -97,13 +97,9 @@ bool openDisplay(const char** problem) {
             // Interrupt and terminate signals end the process as usual.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-            // SDL's input-method support asks libdbus for the session bus
-            // (the player takes no text input, and SDL 2.26 has no hint to
-            // leave it off). With no bus running, libdbus would start one of
-            // its own through dbus-launch: a process that outlives the player,
-            // and most of a start-up's time. Where no bus runs, the address
-            // says so.
-            if (linux_layer::sessionBusAddress().empty()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+            // SDL's blocking calls on the session bus would hold up the
+            // window and a quit whenever the bus does not answer.
+            linux_layer::keepSdlOffTheSessionBus();
             // SDL opens an X input method for text input, which the player
             // takes none of; Xlib's own method first reads the locale's whole
             // table of compose sequences, a sixth of a start-up's work. Unless

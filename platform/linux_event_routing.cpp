@@ -227,8 +227,9 @@ void waitForMessages(WindowHandle handle) {
         if (QLength(display) > 0) waiting = true;
         watched[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
     }
-    const int bus = mediaControlsWaitFd(&waiting);
-    if (bus >= 0) watched[count++] = pollfd{bus, POLLIN, 0};
+    bool busWriting = false;
+    const int bus = mediaControlsWaitFd(&waiting, &busWriting);
+    if (bus >= 0) watched[count++] = pollfd{bus, static_cast<short>(busWriting ? POLLIN | POLLOUT : POLLIN), 0};
     const int wake = linux_layer::wakeSignalFd();
     if (wake >= 0) watched[count++] = pollfd{wake, POLLIN, 0};
     // Without a wake a posted command could wait for the next event: the

@@ -7,6 +7,12 @@
 // connection is private and does not end the process when the bus goes away;
 // every failure leaves the player without media controls and says nothing.
 //
+// Nothing here waits for the bus: a bus that is slow, or takes the
+// connection and never answers, holds up neither the frames nor a quit. The
+// handshake, the greeting and the name's request go out as the connection
+// can take them (linux_bus_name.cpp), and the media controls are there once
+// the bus has answered.
+//
 // Requests arriving on the bus are handed to the player's handler from inside
 // pumpMessages (serveMediaControls), which reads and writes without waiting.
 // While the window cannot be seen, the frame loop's wait watches the
@@ -14,14 +20,14 @@
 #include "platform/linux_media_controls.h"
 
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/linux_bus_name.h"
+#include "platform/linux_session_bus.h"
 #include "platform/platform.h"
 
 namespace {
@@ -43,8 +49,13 @@ struct Published {
     double volume = 0;
 };
 
+// What a bus that does not read may hold of the player's messages: beyond
+// it, announcements and answers are dropped rather than kept without end.
+constexpr long MaxQueuedBytes = 256 * 1024;
+
 struct MediaBus {
     DBusConnection* connection = nullptr;
+    platform::linux_layer::BusNameRequest name;
     platform::MediaRequestHandler handler = nullptr;
     std::string identity;
     std::string desktopEntry;
@@ -225,7 +236,8 @@ const char introspection[] =
 
 void send(DBusMessage* message) {
     if (!message) return;
-    dbus_connection_send(bus.connection, message, nullptr);
+    if (dbus_connection_get_outgoing_size(bus.connection) < MaxQueuedBytes)
+        dbus_connection_send(bus.connection, message, nullptr);
     dbus_message_unref(message);
 }
 
@@ -386,6 +398,7 @@ void announceSeek(int64_t position) {
 
 void closeConnection() {
     if (!bus.connection) return;
+    platform::linux_layer::dropBusName(bus.name);
     dbus_connection_close(bus.connection);
     dbus_connection_unref(bus.connection);
     bus.connection = nullptr;
@@ -395,56 +408,26 @@ void closeConnection() {
 
 namespace platform {
 
-namespace linux_layer {
-
-std::string sessionBusAddress() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return {};
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat st {};
-    if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
-    char* path = dbus_address_escape_value(socket.c_str());
-    if (!path) return {};
-    std::string result = std::string("unix:path=") + path;
-    dbus_free(path);
-    return result;
-}
-
-}  // namespace linux_layer
-
-
 bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler) {
     if (bus.connection || !identity.busName) return false;
-    const std::string address = linux_layer::sessionBusAddress();
+    const std::string& address = linux_layer::sessionBusAddress();
     if (address.empty()) return false;
 
     DBusError error;
     dbus_error_init(&error);
+    // Connects only: the handshake goes on in serveMediaControls.
     bus.connection = dbus_connection_open_private(address.c_str(), &error);
     if (!bus.connection) {
         dbus_error_free(&error);
         return false;
     }
     dbus_connection_set_exit_on_disconnect(bus.connection, FALSE);
-    if (!dbus_bus_register(bus.connection, &error)) {
-        dbus_error_free(&error);
-        closeConnection();
-        return false;
-    }
     // A second player running at the same time takes a name of its own, as
     // the interface asks of players that run more than once.
-    std::string name = std::string("org.mpris.MediaPlayer2.") + identity.busName;
-    int result = dbus_bus_request_name(bus.connection, name.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
-    dbus_error_free(&error);
-    if (result != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        name += ".instance" + std::to_string(getpid());
-        result = dbus_bus_request_name(bus.connection, name.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
-        dbus_error_free(&error);
-    }
+    const std::string name = std::string("org.mpris.MediaPlayer2.") + identity.busName;
+    const std::string instance = name + ".instance" + std::to_string(getpid());
     const DBusObjectPathVTable table = {nullptr, onMessage, nullptr, nullptr, nullptr, nullptr};
-    if (result != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER ||
+    if (!linux_layer::askForBusName(bus.connection, name, instance, bus.name) ||
         !dbus_connection_register_object_path(bus.connection, ObjectPath, &table, nullptr)) {
         closeConnection();
         return false;
@@ -453,6 +436,7 @@ bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handl
     bus.identity = identity.identity ? identity.identity : "";
     bus.desktopEntry = identity.desktopEntry ? identity.desktopEntry : "";
     bus.state = Published{};
+    dbus_connection_read_write(bus.connection, 0);
     return true;
 }
 
@@ -501,14 +485,24 @@ void serveMediaControls() {
     dbus_connection_read_write(bus.connection, 0);
     while (dbus_connection_dispatch(bus.connection) == DBUS_DISPATCH_DATA_REMAINS) {
     }
+    // A bus that gave neither name, or went away before answering, leaves
+    // the player without media controls.
+    if (linux_layer::followBusName(bus.connection, bus.name) == linux_layer::BusNameState::Refused) {
+        stopMediaControls();
+        return;
+    }
     dbus_connection_read_write(bus.connection, 0);
     if (!dbus_connection_get_is_connected(bus.connection)) stopMediaControls();
 }
 
-int mediaControlsWaitFd(bool* pending) {
+int mediaControlsWaitFd(bool* pending, bool* writing) {
     if (!bus.connection) return -1;
-    if (dbus_connection_has_messages_to_send(bus.connection)) dbus_connection_flush(bus.connection);
+    dbus_connection_read_write(bus.connection, 0);
     if (dbus_connection_get_dispatch_status(bus.connection) == DBUS_DISPATCH_DATA_REMAINS) *pending = true;
+    // What the socket could not take yet wakes the wait once it can. Before
+    // the handshake is done nothing can be sent, whatever the socket says.
+    *writing = dbus_connection_get_is_authenticated(bus.connection) &&
+               dbus_connection_has_messages_to_send(bus.connection);
     int fd = -1;
     return dbus_connection_get_unix_fd(bus.connection, &fd) ? fd : -1;
 }

@@ -198,6 +198,8 @@ struct MediaIdentity {
 };
 
 // Offers the interface when the desktop has one; says nothing when not.
+// Never waits: on Linux, true once the bus is connected and the name asked
+// for, the interface then offered when the bus answers.
 bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler);
 // Makes `status` the state the desktop sees, announcing what changed.
 void publishMediaStatus(const MediaStatus& status);

@@ -1,6 +1,7 @@
 """Processes the checks start and wait for, and the errors a check fails with."""
 
 import os
+import signal
 import subprocess
 import time
 
@@ -117,5 +118,15 @@ class SessionBus:
             stop_process(self.process)
             raise Failed(f"dbus-daemon did not start: {self.process.stderr.read().decode(errors='replace')}")
 
+    def freeze(self):
+        """Stops the daemon (SIGSTOP): its socket still takes connections and
+        bytes, but nothing is read or answered until thaw()."""
+        self.process.send_signal(signal.SIGSTOP)
+
+    def thaw(self):
+        self.process.send_signal(signal.SIGCONT)
+
     def stop(self):
+        if self.process.poll() is None:
+            self.thaw()
         stop_process(self.process)
