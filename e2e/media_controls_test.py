@@ -13,10 +13,12 @@ import os
 import re
 import subprocess
 import sys
+import threading
 import time
 
 from harness.bus import NEXT, PAUSE, send_at_once, volume_call
-from harness.processes import Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, wait_for
+from harness.processes import (Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, stop_process,
+                               wait_for)
 from harness.suite import fmt_time, main
 from harness.xserver import XServer
 
@@ -355,6 +357,85 @@ def thawed_bus_run(suite):
         bus.stop()
 
 
+class ScreenSaverService:
+    """testkit's stand-in for the desktop's screen saver on the run's bus
+    (its path in QUORREL_SCREEN_SAVER_SERVICE, which CTest sets): the calls
+    it was made, a line each."""
+
+    def __init__(self, bus):
+        program = os.environ.get("QUORREL_SCREEN_SAVER_SERVICE")
+        if not program:
+            raise Failed("QUORREL_SCREEN_SAVER_SERVICE does not name the screen saver service (CTest sets it)")
+        self.process = subprocess.Popen([program, bus.address], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True)
+        self.lines = []
+        first = self.process.stdout.readline().strip()
+        if first != "ready":
+            stop_process(self.process)
+            raise Failed(f"the screen saver service did not start: {first} {self.process.stderr.read()}")
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.append(line.strip())
+
+    def wait_calls(self, count):
+        """The first `count` calls, once they have come."""
+        def probe():
+            if len(self.lines) >= count:
+                return True, self.lines[:count]
+            return False, f"the screen saver was called {len(self.lines)} times: {self.lines}"
+        return wait_for(5, probe)
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def screen_saver_run(suite):
+    """While the window exists the desktop's screen saver on the bus is held
+    off; a window made anew lets go of its hold and takes another."""
+    bus = SessionBus()
+    x = XServer(suite.workdir)
+    service = None
+    try:
+        service = ScreenSaverService(bus)
+        player, _ = suite.start_player(x, suite.player_folder("screen-saver"), "screen-saver",
+                                       {"DBUS_SESSION_BUS_ADDRESS": bus.address})
+        state = {}
+        path = "/org/freedesktop/ScreenSaver"
+
+        def held():
+            state["id"] = x.wait_window("Quorrel #1", player)[0]
+            first = service.wait_calls(1)[0]
+            m = re.fullmatch(rf"Inhibit (\d+) {path} Quorrel #1: Playing music", first)
+            if not m:
+                raise Failed(f"the screen saver was asked: {first}")
+            state["cookie"] = m.group(1)
+            return f"asked: {first}"
+        if not suite.check("the window holds off the desktop's screen saver over the bus", held):
+            return
+
+        def made_anew():
+            # A compositing manager starting makes the window anew, on the
+            # layered path.
+            x.spawn(["xcompmgr"], name="xcompmgr")
+            calls = service.wait_calls(3)
+            if calls[1] != f"UnInhibit {state['cookie']} {path}" or not calls[2].startswith("Inhibit "):
+                raise Failed(f"the screen saver was asked: {calls}")
+            time.sleep(0.5)
+            if len(service.lines) != 3:
+                raise Failed(f"the screen saver was asked more: {service.lines}")
+            window = x.wait_window("Quorrel #1", player)[0]
+            x.key_ending(window, "Escape")
+            return f"then {calls[1]}; {calls[2]}; " + expect_exit(player, 0, "Escape")
+        suite.check("a window made anew lets go of its hold and holds the screen saver off again", made_anew)
+    finally:
+        x.stop()
+        if service:
+            service.stop()
+        bus.stop()
+
+
 def no_bus_run(suite):
     """Without a session bus the player runs as before and says nothing."""
     x = XServer(suite.workdir)
@@ -395,6 +476,7 @@ RUNS = [
     ("media-no-bus", no_bus_run),
     ("media-frozen-bus", frozen_bus_run),
     ("media-thawed-bus", thawed_bus_run),
+    ("media-screen-saver", screen_saver_run),
 ]
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "platform/linux_bus_name.h"
+#include "platform/linux_screen_saver_hold.h"
 #include "platform/linux_session_bus.h"
 #include "platform/platform.h"
 
@@ -56,6 +57,9 @@ constexpr long MaxQueuedBytes = 256 * 1024;
 struct MediaBus {
     DBusConnection* connection = nullptr;
     platform::linux_layer::BusNameRequest name;
+    // The window's hold on the desktop's screen saver rides on the same
+    // connection.
+    platform::linux_layer::ScreenSaverHold screenSaver;
     platform::MediaRequestHandler handler = nullptr;
     std::string identity;
     std::string desktopEntry;
@@ -399,6 +403,7 @@ void announceSeek(int64_t position) {
 void closeConnection() {
     if (!bus.connection) return;
     platform::linux_layer::dropBusName(bus.name);
+    platform::linux_layer::dropScreenSaverHold(bus.screenSaver);
     dbus_connection_close(bus.connection);
     dbus_connection_unref(bus.connection);
     bus.connection = nullptr;
@@ -436,6 +441,7 @@ bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handl
     bus.identity = identity.identity ? identity.identity : "";
     bus.desktopEntry = identity.desktopEntry ? identity.desktopEntry : "";
     bus.state = Published{};
+    linux_layer::followScreenSaverHold(bus.connection, bus.screenSaver, bus.identity.c_str());
     dbus_connection_read_write(bus.connection, 0);
     return true;
 }
@@ -491,6 +497,7 @@ void serveMediaControls() {
         stopMediaControls();
         return;
     }
+    linux_layer::followScreenSaverHold(bus.connection, bus.screenSaver, bus.identity.c_str());
     dbus_connection_read_write(bus.connection, 0);
     if (!dbus_connection_get_is_connected(bus.connection)) stopMediaControls();
 }
@@ -506,5 +513,16 @@ int mediaControlsWaitFd(bool* pending, bool* writing) {
     int fd = -1;
     return dbus_connection_get_unix_fd(bus.connection, &fd) ? fd : -1;
 }
+
+namespace linux_layer {
+
+void holdScreenSaverOnBus(bool hold) {
+    bus.screenSaver.wanted = hold;
+    if (!bus.connection) return;
+    followScreenSaverHold(bus.connection, bus.screenSaver, bus.identity.c_str());
+    dbus_connection_read_write(bus.connection, 0);
+}
+
+}  // namespace linux_layer
 
 }  // namespace platform

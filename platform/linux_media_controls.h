@@ -13,4 +13,12 @@ void serveMediaControls();
 // what is queued waits for the socket to take more.
 int mediaControlsWaitFd(bool* pending, bool* writing);
 
+namespace linux_layer {
+
+// Whether the desktop's screen saver is to be held off over the session bus
+// (kept while the media controls are not running, asked for once they are).
+void holdScreenSaverOnBus(bool hold);
+
+}  // namespace linux_layer
+
 }  // namespace platform

@@ -9,9 +9,10 @@
 // the bus alone, so it is shown an address that fails at once ("disabled:").
 // With no bus at all, the same address also keeps libdbus from starting a
 // bus of its own through dbus-launch, a process that would outlive the
-// player. The screen saver is still held off through the X server
-// (MIT-SCREEN-SAVER); the player's own media controls reach the bus without
-// waiting, at the address read before it was hidden.
+// player. SDL still holds off the X server's own screen saver
+// (MIT-SCREEN-SAVER); the player's own connection, which never waits, reaches
+// the bus at the address read before it was hidden, for the media controls
+// and the desktop's screen saver (linux_screen_saver_hold.cpp).
 #include "platform/linux_session_bus.h"
 
 #include <dbus/dbus.h>

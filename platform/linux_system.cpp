@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/linux_media_controls.h"
 #include "platform/linux_window.h"
 
 namespace platform {
@@ -19,10 +20,13 @@ void reportFatalProblem(const char* line, const char*) {
     std::fflush(stderr);
 }
 
+// SDL holds off the X server's screen saver; the desktop's, on the session
+// bus, is asked through the media controls' connection.
 void setScreenSaverEnabled(bool enabled) {
     if (!linux_layer::videoReady()) return;
     if (enabled) SDL_EnableScreenSaver();
     else SDL_DisableScreenSaver();
+    linux_layer::holdScreenSaverOnBus(!enabled);
 }
 
 void sleepMilliseconds(uint32_t milliseconds) { linux_layer::sleepWatchingEvents(milliseconds); }

@@ -368,8 +368,8 @@ def main(description, runs, wine=False, left_out=None):
     if not wine:
         args.wine = args.message_box = args.windows_tool = args.installer = None
 
-    needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "display", "sox"]
-    needed += (["xcompmgr", Wine.LOADER] if wine
+    needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "display", "sox", "xcompmgr"]
+    needed += ([Wine.LOADER] if wine
                else ["openbox", "wmctrl", "playerctl", "dbus-daemon", "dbus-send"])
     for tool in needed:
         if not shutil.which(tool):
