@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """The Windows build's player, quorrel.exe, under Wine on a private X server:
-the runs of every suite that apply to Windows, in one Wine session, and the
-runs only Windows has (minimising and closing without a window manager, the
-layered window under a compositing manager). The skin, the font and the
-playlist are read with the Linux build's quorrel-tool; the sound is captured
-from the waveOut output through ALSA's file plugin.
+the runs of every suite that apply to Windows, in one Wine session of the
+build's width (64-bit or 32-bit), and the runs only Windows has (minimising
+and closing without a window manager, the layered window under a compositing
+manager). The skin, the font and the playlist are read with the Linux
+build's quorrel-tool; the sound is captured from the waveOut output through
+ALSA's file plugin.
 
 Usage: wine_test.py --player QUORREL_EXE --tool QUORREL_TOOL --packages DIR --source DIR
-                    --wine PREFIX --message-box MESSAGE_BOX_DEMO --windows-tool QUORREL_TOOL_EXE
-                    --installer SETUP_EXE
+                    --wine PREFIX --wine-arch win64|win32 --message-box MESSAGE_BOX_DEMO
+                    --windows-tool QUORREL_TOOL_EXE --installer SETUP_EXE
 (see harness/suite.py).
 """
 
