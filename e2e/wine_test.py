@@ -296,16 +296,13 @@ def installer_run(suite):
             return
 
         def starts_and_plays():
-            home = os.path.join(suite.workdir, "installed-home")
-            os.makedirs(home)
             capture = os.path.join(suite.workdir, "installed.raw")
-            with open(os.path.join(home, ".asoundrc"), "w") as f:
-                f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
+            env = suite.wine.sound_env(os.path.join(suite.workdir, "installed-home"), capture)
             target = link_target(state["link"])
             installed = windows_path(os.path.join(state["folder"], "quorrel.exe")).replace("Z:", "")
             if not target.lower().endswith(r"\programs\quorrel\quorrel.exe"):
                 raise Failed(f"the Start-menu entry points to {target}, not the installed {installed}")
-            player = x.spawn(suite.wine.command(target), env=suite.wine.program_env(home), name="installed")
+            player = x.spawn(suite.wine.command(target), env=env, name="installed")
             w = x.wait_window("Quorrel #1", player)
             win = x.geometry(w[0])[:2]
             shown = suite.shows_skin(x, win)

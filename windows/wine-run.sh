@@ -6,11 +6,14 @@
 #
 # DIR is the Wine prefix of this build, made on first use, for the build's
 # width: win64 for the x86_64 build, win32 for the i686 one. Every run gets a
-# home folder of its own, so that ALSA sees only the configuration given here:
-# none by default, so Windows programs find no sound device; with --sound one
-# device, whose ALSA file plugin writes the 16-bit PCM the program plays into
-# $HOME/output.raw, a path the program finds in QUORREL_SOUND_CAPTURE (the
-# file is rewritten each time the program opens the device).
+# home folder of its own, whose asound.conf is the only configuration ALSA
+# reads (ALSA_CONFIG_PATH; the machine's own is left out, since its hooks may
+# load plugins installed for 64-bit programs only, and a 32-bit ALSA that
+# cannot load one has no device at all): empty by default, so Windows programs
+# find no sound device; with --sound one device, whose ALSA file plugin writes
+# the 16-bit PCM the program plays into $HOME/output.raw, a path the program
+# finds in QUORREL_SOUND_CAPTURE (the file is rewritten each time the program
+# opens the device).
 #
 # Start-up is quick only while a wineserver runs for the prefix: `make
 # windows-test` keeps one (`wineserver -p`) for the whole test run.
@@ -55,12 +58,14 @@ fi
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/quorrel-wine-home-XXXXXX")
 trap 'rm -rf "$home"' EXIT INT TERM
+: >"$home/asound.conf"
 if [ -n "$sound" ]; then
-  cat >"$home/.asoundrc" <<EOF
-pcm.!default { type file; slave.pcm "null"; file "$home/output.raw"; format raw }
+  cat >"$home/asound.conf" <<EOF
+pcm.!default { type file; slave.pcm { type null }; file "$home/output.raw"; format raw }
 EOF
   export QUORREL_SOUND_CAPTURE="Z:$home/output.raw"
 fi
+export ALSA_CONFIG_PATH="$home/asound.conf"
 
 status=0
 HOME="$home" "$wine_loader" "$@" || status=$?

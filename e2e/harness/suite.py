@@ -95,14 +95,8 @@ class Suite:
         capture = os.path.join(self.workdir, capture_name + ".raw")
         program = os.path.join(folder, os.path.basename(self.args.player))
         if self.wine:
-            # A home of the run's own whose ALSA configuration has one device:
-            # the file plugin, receiving exactly what waveOut plays.
-            home = os.path.join(self.workdir, capture_name + "-home")
-            os.makedirs(home)
-            with open(os.path.join(home, ".asoundrc"), "w") as f:
-                f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
-            process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
-                              cwd=cwd or folder, name=capture_name)
+            env = self.wine.sound_env(os.path.join(self.workdir, capture_name + "-home"), capture, env_extra)
+            process = x.spawn(self.wine.command(program), env=env, cwd=cwd or folder, name=capture_name)
             return process, SqueezedCapture(capture)
         if not disk_driver:
             env = {k: v for k, v in x.env.items() if k not in ("SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE")}

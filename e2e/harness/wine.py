@@ -63,11 +63,20 @@ class Wine:
         self.x.key_ending(w[0], "Return")
         wait_exit(box, 20)
 
-    def program_env(self, home=None, extra=None):
-        env = dict(self.x.env, **self.env, **(extra or {}))
-        if home:
-            env["HOME"] = home
-        return env
+    def program_env(self, extra=None):
+        return dict(self.x.env, **self.env, **(extra or {}))
+
+    def sound_env(self, home, capture, extra=None):
+        """The environment of a program with a home of its own, made here,
+        whose ALSA has one device: the file plugin, writing exactly what
+        waveOut plays to `capture`. ALSA reads that configuration alone
+        (ALSA_CONFIG_PATH), not the machine's, whose hooks may load plugins
+        installed for 64-bit programs only."""
+        os.makedirs(home)
+        conf = os.path.join(home, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('pcm.!default { type file; slave.pcm { type null }; file "%s"; format raw }\n' % capture)
+        return self.program_env(dict(extra or {}, HOME=home, ALSA_CONFIG_PATH=conf))
 
     def command(self, program, *args):
         return [self.loader, program, *args]
