@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # The Wine loader and wineserver for a prefix of WINEARCH (win64 or win32),
 # sourced by the scripts that run a Windows build's programs: each build runs
 # under the loader and server of its own width, called by path, since
