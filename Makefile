@@ -22,7 +22,7 @@ run: build
 	cd $(BUILD) && ./quorrel
 
 # The Linux tests, the sanitizer build's unit tests, then the Windows builds
-# and the 64-bit build's tests under Wine.
+# and their tests under Wine.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) sanitize-test
@@ -61,13 +61,20 @@ windows: build
 windows32: build
 	JOBS=$(JOBS) windows/build-windows.sh i686-w64-mingw32 $(WINDOWS32_BUILD) $(BUILD)
 
-# The 64-bit build's tests under Wine: unit, sound, corpus replays and the
-# end-to-end suite; the 32-bit build only compiles and links, since these
-# machines cannot run 32-bit code. WINDOWS_TESTS selects among them (CTest
-# arguments, e.g. -LE e2e).
+# Each Windows build's tests under Wine, the 64-bit build's, then the 32-bit
+# one's: unit, sound, corpus replays and the end-to-end suite. A machine whose
+# kernel runs no 32-bit x86 code (scripts/runs-i386-code.sh) has no 32-bit
+# Wine; there the 32-bit build only compiles and links. WINDOWS_TESTS selects
+# among the tests (CTest arguments, e.g. -LE e2e).
 WINDOWS_TESTS ?=
 windows-test: windows windows32
 	JOBS=$(JOBS) windows/run-tests.sh $(WINDOWS_BUILD) $(WINDOWS_TESTS)
+	@if scripts/runs-i386-code.sh; then \
+	  echo "JOBS=$(JOBS) windows/run-tests.sh $(WINDOWS32_BUILD) $(WINDOWS_TESTS)"; \
+	  JOBS=$(JOBS) windows/run-tests.sh $(WINDOWS32_BUILD) $(WINDOWS_TESTS); \
+	else \
+	  echo "The 32-bit Windows tests are not run: this machine's kernel runs no 32-bit x86 code."; \
+	fi
 
 # Installs the programs, the data packages and the desktop files under
 # $(PREFIX), below $(DESTDIR) when that is set (for packaging).

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """The Windows build's player, quorrel.exe, under Wine on a private X server:
-the runs of every suite that apply to Windows, in one Wine session, and the
-runs only Windows has (minimising and closing without a window manager, the
-layered window under a compositing manager). The skin, the font and the
-playlist are read with the Linux build's quorrel-tool; the sound is captured
-from the waveOut output through ALSA's file plugin.
+the runs of every suite that apply to Windows, in one Wine session of the
+build's width (64-bit or 32-bit), and the runs only Windows has (minimising
+and closing without a window manager, the layered window under a compositing
+manager). The skin, the font and the playlist are read with the Linux
+build's quorrel-tool; the sound is captured from the waveOut output through
+ALSA's file plugin.
 
 Usage: wine_test.py --player QUORREL_EXE --tool QUORREL_TOOL --packages DIR --source DIR
-                    --wine PREFIX --message-box MESSAGE_BOX_DEMO --windows-tool QUORREL_TOOL_EXE
-                    --installer SETUP_EXE
+                    --wine PREFIX --wine-arch win64|win32 --message-box MESSAGE_BOX_DEMO
+                    --windows-tool QUORREL_TOOL_EXE --installer SETUP_EXE
 (see harness/suite.py).
 """
 
@@ -295,16 +296,13 @@ def installer_run(suite):
             return
 
         def starts_and_plays():
-            home = os.path.join(suite.workdir, "installed-home")
-            os.makedirs(home)
             capture = os.path.join(suite.workdir, "installed.raw")
-            with open(os.path.join(home, ".asoundrc"), "w") as f:
-                f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
+            env = suite.wine.sound_env(os.path.join(suite.workdir, "installed-home"), capture)
             target = link_target(state["link"])
             installed = windows_path(os.path.join(state["folder"], "quorrel.exe")).replace("Z:", "")
             if not target.lower().endswith(r"\programs\quorrel\quorrel.exe"):
                 raise Failed(f"the Start-menu entry points to {target}, not the installed {installed}")
-            player = x.spawn(suite.wine.command(target), env=suite.wine.program_env(home), name="installed")
+            player = x.spawn(suite.wine.command(target), env=env, name="installed")
             w = x.wait_window("Quorrel #1", player)
             win = x.geometry(w[0])[:2]
             shown = suite.shows_skin(x, win)

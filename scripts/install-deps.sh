@@ -17,8 +17,16 @@ PACKAGES="
   pulseaudio pulseaudio-utils
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
-# Never wine32: it needs the i386 architecture, and once present /usr/bin/wine
-# always starts the 32-bit loader, which these machines cannot run.
+# The 32-bit Wine loader (wine32, of Debian's i386 architecture) runs the
+# 32-bit Windows build's tests; it is added only where the kernel runs 32-bit
+# x86 code (scripts/runs-i386-code.sh), since every `wine` would fail once it
+# is installed on a machine that does not. The test scripts call each width's
+# loader and wineserver by path, so the 64-bit ones work beside it.
+wine32=""
+if "$(dirname "$0")/runs-i386-code.sh"; then
+  wine32=1
+  PACKAGES="$PACKAGES wine32:i386"
+fi
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
@@ -81,6 +89,12 @@ if [ -n "$release" ]; then
     printf '%s\n' "$wanted" | $sudo tee "$ours" >/dev/null
     update_needed=1
   fi
+fi
+
+if [ -n "$wine32" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture (for wine32)"
+  $sudo dpkg --add-architecture i386
+  update_needed=1
 fi
 
 missing=""

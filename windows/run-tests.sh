@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs the tests of a 64-bit Windows build under Wine: one wineserver, kept
-# running for the whole run (`wineserver -p`), serves every program start in
-# the build's own prefix, so each start costs a fraction of a second.
+# Runs the tests of a Windows build, 64-bit or 32-bit, under Wine: one
+# wineserver of the build's width, kept running for the whole run
+# (`wineserver -p`), serves every program start in the build's own prefix, so
+# each start costs a fraction of a second.
 #
 #   windows/run-tests.sh BUILD_DIR [CTEST_ARGUMENTS...]
 set -eu
@@ -15,7 +16,10 @@ jobs=${JOBS:-$(nproc)}
 # jobs, never in some thirty-five at 2).
 if [ "$jobs" -gt 4 ]; then jobs=4; fi
 prefix="$build/wine-prefix"
-export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+# The build's width, as its configuration chose it (windows/windows.cmake).
+arch=$(sed -n 's/^QUORREL_WINEARCH:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+export WINEPREFIX="$prefix" WINEARCH="$arch" WINEDEBUG=-all
+. "$(dirname "$0")/wine-arch.sh"
 
 started=$(date +%s)
 # One X server for the whole run: the desktop's process (explorer.exe
@@ -40,11 +44,11 @@ rm -f "$display_file"
 # own, which lingers for a few seconds and makes `wineserver -p` fail. Then
 # the prefix, if new.
 mkdir -p "$prefix"
-/usr/lib/wine/wineserver64 -p
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT INT TERM
-sh "$(dirname "$0")/wine-run.sh" --prefix "$prefix" cmd /c exit 0
+"$wine_server" -p
+trap '"$wine_server" -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT INT TERM
+sh "$(dirname "$0")/wine-run.sh" --prefix "$prefix" --arch "$arch" cmd /c exit 0
 
 status=0
 (cd "$build" && ctest --output-on-failure -j"$jobs" "$@") || status=$?
-echo "Windows tests under Wine: $(($(date +%s) - started)) s"
+echo "Windows tests under Wine ($arch): $(($(date +%s) - started)) s"
 exit "$status"

@@ -35,8 +35,15 @@ set_target_properties(OpenMPT::OpenMPT PROPERTIES
   INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 
 # The unit tests run under Wine (windows/wine-run.sh), so they are listed when
-# CTest runs rather than at build time.
-set(CMAKE_CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/windows/wine-run.sh --prefix ${PROJECT_BINARY_DIR}/wine-prefix)
+# CTest runs rather than at build time; each build in a Wine prefix of its
+# width, whose name windows/run-tests.sh and the end-to-end suite read here.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(QUORREL_WINEARCH win64 CACHE INTERNAL "The Wine prefix's architecture for this build")
+else()
+  set(QUORREL_WINEARCH win32 CACHE INTERNAL "The Wine prefix's architecture for this build")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/windows/wine-run.sh
+    --prefix ${PROJECT_BINARY_DIR}/wine-prefix --arch ${QUORREL_WINEARCH})
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 # The manifest and the version both programs carry (windows/program_info.rc),

@@ -5,8 +5,9 @@ main program each suite runs its runs with.
 Each suite is a file of its own, run as
     SUITE.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
              [--only NAME] [--skip NAME]
-and the Windows one with --wine PREFIX --message-box MESSAGE_BOX_DEMO
---windows-tool QUORREL_TOOL_EXE --installer SETUP_EXE. The
+and the Windows one with --wine PREFIX --wine-arch win64|win32
+--message-box MESSAGE_BOX_DEMO --windows-tool QUORREL_TOOL_EXE
+--installer SETUP_EXE. The
 password of artwork.dat comes from the environment variable
 QUORREL_ARTWORK_PASSWORD; it is passed on to the tools that need it and never
 printed.
@@ -24,7 +25,7 @@ from harness.capture import Capture, SqueezedCapture
 from harness.processes import Failed, expect_exit, wait_for
 from harness.skin import (BANNER_CENTRE_X, BANNER_LEFT, BANNER_MIDDLE_Y, BANNER_WIDTH, OUTSIDE,
                           START_VOLUME, TIME_CENTRE, WIDGETS, Skin, close_enough, displayed, follows_music)
-from harness.wine import SharedX, Wine
+from harness.wine import PROGRAMS, SharedX, Wine
 from harness.xserver import BACKGROUND, XServer
 
 
@@ -45,7 +46,7 @@ class Suite:
         self.skin = Skin(args.tool, args.packages, args.source, workdir, self.password)
         self.wine = None
         if args.wine:
-            self.wine = Wine(args.wine, workdir)
+            self.wine = Wine(args.wine, args.wine_arch, workdir)
             try:
                 self.wine.start_session(args.message_box)
             except Failed:
@@ -94,14 +95,8 @@ class Suite:
         capture = os.path.join(self.workdir, capture_name + ".raw")
         program = os.path.join(folder, os.path.basename(self.args.player))
         if self.wine:
-            # A home of the run's own whose ALSA configuration has one device:
-            # the file plugin, receiving exactly what waveOut plays.
-            home = os.path.join(self.workdir, capture_name + "-home")
-            os.makedirs(home)
-            with open(os.path.join(home, ".asoundrc"), "w") as f:
-                f.write('pcm.!default { type file; slave.pcm "null"; file "%s"; format raw }\n' % capture)
-            process = x.spawn(self.wine.command(program), env=self.wine.program_env(home, env_extra),
-                              cwd=cwd or folder, name=capture_name)
+            env = self.wine.sound_env(os.path.join(self.workdir, capture_name + "-home"), capture, env_extra)
+            process = x.spawn(self.wine.command(program), env=env, cwd=cwd or folder, name=capture_name)
             return process, SqueezedCapture(capture)
         if not disk_driver:
             env = {k: v for k, v in x.env.items() if k not in ("SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE")}
@@ -360,6 +355,8 @@ def main(description, runs, wine=False, left_out=None):
     if wine:
         parser.add_argument("--wine", metavar="PREFIX", required=True,
                             help="the player is a Windows program: run it under Wine in this prefix")
+        parser.add_argument("--wine-arch", choices=sorted(PROGRAMS), required=True,
+                            help="the prefix's width: win64 for the 64-bit build, win32 for the 32-bit one")
         parser.add_argument("--message-box", required=True,
                             help="the program that shows a reference message box")
         parser.add_argument("--windows-tool", required=True, help="the Windows build's quorrel-tool")
@@ -369,7 +366,7 @@ def main(description, runs, wine=False, left_out=None):
         args.wine = args.message_box = args.windows_tool = args.installer = None
 
     needed = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "display", "sox", "xcompmgr"]
-    needed += ([Wine.LOADER] if wine
+    needed += ([*PROGRAMS[args.wine_arch]] if wine
                else ["openbox", "wmctrl", "playerctl", "dbus-daemon", "dbus-send"])
     for tool in needed:
         if not shutil.which(tool):

@@ -7,34 +7,39 @@ from harness.processes import Failed, run, wait_exit, wait_for
 from harness.xserver import XServer
 
 
+# The loader and the wineserver for a prefix of each width, called by path:
+# with wine32 installed, /usr/bin/wine starts the 32-bit loader for any program.
+PROGRAMS = {"win64": ("/usr/lib/wine/wine64", "/usr/lib/wine/wineserver64"),
+            "win32": ("/usr/lib/wine/wine", "/usr/lib/wine/wineserver32")}
+
+
 class Wine:
-    """Runs 64-bit Windows programs in a Wine prefix of the suite's own, with
-    one wineserver kept for the whole suite (`wineserver -p`), so that each
-    start costs a fraction of a second. Wine's desktop process stays with
-    the X display of the first program, so every run shares one X server,
-    which outlives the wineserver."""
+    """Runs the Windows build's programs in a Wine prefix of the suite's own,
+    of the build's width (`arch`, a key of PROGRAMS), with one wineserver
+    kept for the whole suite (`wineserver -p`), so that each start costs a
+    fraction of a second. Wine's desktop process stays with the X display of
+    the first program, so every run shares one X server, which outlives the
+    wineserver."""
 
-    LOADER = "/usr/lib/wine/wine64"
-    SERVER = "/usr/lib/wine/wineserver64"
-
-    def __init__(self, prefix, workdir):
+    def __init__(self, prefix, arch, workdir):
         self.prefix, self.workdir = prefix, workdir
+        self.loader, self.server = PROGRAMS[arch]
         self.x = XServer(workdir)
-        self.env = dict(WINEPREFIX=prefix, WINEARCH="win64", WINEDEBUG="-all", WINELOADER=self.LOADER,
-                        WINESERVER=self.SERVER, WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.env = dict(WINEPREFIX=prefix, WINEARCH=arch, WINEDEBUG="-all", WINELOADER=self.loader,
+                        WINESERVER=self.server, WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
         try:
             ready = os.path.join(prefix, ".quorrel-e2e-ready")
             if not os.path.exists(ready):
-                run([self.LOADER, "wineboot", "-i"], env=self.program_env())
+                run([self.loader, "wineboot", "-i"], env=self.program_env())
                 # Without a window manager Wine's managed windows make each
                 # DestroyWindow wait two seconds.
-                run([self.LOADER, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                run([self.loader, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
                      "/d", "N", "/f"], env=self.program_env())
-                run([self.SERVER, "-w"], env=self.program_env())
+                run([self.server, "-w"], env=self.program_env())
                 open(ready, "w").close()
             # The server leaves a process of its own behind, which must not
             # hold our output open.
-            if subprocess.run([self.SERVER, "-p"], env=self.program_env(), stdout=subprocess.DEVNULL,
+            if subprocess.run([self.server, "-p"], env=self.program_env(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode != 0:
                 raise Failed("wineserver -p failed")
         except Failed:
@@ -58,14 +63,23 @@ class Wine:
         self.x.key_ending(w[0], "Return")
         wait_exit(box, 20)
 
-    def program_env(self, home=None, extra=None):
-        env = dict(self.x.env, **self.env, **(extra or {}))
-        if home:
-            env["HOME"] = home
-        return env
+    def program_env(self, extra=None):
+        return dict(self.x.env, **self.env, **(extra or {}))
+
+    def sound_env(self, home, capture, extra=None):
+        """The environment of a program with a home of its own, made here,
+        whose ALSA has one device: the file plugin, writing exactly what
+        waveOut plays to `capture`. ALSA reads that configuration alone
+        (ALSA_CONFIG_PATH), not the machine's, whose hooks may load plugins
+        installed for 64-bit programs only."""
+        os.makedirs(home)
+        conf = os.path.join(home, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('pcm.!default { type file; slave.pcm { type null }; file "%s"; format raw }\n' % capture)
+        return self.program_env(dict(extra or {}, HOME=home, ALSA_CONFIG_PATH=conf))
 
     def command(self, program, *args):
-        return [self.LOADER, program, *args]
+        return [self.loader, program, *args]
 
     def set_dpi(self, dpi):
         """The screen's DPI that programs started from now on are told."""
@@ -73,8 +87,8 @@ class Wine:
                          "/d", str(dpi), "/f"), env=self.program_env())
 
     def close(self):
-        subprocess.run([self.SERVER, "-k"], env=self.program_env(), stderr=subprocess.DEVNULL)
-        subprocess.run([self.SERVER, "-w"], env=self.program_env(), stderr=subprocess.DEVNULL)
+        subprocess.run([self.server, "-k"], env=self.program_env(), stderr=subprocess.DEVNULL)
+        subprocess.run([self.server, "-w"], env=self.program_env(), stderr=subprocess.DEVNULL)
         self.x.stop()
 
 
