@@ -13,6 +13,10 @@ struct OutputDriver {
     const char* name;
     // Null when this backend has no device here.
     void* (*open)(uint32_t rate, OutputRender render, void* context);
+    // Opens without a device, for when no driver has one: the backend looks
+    // for its device on its own thread and plays there once it finds it.
+    // Null for a backend that cannot.
+    void* (*openLater)(uint32_t rate, OutputRender render, void* context);
     void (*setRunning)(void* backend, bool running);
     void (*wake)(void* backend);
     void (*close)(void* backend);
@@ -36,5 +40,7 @@ struct OutputDriverList {
 };
 OutputDriverList outputDriversFor(const char* sdlAudioDriver);
 
-// Opens the first of `list` that has a device: null when none has.
+// Opens the first of `list` that has a device; when none has, the first
+// that can look for one (openLater), null when none can, saying in either
+// case one line on standard error: there is no sound device.
 SoundOutput* openFirstOutput(const OutputDriverList& list, uint32_t rate, OutputRender render, void* context);

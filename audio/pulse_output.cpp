@@ -24,9 +24,19 @@
 // sink takes it up. A stopped output writes silence, as a sound card plays
 // out what it was given, and so comes to rest the same way.
 //
-// When the server goes (it is restarted, say), the thread connects again
-// every three seconds until one answers, and plays on there; meanwhile
-// nothing is rendered, so the time and the meters stand still.
+// The thread makes the connection itself. The open waits a moment for the
+// server's answer: a server that refuses (there is none) leaves no output,
+// so that SDL's audio is tried next; one that accepted the connection but
+// has not answered by then (a frozen server) keeps the output, whose thread
+// goes on waiting for it, so that a frozen server never holds up the
+// player's start, nor is tried again through SDL's drivers for it. When no
+// output of any kind opens, the output opens without a server
+// (openLater) and its thread looks for one from the start.
+//
+// When the server goes (it is restarted, say), or none was there, the
+// thread connects again every three seconds until one answers, and plays on
+// there; meanwhile nothing is rendered, so the music stands where it was.
+// A close ends every wait at once: the connection's, the three seconds'.
 //
 // libpulse is called on the output's thread only, but for the set-up before
 // the thread starts and the teardown after it ends. The other threads set
@@ -43,6 +53,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -54,9 +65,9 @@ namespace {
 
 constexpr size_t BlockFrames = 2048;
 constexpr size_t BlockBytes = BlockFrames * 2 * sizeof(int16_t);
-// How long the set-up waits for a server that accepted the connection but
-// does not answer.
-constexpr auto AnswerTimeout = std::chrono::seconds(2);
+// How long the open waits for the server's first answer before it leaves
+// the connection to the output's thread.
+constexpr auto OpenWait = std::chrono::seconds(1);
 // How long the thread waits before it connects again to a server that went.
 constexpr int RetryMilliseconds = 3000;
 
@@ -78,6 +89,10 @@ struct PulseOutput {
     bool running = false;  // guarded by mutex
     std::atomic<uint64_t> wakes{0};
     std::atomic<bool> quit{false};
+    // The first connection's outcome, told to the open (guarded by mutex).
+    enum class FirstAnswer { Pending, Ready, Refused } firstAnswer = FirstAnswer::Pending;
+    bool kept = false;  // the open keeps the output whatever the first connection does
+    std::condition_variable answered;
 
     // The output thread's own.
     size_t idleFrames = 0;  // silence written since the last block that could sound
@@ -202,31 +217,38 @@ void reconnect(PulseOutput& o) {
     }
 }
 
+// The first connection, told to the open; false when the thread ends there
+// (refused while the open waits: there is no output).
+bool connectFirst(PulseOutput& o) {
+    const bool ready = connectToServer(o);
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.firstAnswer = ready ? PulseOutput::FirstAnswer::Ready : PulseOutput::FirstAnswer::Refused;
+    o.answered.notify_all();
+    return ready || o.kept;
+}
+
 void runOutput(PulseOutput* o) {
     pthread_setname_np(pthread_self(), "PulseOutput");
+    if (!connectFirst(*o)) return;
     while (!o->quit.load()) {
-        if (pa_mainloop_iterate(o->loop, 1, nullptr) < 0) break;
-        if (serverGone(*o)) {
+        if (!o->stream || serverGone(*o)) {
             reconnect(*o);
             continue;
         }
+        // Before the turn: a wake that came while the thread connected was
+        // taken from the eventfd then.
         endRestIfWoken(*o);
+        if (pa_mainloop_iterate(o->loop, 1, nullptr) < 0) break;
     }
 }
 
-// Turns the main loop on the caller's thread until `done`, for at most
-// AnswerTimeout; false when `failed` or the time ran out first.
+// Turns the main loop until `done`: false when `failed` first, or the output
+// closes. There is no time limit: a server that accepted the connection
+// answers once it runs again, and one that goes fails it.
 template <typename Done, typename Failed>
 bool settle(PulseOutput& o, Done done, Failed failed) {
-    const auto deadline = std::chrono::steady_clock::now() + AnswerTimeout;
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (failed() || left.count() <= 0) return false;
-        if (pa_mainloop_prepare(o.loop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(o.loop) < 0 ||
-            pa_mainloop_dispatch(o.loop) < 0) {
-            return false;
-        }
+        if (failed() || o.quit.load() || pa_mainloop_iterate(o.loop, 1, nullptr) < 0) return false;
     }
     return true;
 }
@@ -272,21 +294,47 @@ bool connectStream(PulseOutput& o) {
 
 bool connectToServer(PulseOutput& o) { return connectContext(o) && connectStream(o); }
 
-void* openPulseOutput(uint32_t rate, OutputRender render, void* context) {
+// The record with its main loop and wake, and the thread started on it,
+// which connects; null when the loop cannot be made.
+PulseOutput* startPulseOutput(uint32_t rate, OutputRender render, void* context, bool kept) {
     auto o = std::make_unique<PulseOutput>();
     o->rate = rate;
     o->render = render;
     o->renderContext = context;
     o->restAfterFrames = rate / 4;
+    o->kept = kept;
     o->loop = pa_mainloop_new();
     if (!o->loop) return nullptr;
     o->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (o->wakeFd < 0) return nullptr;
     o->wakeEvent = pa_mainloop_get_api(o->loop)->io_new(pa_mainloop_get_api(o->loop), o->wakeFd, PA_IO_EVENT_INPUT,
                                                         onWakeRaised, nullptr);
-    if (!o->wakeEvent || !connectToServer(*o)) return nullptr;
+    if (!o->wakeEvent) return nullptr;
     o->thread = std::thread(runOutput, o.get());
     return o.release();
+}
+
+// Null when the server refuses within OpenWait; a server that answers by
+// then plays at once, one that has not yet keeps being waited for.
+void* openPulseOutput(uint32_t rate, OutputRender render, void* context) {
+    PulseOutput* o = startPulseOutput(rate, render, context, false);
+    if (!o) return nullptr;
+    {
+        std::unique_lock<std::mutex> lock(o->mutex);
+        o->answered.wait_for(lock, OpenWait, [&] { return o->firstAnswer != PulseOutput::FirstAnswer::Pending; });
+        if (o->firstAnswer != PulseOutput::FirstAnswer::Refused) {
+            o->kept = true;
+            return o;
+        }
+    }
+    o->thread.join();
+    delete o;
+    return nullptr;
+}
+
+// Without a server yet: the thread looks for one every RetryMilliseconds.
+void* openPulseOutputLater(uint32_t rate, OutputRender render, void* context) {
+    return startPulseOutput(rate, render, context, true);
 }
 
 void wakePulseOutput(void* backend) {
@@ -314,5 +362,5 @@ void closePulseOutput(void* backend) {
 
 }  // namespace
 
-const OutputDriver pulseOutputDriver = {"PulseAudio", openPulseOutput, setPulseOutputRunning, wakePulseOutput,
-                                        closePulseOutput};
+const OutputDriver pulseOutputDriver = {"PulseAudio",           openPulseOutput,  openPulseOutputLater,
+                                        setPulseOutputRunning, wakePulseOutput, closePulseOutput};

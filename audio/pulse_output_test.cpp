@@ -110,6 +110,7 @@ protected:
 
     void TearDown() override {
         if (output) pulseOutputDriver.close(output);
+        freezePulseServer(server, false);  // the recording waits for it
         endPulseRecording(recording);
         stopPulseServer(server);
         unsetenv("PULSE_SERVER");
@@ -274,6 +275,69 @@ TEST_F(PulseOutputTest, ClosesWhileResting) {
     EXPECT_EQ(threadSwitches("PulseOutput"), -1) << "the output's thread is still there";
 }
 
+// A frozen server (stopped, its socket still taking connections) holds
+// neither the open nor anything else up: the output opens at once, renders
+// nothing meanwhile, and plays once the server runs again.
+TEST_F(PulseOutputTest, OpensAtOnceOnAFrozenServerAndPlaysOnceItAnswers) {
+    freezePulseServer(server, true);
+    const Clock::time_point asked = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_LT(Clock::now() - asked, 1500ms) << "the open waited for the frozen server";
+    start();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(render.calls.load(), 0u) << "rendered with no server to play to";
+    freezePulseServer(server, false);
+    EXPECT_TRUE(waitForRun(1, Rate / 4, 0, nullptr, 10s)) << "no music once the server ran again";
+}
+
+// A close returns at once whatever the output is doing, waiting for a
+// server's answer included.
+TEST_F(PulseOutputTest, ClosesAtOnceInEveryState) {
+    enum class State { Playing, Resting, ConnectingToFrozenServer, ConnectingToSilentSocket, Reconnecting };
+    struct Case {
+        State state;
+        const char* name;
+    };
+    const Case cases[] = {
+        {State::Playing, "playing"},
+        {State::Resting, "resting"},
+        {State::Reconnecting, "connecting again, to a socket that never answers, after the server went"},
+        {State::ConnectingToFrozenServer, "connecting to a frozen server"},
+        {State::ConnectingToSilentSocket, "connecting to a socket that never answers"},
+    };
+    SilentSocket silent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (server.pid < 0) {
+            ASSERT_TRUE(startPulseServer(server, Rate));
+        }
+        render.sounding = c.state != State::Resting;
+        if (c.state == State::ConnectingToFrozenServer) freezePulseServer(server, true);
+        if (c.state == State::ConnectingToSilentSocket) {
+            stopPulseServer(server);
+            ASSERT_TRUE(openSilentSocket(silent, pulseSocketPath(server)));
+        }
+        ASSERT_NO_FATAL_FAILURE(open());
+        start();
+        if (c.state == State::Playing || c.state == State::Reconnecting) {
+            ASSERT_TRUE(waitForCalls(render.calls + 4));
+        }
+        if (c.state == State::Resting) waitForRest(3s);
+        if (c.state == State::Reconnecting) {
+            stopPulseServer(server);
+            ASSERT_TRUE(openSilentSocket(silent, pulseSocketPath(server)));
+            // Past the first pause of three seconds: the output is connecting.
+            std::this_thread::sleep_for(3500ms);
+        }
+        const Clock::time_point asked = Clock::now();
+        close();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+        EXPECT_LT(took, 500ms) << took.count() << " ms";
+        freezePulseServer(server, false);
+        closeSilentSocket(silent);
+    }
+}
+
 // The same without a recording, which would keep the sink running and ask
 // for a short latency of its own: the figures the server tells of its sink
 // are then the output's doing alone.
@@ -354,9 +418,11 @@ TEST(OutputDrivers, SdlAudioDriverChoosesSdlElsePulseAudioFirst) {
 }
 
 // Two drivers, 'A' and 'B', that record what is asked of them in one log;
-// `opens[N]` says whether driver N has a device.
+// `opens[N]` says whether driver N has a device, `looks[N]` whether it can
+// open without one.
 std::vector<std::string> driverLog;
 bool opens[2];
+bool looks[2];
 int backends[2];
 
 template <int N>
@@ -368,6 +434,12 @@ template <int N>
 void* fakeOpen(uint32_t, OutputRender, void*) {
     driverLog.push_back(fakeCall<N>("open"));
     return opens[N] ? &backends[N] : nullptr;
+}
+
+template <int N>
+void* fakeOpenLater(uint32_t, OutputRender, void*) {
+    driverLog.push_back(fakeCall<N>("open later"));
+    return looks[N] ? &backends[N] : nullptr;
 }
 
 template <int N>
@@ -385,33 +457,83 @@ void fakeClose(void* backend) {
     driverLog.push_back(fakeCall<N>("close") + (backend == &backends[N] ? "" : " elsewhere"));
 }
 
-const OutputDriver fakeA = {"A", fakeOpen<0>, fakeSetRunning<0>, fakeWake<0>, fakeClose<0>};
-const OutputDriver fakeB = {"B", fakeOpen<1>, fakeSetRunning<1>, fakeWake<1>, fakeClose<1>};
+const OutputDriver fakeA = {"A", fakeOpen<0>, fakeOpenLater<0>, fakeSetRunning<0>, fakeWake<0>, fakeClose<0>};
+const OutputDriver fakeB = {"B", fakeOpen<1>, fakeOpenLater<1>, fakeSetRunning<1>, fakeWake<1>, fakeClose<1>};
 
+// The first driver that opens serves every call; when none has a device,
+// the first that can open without one does, and the user reads one line
+// saying there is no device.
 TEST(OutputDrivers, TheFirstThatOpensServesEveryCall) {
     struct Case {
-        bool aOpens, bOpens;
+        bool aOpens, bOpens, aLooks, bLooks;
         std::vector<std::string> log;
         const char* name;
+        const char* said;
     };
+    const std::string noDevice = "quorrel: no sound device";
     const Case cases[] = {
-        {true, true, {"A open", "A run 1", "A wake", "A run 0", "A close"}, "A"},
-        {false, true, {"A open", "B open", "B run 1", "B wake", "B run 0", "B close"}, "B"},
-        {false, false, {"A open", "B open"}, ""},
+        {true, true, true, true, {"A open", "A run 1", "A wake", "A run 0", "A close"}, "A", ""},
+        {false, true, true, true, {"A open", "B open", "B run 1", "B wake", "B run 0", "B close"}, "B", ""},
+        {false, false, true, true, {"A open", "B open", "A open later", "A run 1", "A wake", "A run 0", "A close"},
+         "A", "; the music will sound once one appears\n"},
+        {false, false, false, true,
+         {"A open", "B open", "A open later", "B open later", "B run 1", "B wake", "B run 0", "B close"}, "B",
+         "; the music will sound once one appears\n"},
+        {false, false, false, false, {"A open", "B open", "A open later", "B open later"}, "",
+         "; the music plays silently\n"},
     };
     for (const Case& c : cases) {
         driverLog.clear();
         opens[0] = c.aOpens;
         opens[1] = c.bOpens;
+        looks[0] = c.aLooks;
+        looks[1] = c.bLooks;
+        ::testing::internal::CaptureStderr();
         SoundOutput* output = openFirstOutput({{&fakeA, &fakeB}, 2}, Rate, renderPattern, nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, *c.said ? noDevice + c.said : "");
         EXPECT_STREQ(outputName(output), c.name);
-        EXPECT_EQ(output != nullptr, c.aOpens || c.bOpens);
+        EXPECT_EQ(output != nullptr, *c.name != 0);
         setOutputRunning(output, true);
         wakeOutput(output);
         setOutputRunning(output, false);
         closeOutput(output);
-        EXPECT_EQ(driverLog, c.log) << "A " << c.aOpens << ", B " << c.bOpens;
+        EXPECT_EQ(driverLog, c.log) << "A " << c.aOpens << c.aLooks << ", B " << c.bOpens << c.bLooks;
     }
+}
+
+// With no server yet on the socket (the player started before the sound
+// server, at login), nor any other device, the output opens all the same,
+// renders nothing, and plays to the server that starts later.
+TEST(PulseOutput, WithNoServerYetPlaysOnceOneStarts) {
+    PulseServer server;
+    setenv("PULSE_SERVER", ("unix:" + pulseSocketPath(server)).c_str(), 1);
+    opens[1] = looks[1] = false;
+    PatternRender render;
+    ::testing::internal::CaptureStderr();
+    SoundOutput* output = openFirstOutput({{&pulseOutputDriver, &fakeB}, 2}, Rate, renderPattern, &render);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(output, nullptr) << "no output without a server";
+    EXPECT_STREQ(outputName(output), "PulseAudio");
+    setOutputRunning(output, true);
+    wakeOutput(output);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(render.calls.load(), 0u) << "rendered with no server";
+
+    ASSERT_TRUE(startPulseServer(server, Rate));
+    PulseRecording recording;
+    ASSERT_TRUE(startPulseRecording(recording, server, Rate));
+    bool heard = false;
+    for (auto deadline = Clock::now() + 10s; Clock::now() < deadline && !heard; std::this_thread::sleep_for(50ms)) {
+        std::lock_guard<std::mutex> lock(recording.mutex);
+        const auto at = findFrame(recording.samples, 1);
+        heard = at && patternRun(recording.samples, *at) >= Rate / 4;
+    }
+    closeOutput(output);
+    endPulseRecording(recording);
+    stopPulseServer(server);
+    unsetenv("PULSE_SERVER");
+    EXPECT_TRUE(heard) << "the pattern did not reach the server that started later";
 }
 
 }  // namespace

@@ -83,4 +83,5 @@ void closeSdlOutput(void* backend) {
 
 }  // namespace
 
-const OutputDriver sdlOutputDriver = {"SDL", openSdlOutput, setSdlOutputRunning, wakeSdlOutput, closeSdlOutput};
+// SDL's audio has no way to wait for a device that is not there yet.
+const OutputDriver sdlOutputDriver = {"SDL", openSdlOutput, nullptr, setSdlOutputRunning, wakeSdlOutput, closeSdlOutput};

@@ -18,12 +18,17 @@ extern char** environ;
 
 namespace {
 
+sockaddr_un unixAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    return address;
+}
+
 bool accepts(const std::string& socketPath) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    sockaddr_un address = unixAddress(socketPath);
     const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return ok;
@@ -31,9 +36,11 @@ bool accepts(const std::string& socketPath) {
 
 }  // namespace
 
+std::string pulseSocketPath(const PulseServer& server) { return server.folder.file("pulse.sock"); }
+
 bool startPulseServer(PulseServer& server, uint32_t rate) {
     const std::string runtime = server.folder.file("run"), home = server.folder.file("home");
-    const std::string socketPath = server.folder.file("pulse.sock");
+    const std::string socketPath = pulseSocketPath(server);
     std::filesystem::create_directories(runtime);
     std::filesystem::create_directories(home);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -87,9 +94,32 @@ bool startPulseServer(PulseServer& server, uint32_t rate) {
 void stopPulseServer(PulseServer& server) {
     if (server.pid <= 0) return;
     kill(server.pid, SIGTERM);
+    kill(server.pid, SIGCONT);  // a frozen server takes the signal once it runs
     int status;
     waitpid(server.pid, &status, 0);
     server.pid = -1;
+}
+
+void freezePulseServer(const PulseServer& server, bool frozen) {
+    if (server.pid > 0) kill(server.pid, frozen ? SIGSTOP : SIGCONT);
+}
+
+bool openSilentSocket(SilentSocket& silent, const std::string& path) {
+    silent.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (silent.fd < 0) return false;
+    sockaddr_un address = unixAddress(path);
+    unlink(path.c_str());
+    if (bind(silent.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(silent.fd, 16) != 0) {
+        std::fprintf(stderr, "cannot listen on %s\n", path.c_str());
+        closeSilentSocket(silent);
+        return false;
+    }
+    return true;
+}
+
+void closeSilentSocket(SilentSocket& silent) {
+    if (silent.fd >= 0) close(silent.fd);
+    silent.fd = -1;
 }
 
 std::optional<SinkInfo> nullSinkInfo(const PulseServer& server) {

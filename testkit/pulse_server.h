@@ -23,10 +23,24 @@ struct PulseServer {
     std::string address;  // "unix:<socket>", as PULSE_SERVER takes it
 };
 
+// Where the server listens (before it starts, too).
+std::string pulseSocketPath(const PulseServer& server);
+
 // Starts the server and waits until it takes connections; false (with the
 // reason printed) when it cannot be started or does not answer.
 bool startPulseServer(PulseServer& server, uint32_t rate);
 void stopPulseServer(PulseServer& server);
+// Stops the server's process (SIGSTOP) or lets it go on (SIGCONT): a frozen
+// server, whose socket still takes connections but answers nothing.
+void freezePulseServer(const PulseServer& server, bool frozen);
+
+// A socket that takes connections (the system queues them) and never
+// answers, at `path`: a server frozen for good.
+struct SilentSocket {
+    int fd = -1;
+};
+bool openSilentSocket(SilentSocket& silent, const std::string& path);
+void closeSilentSocket(SilentSocket& silent);
 
 // What the server tells of its null sink: whether it runs (some stream
 // plays to it, corked streams not counted), and the latency it has
