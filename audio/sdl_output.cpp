@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "audio/linux_alsa_messages.h"
 #include "audio/output_rest.h"
 #include "audio/output_driver.h"
 
@@ -40,6 +41,8 @@ void audioCallback(void* userdata, Uint8* stream, int length) {
 }
 
 void* openSdlOutput(uint32_t rate, OutputRender render, void* context) {
+    // Where SDL's ALSA driver finds no card, the player's own line says so.
+    quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
 
     auto output = std::make_unique<SdlOutput>();

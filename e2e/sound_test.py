@@ -5,7 +5,11 @@ next and previous, the volume bar's loudness, and the end of a tune starting
 the next; and, minimised, the end of a tune and a pause, in which the player
 shows nothing and hardly wakes. Then the player as on a desktop, with no SDL
 audio driver named, playing to a PulseAudio server: its music recorded from
-the server's sink, through pause and play, visible and minimised.
+the server's sink, through pause and play, visible and minimised; with a
+server that answers nothing (frozen, or a socket that never answers), the
+window at once and the music once the server runs; with no server and no
+sound card, one line of the player's own saying so, and the music once a
+server starts.
 
 Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
@@ -13,13 +17,14 @@ Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --sourc
 
 import array
 import os
+import socket
 import struct
 import subprocess
 import sys
 import time
 
 from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, SILENT_RMS, rms, same_music
-from harness.processes import Failed, run, stop_process, wait_for, wakeups
+from harness.processes import Failed, read_log, run, stop_process, wait_for, wakeups
 from harness.pulse import PulseServer
 from harness.skin import START_VOLUME, WIDGETS
 from harness.suite import fmt_time, main
@@ -462,6 +467,115 @@ def quiet_through_server(suite, p):
             f"(RMS {level:.3f}) began {lag * 1000:.0f} ms after the click")
 
 
+def window_within(x, player, started, limit):
+    """The player's window appears within `limit` seconds of `started`: the
+    window, as x.wait_window gives it, and the detail."""
+    w = x.wait_window("Quorrel #1", player, timeout=limit + 7)
+    took = time.monotonic() - started
+    if took > limit:
+        raise Failed(f"the window appeared {took:.2f} s after the start")
+    return w, f"{took:.2f} s after the start"
+
+
+def music_reaches(recording, since, timeout):
+    """Music reaches the recording after offset `since` within `timeout`
+    seconds."""
+    begin = recording.first_sound(since, timeout=timeout)
+    level = recording.rms(begin, BYTES_PER_SECOND // 2)
+    if level < MUSIC_RMS:
+        raise Failed(f"the sound that reached the server has RMS {level:.4f}")
+    return f"music (RMS {level:.3f}) {(begin - since) / BYTES_PER_SECOND:.2f} s of recording later"
+
+
+def unanswering_server_run(suite):
+    """A sound server that answers nothing holds nothing up: the window
+    appears within 3 s, whether the server is frozen (its process stopped,
+    its socket still taking connections), where the music reaches it once
+    it runs again, or is a socket that never answers at all, where the close
+    button still ends the player at once."""
+    server = PulseServer(suite.workdir, "frozen-pulse")
+    silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    x = None
+    try:
+        x = suite.x_server()
+        recording = server.record(os.path.join(suite.workdir, "frozen-recording.raw"))
+        server.freeze(True)
+        started = time.monotonic()
+        player, _ = suite.start_player(x, suite.player_folder("frozen-server"), "frozen-server",
+                                       env_extra=server.client_env, disk_driver=False)
+        shown = []
+
+        def window_at_once():
+            w, detail = window_within(x, player, started, 3)
+            shown.append(w)
+            return detail
+        if suite.check("with the sound server frozen, the window appears within 3 s", window_at_once):
+            time.sleep(1)
+            thawed_at = recording.size()
+            server.freeze(False)
+            suite.check("once the frozen server runs again, the music reaches it", music_reaches, recording,
+                        thawed_at, 10)
+            win = x.geometry(shown[0][0])[:2]
+            suite.check("after the frozen server, the close button ends the player with status 1",
+                        suite.keeps_window_and_closes, x, player, shown[0][0], win)
+
+        silent.bind(os.path.join(suite.workdir, "silent.sock"))
+        silent.listen(16)
+        env = dict(server.client_env, PULSE_SERVER="unix:" + os.path.join(suite.workdir, "silent.sock"))
+        started = time.monotonic()
+        player, _ = suite.start_player(x, suite.player_folder("silent-server"), "silent-server", env_extra=env,
+                                       disk_driver=False)
+        shown.clear()
+        if suite.check("with a sound server that never answers, the window appears within 3 s",
+                       window_at_once):
+            win = x.geometry(shown[0][0])[:2]
+            suite.check("with a sound server that never answers, the close button ends the player with status 1",
+                        suite.keeps_window_and_closes, x, player, shown[0][0], win)
+    finally:
+        silent.close()
+        if x:
+            x.stop()
+        server.stop()
+
+
+def no_sound_device_run(suite):
+    """No sound server and no sound card, as when a login starts the player
+    before its sound server: the player says so in one line of its own,
+    with none of the sound library's messages, and plays on; once a server
+    starts, the music reaches it."""
+    server = PulseServer(suite.workdir, "late-pulse", start=False)
+    env = dict(server.client_env)
+    if os.path.exists("/dev/snd"):
+        # A machine with sound cards: ALSA gets a configuration without any.
+        empty = os.path.join(suite.workdir, "no-cards.conf")
+        open(empty, "w").close()
+        env["ALSA_CONFIG_PATH"] = empty
+    x = None
+    try:
+        x = suite.x_server()
+        player, _ = suite.start_player(x, suite.player_folder("no-sound-device"), "no-sound-device",
+                                       env_extra=env, disk_driver=False)
+        w, win = suite.shown_with_title(x, player)
+
+        def says_so_once():
+            time.sleep(1)
+            said = read_log(player)
+            ours = [line for line in said.splitlines() if line.startswith("quorrel: no sound device")]
+            if len(ours) != 1 or "ALSA lib" in said:
+                raise Failed(f"the player said: {said or '(nothing)'}")
+            return f"\"{ours[0]}\" and nothing else"
+        suite.check("with no sound server or card, the player says so in one line of its own", says_so_once)
+        server.start()
+        recording = server.record(os.path.join(suite.workdir, "late-recording.raw"))
+        suite.check("a sound server that starts later gets the music within 5 s", music_reaches, recording, 0, 5)
+        suite.check("after the late server, the close button ends the player with status 1",
+                    suite.keeps_window_and_closes, x, player, w[0], win)
+    finally:
+        if x:
+            x.stop()
+        server.stop()
+
+
 def short_module(rows=16, speed=6):
     """A complete module of one channel playing a square tone for
     rows * speed ticks (16 * 6 at 125 beats per minute: about 1.9 s)."""
@@ -489,6 +603,8 @@ RUNS = [
     ("tune-end-minimised", tune_end_minimised_run),
     ("paused-minimised", paused_minimised_run),
     ("pulseaudio", pulseaudio_run),
+    ("unanswering-server", unanswering_server_run),
+    ("no-sound-device", no_sound_device_run),
 ]
 
 if __name__ == "__main__":

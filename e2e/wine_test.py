@@ -46,6 +46,10 @@ NOT_ON_WINDOWS = {
     "paused-minimised": "a window manager minimises the window there; Wine hands its windows to none, "
                         "and its capture is not paced, so the moment a sound begins cannot be read from it",
     "pulseaudio": "the Windows build plays through waveOut; a PulseAudio server is Linux's",
+    "unanswering-server": "a sound server that does not answer is Linux's; waveOut's device table's stand-in "
+                          "takes its place in the sound tests",
+    "no-sound-device": "the terminal's line and ALSA's messages are Linux's; the waveOut output's search for a "
+                       "device is tested through its device table's stand-in",
 }
 
 

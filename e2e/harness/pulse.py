@@ -7,6 +7,7 @@ desktop's own server, if any, is left alone."""
 
 import os
 import shutil
+import signal
 import subprocess
 
 from harness.capture import RATE, Capture
@@ -29,7 +30,9 @@ class PulseServer:
     folder of the server's own, where libpulse keeps its files); `env` is
     the whole environment of a client started from here."""
 
-    def __init__(self, workdir, name="pulse", suspend_after=None):
+    def __init__(self, workdir, name="pulse", suspend_after=None, start=True):
+        """Without `start`, the server is only named (its socket, its client
+        environment) until start() starts it."""
         needs("pulseaudio", "pactl")
         folder = os.path.join(workdir, name)
         runtime, home = os.path.join(folder, "run"), os.path.join(folder, "home")
@@ -41,6 +44,7 @@ class PulseServer:
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.log_path = os.path.join(folder, "pulseaudio.log")
         self.recorders = []
+        self.process = None
         # -n: no configuration script, so nothing but these two modules: no
         # suspension of an idle sink (the monitor's recording stays in real
         # time through silence) and no restored stream volumes (a stream
@@ -53,7 +57,8 @@ class PulseServer:
             modules.append(f"module-suspend-on-idle timeout={suspend_after}")
         self.command = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"] + \
             [part for module in modules for part in ("-L", module)]
-        self.start()
+        if start:
+            self.start()
 
     def start(self):
         """Starts the server (again, after stop(), on the same socket)."""
@@ -111,9 +116,16 @@ class PulseServer:
             raise
         return recording
 
+    def freeze(self, frozen):
+        """Stops the server's process (SIGSTOP), or lets it go on (SIGCONT):
+        frozen, its socket still takes connections but it answers nothing."""
+        os.kill(self.process.pid, signal.SIGSTOP if frozen else signal.SIGCONT)
+
     def stop(self):
         for process in self.recorders:
             stop_process(process)
         self.recorders = []
-        stop_process(self.process)
+        if self.process and self.process.poll() is None:
+            self.freeze(False)  # a frozen server takes the signal to end once it runs
+            stop_process(self.process)
 
