@@ -8,10 +8,12 @@
 // levels and end syncs the render callback produces follow the clock.
 //
 // When a write fails (the device was unplugged, its driver reset, the system
-// resumed from sleep) the default device is opened anew and the music plays
-// on there. While there is none, nothing is rendered, so the time and the
-// meters stand still, and the feeder looks for one again after a pause of a
-// few seconds, sleeping in between.
+// resumed from sleep), after a pause of a few seconds the default device is
+// opened anew and the music plays on there; a device that opens but takes
+// no write is so reopened once a pause, not over and over. While there is
+// none, from the start too (the player started before the sound system was
+// ready), nothing is rendered, so the music stands where it was, and the
+// feeder looks for one again after each pause, sleeping in between.
 //
 // Stopping ends the rendering, while the blocks already queued play out, as
 // a sound card plays out its buffer: they hold the music up to the stop (or
@@ -125,13 +127,15 @@ bool openDevice(SoundOutput& output) {
     return true;
 }
 
-// After a failed write: the default device anew, looked for again after each
-// pause until one opens or the output closes; started if the output runs.
-void reopenDevice(SoundOutput& output, std::unique_lock<std::mutex>& lock) {
+// After a failed write, or without a device from the start: after a pause,
+// the default device anew, looked for again after each pause until one
+// opens or the output closes; started if the output runs.
+void lookForDevice(SoundOutput& output, std::unique_lock<std::mutex>& lock) {
     closeDevice(output);
-    while (!output.quit && !openDevice(output))
+    do {
         output.wake.wait_for(lock, std::chrono::milliseconds(output.wave->retryMilliseconds),
                              [&] { return output.quit; });
+    } while (!output.quit && !openDevice(output));
     if (output.device && output.running) output.wave->restart(output.device);
     output.queuedUntil = Clock::now();
 }
@@ -142,6 +146,10 @@ void feed(SoundOutput* feeding) {
     for (;;) {
         output.wake.wait(lock, [&] { return output.quit || output.running; });
         if (output.quit) return;
+        if (!output.device) {
+            lookForDevice(output, lock);
+            continue;
+        }
 
         const Clock::time_point now = Clock::now();
         const Clock::time_point allowed = output.queuedUntil - Lead * output.blockTime;
@@ -166,7 +174,7 @@ void feed(SoundOutput* feeding) {
         output.rendering = false;
         if (written != MMSYSERR_NOERROR) {
             output.wake.notify_all();
-            reopenDevice(output, lock);
+            lookForDevice(output, lock);
             continue;
         }
         output.queuedUntil = std::max(output.queuedUntil, now) + output.blockTime;
@@ -184,9 +192,9 @@ void releaseDevice(SoundOutput* output) {
 }  // namespace
 
 const WaveDevice& systemWaveDevice() {
-    static const WaveDevice device = {waveOutGetNumDevs, waveOutOpen, waveOutPrepareHeader,
-                                      waveOutUnprepareHeader, waveOutWrite, waveOutPause,
-                                      waveOutRestart, waveOutReset, waveOutClose, 3000};
+    static const WaveDevice device = {waveOutOpen,  waveOutPrepareHeader, waveOutUnprepareHeader,
+                                      waveOutWrite, waveOutPause,         waveOutRestart,
+                                      waveOutReset, waveOutClose,         3000};
     return device;
 }
 
@@ -196,17 +204,18 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
 
 SoundOutput* openOutputOn(const WaveDevice& wave, uint32_t rate, OutputRender render, void* context) {
     if (rate == 0) return nullptr;
-    if (wave.count() == 0) return nullptr;
 
     auto* output = new SoundOutput;
     output->wave = &wave;
     output->rate = rate;
     for (Block& block : output->blocks) block.samples.assign(BlockFrames * 2, 0);
     output->blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!output->blockDone || !openDevice(*output)) {
+    if (!output->blockDone) {
         releaseDevice(output);
         return nullptr;
     }
+    // Without a device now, the feeder looks for one.
+    openDevice(*output);
 
     output->render = render;
     output->context = context;

@@ -22,6 +22,10 @@ struct FakeWave {
     std::atomic<int> restartsOnLaterDevices{0};
     std::atomic<int> openDevices{0};
     std::atomic<int> renders{0};
+    std::atomic<UINT> devices{1};            // none: opens fail
+    std::atomic<int> refusedFirstOpens{0};   // opens to refuse from the start
+    std::atomic<bool> refuseEveryWrite{false};  // a device that opens but takes nothing
+    std::atomic<int> writes{0};              // accepted, on any device
 };
 FakeWave fake;
 
@@ -29,9 +33,13 @@ FakeWave fake;
 HWAVEOUT handleOf(int open) { return reinterpret_cast<HWAVEOUT>(static_cast<intptr_t>(open)); }
 int openOf(HWAVEOUT device) { return static_cast<int>(reinterpret_cast<intptr_t>(device)); }
 
-UINT WINAPI fakeCount() { return 1; }
 MMRESULT WINAPI fakeOpen(HWAVEOUT* device, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD) {
     fake.openAttempts++;
+    if (fake.devices == 0) return MMSYSERR_NODRIVER;
+    if (fake.refusedFirstOpens > 0) {
+        fake.refusedFirstOpens--;
+        return MMSYSERR_BADDEVICEID;
+    }
     if (fake.failedWrites > 0 && fake.refusedOpens > 0) {
         fake.refusedOpens--;
         return MMSYSERR_BADDEVICEID;
@@ -50,12 +58,17 @@ MMRESULT WINAPI fakeUnprepare(HWAVEOUT, WAVEHDR* header, UINT) {
 }
 // A write plays at once: the block is free again when the call returns.
 MMRESULT WINAPI fakeWrite(HWAVEOUT device, WAVEHDR*, UINT) {
+    if (fake.refuseEveryWrite) {
+        fake.failedWrites++;
+        return MMSYSERR_NODRIVER;
+    }
     if (openOf(device) == 1 && fake.writesBeforeFailure >= 0 && fake.writesBeforeFailure-- == 0) {
         fake.writesBeforeFailure = 0;
         fake.failedWrites++;
         return MMSYSERR_NODRIVER;
     }
     if (openOf(device) > 1) fake.writesOnLaterDevices++;
+    fake.writes++;
     return MMSYSERR_NOERROR;
 }
 MMRESULT WINAPI fakePause(HWAVEOUT) { return MMSYSERR_NOERROR; }
@@ -70,8 +83,8 @@ MMRESULT WINAPI fakeClose(HWAVEOUT) {
 }
 
 constexpr uint32_t RetryMilliseconds = 100;
-const WaveDevice fakeDevice = {fakeCount, fakeOpen,    fakePrepare, fakeUnprepare, fakeWrite,
-                               fakePause, fakeRestart, fakeReset,   fakeClose,     RetryMilliseconds};
+const WaveDevice fakeDevice = {fakeOpen,    fakePrepare, fakeUnprepare, fakeWrite,        fakePause,
+                               fakeRestart, fakeReset,   fakeClose,     RetryMilliseconds};
 
 RenderResult render(void*, int16_t* out, size_t frames) {
     fake.renders++;
@@ -145,6 +158,62 @@ TEST_F(WaveOutFailure, WithoutADeviceItLooksAgainAfterAPauseAndUsesTheOneThatApp
     EXPECT_EQ(fake.renders, rendersWhileWaiting) << "nothing is rendered while there is no device";
     EXPECT_LE(fake.openAttempts, 6) << "one attempt per pause";
     closeOutput(output);
+    EXPECT_EQ(fake.openDevices, 0);
+}
+
+// No device to open at the start (none there yet, or one that refuses):
+// the output opens all the same, renders nothing, looks again after each
+// pause, and plays on the device once it opens, from where the music stands.
+TEST_F(WaveOutFailure, WithoutADeviceAtTheStartItLooksAgainAfterEachPause) {
+    struct Case {
+        const char* name;
+        UINT devices;        // at the start; one after the third attempt
+        int refusedOpens;    // from the start
+        int attempts;        // opens tried, at least, until one succeeds
+    };
+    const Case cases[] = {
+        {"no device at all, one plugged in later", 0, 0, 4},
+        {"a device that refuses its first three opens", 1, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        new (&fake) FakeWave;
+        fake.devices = c.devices;
+        fake.refusedFirstOpens = c.refusedOpens;
+        const auto start = std::chrono::steady_clock::now();
+        SoundOutput* output = openOutputOn(fakeDevice, 44100, render, nullptr);
+        ASSERT_NE(output, nullptr) << "no output without a device";
+        setOutputRunning(output, true);
+        ASSERT_TRUE(waitFor([] { return fake.openAttempts >= 3; }, std::chrono::seconds(5)));
+        EXPECT_EQ(fake.renders, 0) << "rendered with no device";
+        fake.devices = 1;
+        ASSERT_TRUE(waitFor([] { return fake.writes >= 4; }, std::chrono::seconds(5)))
+            << "open attempts " << fake.openAttempts << ", opens " << fake.opens;
+        const long waited = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_GE(fake.openAttempts, c.attempts);
+        EXPECT_GE(waited, (c.attempts - 1) * static_cast<long>(RetryMilliseconds));
+        EXPECT_LE(fake.openAttempts, waited / static_cast<long>(RetryMilliseconds) + 2) << "one attempt a pause";
+        closeOutput(output);
+        EXPECT_EQ(fake.openDevices, 0);
+    }
+}
+
+// A device that opens but refuses every write (a removed device, a driver in
+// a bad state) is reopened after a pause each time, as when the open fails,
+// not at once again and again: in a second, a handful of opens and renders.
+TEST_F(WaveOutFailure, ADeviceThatRefusesEveryWriteIsReopenedAfterAPause) {
+    fake.refuseEveryWrite = true;
+    SoundOutput* output = openOutputOn(fakeDevice, 44100, render, nullptr);
+    ASSERT_NE(output, nullptr);
+    setOutputRunning(output, true);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const int opens = fake.opens, renders = fake.renders;
+    closeOutput(output);
+    // One open a pause of 100 ms: ten in the second, and room to spare.
+    EXPECT_LE(opens, 15);
+    EXPECT_LE(renders, 15);
+    EXPECT_GE(opens, 2) << "the device is not opened again";
     EXPECT_EQ(fake.openDevices, 0);
 }
 

@@ -10,7 +10,6 @@
 #include "audio/sound_output.h"
 
 struct WaveDevice {
-    UINT(WINAPI* count)();
     MMRESULT(WINAPI* open)(HWAVEOUT* device, UINT id, const WAVEFORMATEX* format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags);
     MMRESULT(WINAPI* prepare)(HWAVEOUT device, WAVEHDR* header, UINT size);
@@ -20,8 +19,8 @@ struct WaveDevice {
     MMRESULT(WINAPI* restart)(HWAVEOUT device);
     MMRESULT(WINAPI* reset)(HWAVEOUT device);
     MMRESULT(WINAPI* close)(HWAVEOUT device);
-    // How long the output waits before it looks for a device again when none
-    // could be opened after the one it played on failed.
+    // How long the output waits before it opens a device again after a
+    // failed write or open (none at the start included).
     uint32_t retryMilliseconds;
 };
 
