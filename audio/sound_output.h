@@ -23,8 +23,10 @@ enum class RenderResult { Sounding, Idle };
 // of the functions below.
 using OutputRender = RenderResult (*)(void* context, int16_t* out, size_t frames);
 
-// Opens the system's default output device at `rate` Hz, paused. Null when
-// there is no usable device.
+// Opens the system's default output device at `rate` Hz, paused. Without a
+// usable device now, an output that looks for one every few seconds and
+// plays there once it opens (nothing renders meanwhile); null only where
+// there is none and none can be looked for (on Linux, SDL's audio alone).
 SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context);
 
 // Starts or pauses the output (a null one: nothing). Pausing may wait for a
