@@ -41,6 +41,9 @@ NOT_ON_WINDOWS = {
     "media": "the MPRIS media controls exist on Linux only (Windows: the media-keys run)",
     "media-minimised": "the MPRIS media controls exist on Linux only",
     "media-no-bus": "there is no session bus on Windows",
+    "media-frozen-bus": "there is no session bus on Windows",
+    "media-thawed-bus": "there is no session bus on Windows",
+    "media-screen-saver": "the desktop's screen saver is asked over the session bus on Linux only",
     "covered": "Windows tells of a minimised window only; the X server's report of a covered one is Linux's",
     "tune-end-minimised": "a window manager minimises the window there; Wine hands its windows to none",
     "paused-minimised": "a window manager minimises the window there; Wine hands its windows to none, "

@@ -6,6 +6,7 @@ point, as Windows reports a junction or a symbolic link), and an entry
 extracted to standard output arrives byte for byte, line feeds unwidened.
 The archives are packed with the Linux build's tool.
 usage: win32_tool_test.py --tool QUORREL_TOOL_EXE --host-tool QUORREL_TOOL --wine-run WINE_RUN_SH --prefix PREFIX
+                          --arch win64|win32
 """
 import argparse
 import os
@@ -16,7 +17,7 @@ import tempfile
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--tool", "--host-tool", "--wine-run", "--prefix"):
+    for option in ("--tool", "--host-tool", "--wine-run", "--prefix", "--arch"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
     for name in ("tool", "host_tool", "wine_run", "prefix"):
@@ -26,7 +27,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         def windows_tool(*arguments):
             """Runs quorrel-tool.exe in the work folder (paths relative to it)."""
-            return subprocess.run(["sh", args.wine_run, "--prefix", args.prefix, args.tool] + list(arguments),
+            return subprocess.run(["sh", args.wine_run, "--prefix", args.prefix, "--arch", args.arch, args.tool] + list(arguments),
                                   cwd=work, stdin=subprocess.DEVNULL, capture_output=True)
 
         def pack(archive, files):
