@@ -10,7 +10,9 @@
 namespace {
 
 constexpr size_t Frames = 4;
-constexpr size_t RestAfter = 8;  // two idle blocks are handed on, the third rests
+// A quarter of a second is 8 frames: two idle blocks are handed on, the
+// third rests.
+constexpr uint32_t Rate = 32;
 
 // A render callback that answers Idle unless told to sound, and writes the
 // number of its call into the block.
@@ -45,11 +47,11 @@ void awaitRest(OutputRest& rest, uint64_t count) {
 
 class OutputRestTest : public ::testing::Test {
 protected:
-    OutputRest rest;
+    OutputRest rest{Rate};
     Renderer renderer;
     int16_t block[2 * Frames] = {};
 
-    void renderBlock() { renderOrRest(rest, Renderer::render, &renderer, block, Frames, RestAfter); }
+    void renderBlock() { renderOrRest(rest, Renderer::render, &renderer, block, Frames); }
 
     // Two idle blocks go to the device; the third, on a thread of its own,
     // finds the output idle and rests.
@@ -127,6 +129,39 @@ TEST_F(OutputRestTest, AHoldLetsARestingThreadGoWithItsSilenceAndKeepsItFromRest
     awaitRest(rest, 2);
     wakeFromRest(rest);
     again.join();
+}
+
+// The PulseAudio output's own rest asks what each block comes to.
+TEST(OutputRestFate, EachBlockIsHandedOnRestedOrRenderedAgain) {
+    struct Case {
+        const char* name;
+        size_t idleBefore;  // idle frames already handed on
+        RenderResult result;
+        bool wokenWhileRendering;
+        BlockFate fate;
+        size_t idleAfter;
+    };
+    const Case cases[] = {
+        {"sounding", 8, RenderResult::Sounding, false, BlockFate::HandOn, 0},
+        {"idle, the queue not yet played out", 4, RenderResult::Idle, false, BlockFate::HandOn, 8},
+        {"idle long enough", 8, RenderResult::Idle, false, BlockFate::Rest, 8},
+        {"idle long enough, woken while it rendered", 8, RenderResult::Idle, true, BlockFate::RenderAgain, 0},
+    };
+    for (const Case& c : cases) {
+        OutputRest rest{Rate};
+        rest.idleFrames = c.idleBefore;
+        const uint64_t ticket = restTicket(rest);
+        if (c.wokenWhileRendering) wakeFromRest(rest);
+        EXPECT_EQ(fateOfBlock(rest, ticket, c.result, Frames), c.fate) << c.name;
+        EXPECT_EQ(rest.idleFrames, c.idleAfter) << c.name;
+        EXPECT_EQ(rest.rests, c.fate == BlockFate::Rest ? 1u : 0u) << c.name;
+        EXPECT_EQ(wokenSince(rest, ticket), c.wokenWhileRendering) << c.name;
+    }
+}
+
+TEST(OutputRestFate, TheSilenceBeforeARestIsAQuarterOfASecondAtAnyRate) {
+    EXPECT_EQ(OutputRest{44100}.restAfterFrames, 11025u);
+    EXPECT_EQ(OutputRest{48000}.restAfterFrames, 12000u);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 // change of volume or of tune is heard at most those three blocks later, as
 // soon as a peer playing live would.
 //
-// While nothing can sound, once a quarter of a second of silence has been
-// written (more than the stream holds, so what it held has played out), the
-// thread stops writing, drops the silence the stream still holds and corks
+// While nothing can sound, once the silence of audio/output_rest.h has been
+// written (more than the stream holds, so what it held has played out;
+// fateOfBlock counts it, as for every output), the thread stops writing, drops the silence the stream still holds and corks
 // it: the server asks for nothing more, and the thread sleeps in the main
 // loop's poll without a time limit. A corked stream does not hold the
 // server's sink, which, with nothing else to play, goes idle (a desktop's
@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "audio/output_driver.h"
+#include "audio/output_rest.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ constexpr auto OpenWait = std::chrono::seconds(1);
 constexpr int RetryMilliseconds = 3000;
 
 struct PulseOutput {
+    explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate) {}
+
     pa_mainloop* loop = nullptr;
     int wakeFd = -1;  // raised for each wake and for the close
     pa_io_event* wakeEvent = nullptr;
@@ -80,14 +83,13 @@ struct PulseOutput {
     uint32_t rate = 0;
     OutputRender render = nullptr;
     void* renderContext = nullptr;
-    size_t restAfterFrames = 0;
     std::vector<int16_t> block = std::vector<int16_t>(BlockFrames * 2);
     std::thread thread;
 
     // Shared with the callers' threads.
     std::mutex mutex;      // held while a block renders: running changes between blocks
     bool running = false;  // guarded by mutex
-    std::atomic<uint64_t> wakes{0};
+    OutputRest rest;       // the wakes; the silence since the last block that could sound
     std::atomic<bool> quit{false};
     // The first connection's outcome, told to the open (guarded by mutex).
     enum class FirstAnswer { Pending, Ready, Refused } firstAnswer = FirstAnswer::Pending;
@@ -95,9 +97,8 @@ struct PulseOutput {
     std::condition_variable answered;
 
     // The output thread's own.
-    size_t idleFrames = 0;  // silence written since the last block that could sound
     bool resting = true;      // writing nothing; so from the open until the first wake
-    uint64_t restTicket = 0;  // wakes when the rest began
+    uint64_t restBegan = 0;  // the ticket of the block that began the rest
 
     ~PulseOutput() {
         disconnect();
@@ -132,7 +133,7 @@ void request(pa_operation* operation) {
 // play, may let its sink go idle until the next wake.
 void beginRest(PulseOutput& o, uint64_t ticket) {
     o.resting = true;
-    o.restTicket = ticket;
+    o.restBegan = ticket;
     request(pa_stream_flush(o.stream, nullptr, nullptr));
     request(pa_stream_cork(o.stream, 1, nullptr, nullptr));
 }
@@ -142,25 +143,20 @@ void beginRest(PulseOutput& o, uint64_t ticket) {
 void fill(PulseOutput& o, size_t writable) {
     while (writable >= BlockBytes && !o.resting && !o.quit.load()) {
         // A wake that comes while the block renders is after the ticket: the
-        // rest below does not begin then.
-        const uint64_t ticket = o.wakes.load();
+        // rest does not begin then.
+        const uint64_t ticket = restTicket(o.rest);
         RenderResult result = RenderResult::Idle;
         {
             std::lock_guard<std::mutex> lock(o.mutex);
             if (o.running) result = o.render(o.renderContext, o.block.data(), BlockFrames);
             else std::fill(o.block.begin(), o.block.end(), 0);
         }
-        if (result == RenderResult::Sounding) {
-            o.idleFrames = 0;
-        } else if (o.idleFrames < o.restAfterFrames) {
-            o.idleFrames += BlockFrames;
-        } else if (o.wakes.load() == ticket) {
+        const BlockFate fate = fateOfBlock(o.rest, ticket, result, BlockFrames);
+        if (fate == BlockFate::Rest) {
             beginRest(o, ticket);
             return;
-        } else {
-            o.idleFrames = 0;  // woken while it rendered: render it afresh
-            continue;
         }
+        if (fate == BlockFate::RenderAgain) continue;
         if (pa_stream_write(o.stream, o.block.data(), BlockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
         writable -= BlockBytes;
     }
@@ -172,9 +168,9 @@ void onWritable(pa_stream*, size_t bytes, void* output) { fill(*static_cast<Puls
 // The stream is filled before it is uncorked, so that it plays from its
 // first frame on as the sink takes it up.
 void endRestIfWoken(PulseOutput& o) {
-    if (!o.resting || o.wakes.load() == o.restTicket || !streamReady(o)) return;
+    if (!o.resting || !wokenSince(o.rest, o.restBegan) || !streamReady(o)) return;
     o.resting = false;
-    o.idleFrames = 0;
+    forgetSilence(o.rest);
     const size_t writable = pa_stream_writable_size(o.stream);
     if (writable != static_cast<size_t>(-1)) fill(o, writable);
     if (!o.resting) request(pa_stream_cork(o.stream, 0, nullptr, nullptr));
@@ -211,7 +207,7 @@ void reconnect(PulseOutput& o) {
         // The new stream's first request renders: music that played on
         // plays on, silence comes to rest as ever.
         o.resting = false;
-        o.idleFrames = 0;
+        forgetSilence(o.rest);
         if (connectToServer(o)) return;
         o.disconnect();
     }
@@ -297,11 +293,9 @@ bool connectToServer(PulseOutput& o) { return connectContext(o) && connectStream
 // The record with its main loop and wake, and the thread started on it,
 // which connects; null when the loop cannot be made.
 PulseOutput* startPulseOutput(uint32_t rate, OutputRender render, void* context, bool kept) {
-    auto o = std::make_unique<PulseOutput>();
-    o->rate = rate;
+    auto o = std::make_unique<PulseOutput>(rate);
     o->render = render;
     o->renderContext = context;
-    o->restAfterFrames = rate / 4;
     o->kept = kept;
     o->loop = pa_mainloop_new();
     if (!o->loop) return nullptr;
@@ -339,7 +333,7 @@ void* openPulseOutputLater(uint32_t rate, OutputRender render, void* context) {
 
 void wakePulseOutput(void* backend) {
     PulseOutput& o = *static_cast<PulseOutput*>(backend);
-    ++o.wakes;
+    wakeFromRest(o.rest);
     raiseWake(o);
 }
 

@@ -1,7 +1,7 @@
 // The audio output over SDL2 audio (audio/output_driver.h): SDL's audio
-// thread calls the render callback for each buffer of 2048 frames (some 21
-// times a second) while anything can sound. While nothing can, the thread rests inside the callback
-// (audio/output_rest.h) once a quarter of a second of silence has gone to the
+// thread calls the render callback for each buffer of BufferFrames while
+// anything can sound. While nothing can, the thread rests inside the
+// callback (audio/output_rest.h) once the silence there has gone to the
 // device, more than SDL and the sound server hold queued: SDL's thread, kept
 // in the callback, stops waking, and the device simply runs dry. Pausing and
 // closing the device take SDL's lock, which the callback holds, so a resting
@@ -25,19 +25,22 @@
 #include "audio/output_driver.h"
 
 struct SdlOutput {
+    explicit SdlOutput(uint32_t rate) : rest(rate) {}
+
     SDL_AudioDeviceID device = 0;
     OutputRender render = nullptr;
     void* context = nullptr;
-    size_t restAfterFrames = 0;
     OutputRest rest;
 };
 
 namespace {
 
+constexpr Uint16 BufferFrames = 2048;
+
 void audioCallback(void* userdata, Uint8* stream, int length) {
     SdlOutput& output = *static_cast<SdlOutput*>(userdata);
     renderOrRest(output.rest, output.render, output.context, reinterpret_cast<int16_t*>(stream),
-                 static_cast<size_t>(length) / (2 * sizeof(int16_t)), output.restAfterFrames);
+                 static_cast<size_t>(length) / (2 * sizeof(int16_t)));
 }
 
 void* openSdlOutput(uint32_t rate, OutputRender render, void* context) {
@@ -45,15 +48,14 @@ void* openSdlOutput(uint32_t rate, OutputRender render, void* context) {
     quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
 
-    auto output = std::make_unique<SdlOutput>();
+    auto output = std::make_unique<SdlOutput>(rate);
     output->render = render;
     output->context = context;
-    output->restAfterFrames = rate / 4;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 2048;
+    want.samples = BufferFrames;
     want.callback = audioCallback;
     want.userdata = output.get();
     SDL_AudioSpec have{};

@@ -21,9 +21,9 @@
 // them over the stop instead would play them after the next start, before
 // whatever was started then.
 //
-// While nothing can sound the feeder stops feeding once a quarter of a second
-// of silence has been queued, more than the device holds, and waits for a wake
-// (audio/output_rest.h): the device runs dry and the thread no longer wakes.
+// While nothing can sound the feeder stops feeding once the silence of
+// audio/output_rest.h has been queued, more than the device holds, and waits
+// for a wake: the device runs dry and the thread no longer wakes.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -54,6 +54,8 @@ struct Block {
 }  // namespace
 
 struct SoundOutput {
+    explicit SoundOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate) {}
+
     const WaveDevice* wave = nullptr;
     HWAVEOUT device = nullptr;
     HANDLE blockDone = nullptr;  // set by winmm whenever a block finishes
@@ -63,7 +65,6 @@ struct SoundOutput {
     Clock::duration blockTime{};
     Block blocks[BlockCount];
     std::thread feeder;
-    size_t restAfterFrames = 0;
     OutputRest rest;
 
     // Guarded by `mutex`:
@@ -167,8 +168,7 @@ void feed(SoundOutput* feeding) {
 
         output.rendering = true;
         lock.unlock();
-        renderOrRest(output.rest, output.render, output.context, block->samples.data(), BlockFrames,
-                     output.restAfterFrames);
+        renderOrRest(output.rest, output.render, output.context, block->samples.data(), BlockFrames);
         const MMRESULT written = output.wave->write(output.device, &block->header, sizeof(WAVEHDR));
         lock.lock();
         output.rendering = false;
@@ -205,9 +205,8 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
 SoundOutput* openOutputOn(const WaveDevice& wave, uint32_t rate, OutputRender render, void* context) {
     if (rate == 0) return nullptr;
 
-    auto* output = new SoundOutput;
+    auto* output = new SoundOutput(rate);
     output->wave = &wave;
-    output->rate = rate;
     for (Block& block : output->blocks) block.samples.assign(BlockFrames * 2, 0);
     output->blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!output->blockDone) {
@@ -219,7 +218,6 @@ SoundOutput* openOutputOn(const WaveDevice& wave, uint32_t rate, OutputRender re
 
     output->render = render;
     output->context = context;
-    output->restAfterFrames = rate / 4;
     output->blockTime = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(BlockFrames) / rate));
     output->queuedUntil = Clock::now();
