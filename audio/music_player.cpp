@@ -11,10 +11,9 @@ MusicPlayer::MusicPlayer()
       stream(0) {}
 
 void MusicPlayer::init() {
-    // The library takes the foreground window; the program's own window does
-    // not exist yet and the platform layer has no handle for other programs'
-    // windows, so none is passed. The result is ignored: a failed start shows
-    // up as failed loads.
+    // Our sound library plays without a window (BASS_Init ignores the one it
+    // is given), so none is passed: the program's own window does not exist
+    // yet. The result is ignored: a failed start shows up as failed loads.
     BASS_Init(-1, frequency, 0, nullptr);
 }
 

@@ -2,10 +2,10 @@
 // speaks its protocol), on a thread of its own that runs libpulse's main
 // loop (audio/output_driver.h).
 //
-// The stream asks the server for requests of one block, 2048 frames, and
-// for a latency of three (139 ms at 44.1 kHz): the server sends one request
-// a block, and the thread wakes for it, renders the block and writes it in
-// the same wake-up, its one wake-up a block. Of the three blocks the server
+// The stream asks the server for requests of one block (BlockFrames) and
+// for a latency of three blocks: the server sends one request a block, and
+// the thread wakes for it, renders the block and writes it in the same
+// wake-up, its one wake-up a block. Of the three blocks the server
 // keeps half of what is over two in its sink's own buffer; with only two it
 // would keep nothing there and run the sink at the shortest latency the sink
 // has, waking itself (and a sound card) many times as often. A pause, a
@@ -256,7 +256,8 @@ bool connectContext(PulseOutput& o) {
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
     // The blocks travel in the socket's messages, not in shared memory: a
     // block in shared memory costs a second wake-up, for the server's notice
-    // that it has done with it, and copying 176 kB a second costs less.
+    // that it has done with it, and copying the blocks costs less
+    // (bench/quiet-vs-peers counts the wake-ups).
     pa_proplist_sets(properties, PA_PROP_CONTEXT_FORCE_DISABLE_SHM, "true");
     o.context = pa_context_new_with_proplist(pa_mainloop_get_api(o.loop), "Quorrel #1", properties);
     pa_proplist_free(properties);

@@ -2,9 +2,9 @@
 // sound_output.h (on Linux a PulseAudio server straight or SDL2 audio,
 // winmm's waveOut on Windows).
 //
-// The output plays at the rate given to BASS_Init (44100 Hz), 16-bit stereo,
-// in blocks (2048 frames on Linux, some 21 wake-ups of its thread a second
-// while anything plays; 1024 on Windows).
+// The output plays at the rate given to BASS_Init, 16-bit stereo, in blocks
+// of its own size (each output's BlockFrames or buffer); bench/quiet-vs-peers
+// counts the wake-ups of its thread while anything plays.
 // Its render callback, on the output's own thread, renders every playing
 // channel (tracker modules through libopenmpt, PCM WAV streams from a copy of
 // their data), mixes them, applies the master volume and notes each channel's

@@ -1,7 +1,9 @@
 // The sound library: what the player asks of module playback and audio output.
 // Handles are 32-bit, 0 meaning failure or none. sound_library.cpp implements
-// it over libopenmpt (decoding) and SDL2 audio (44100 Hz stereo output);
-// testkit/fake_sound_library.cpp is a recording fake for tests.
+// it over libopenmpt (decoding) and the system's audio output
+// (audio/sound_output.h: a PulseAudio server, SDL2 audio or waveOut), in
+// stereo at the rate BASS_Init is given; testkit/fake_sound_library.cpp is a
+// recording fake for tests.
 #pragma once
 
 #include <cstdint>

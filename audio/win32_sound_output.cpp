@@ -1,6 +1,6 @@
 // The audio output over winmm's waveOut (Windows).
 //
-// A feeder thread renders blocks of 1024 frames and queues them on the wave
+// A feeder thread renders blocks of BlockFrames and queues them on the wave
 // device; the device signals an event as it finishes each one. The feeder
 // also paces itself by the clock: it keeps at most `Lead` blocks ahead of
 // real time, so a device that takes data faster than it plays (a sound
