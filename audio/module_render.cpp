@@ -6,14 +6,14 @@
 
 namespace {
 
-openmpt_module* openModule(const std::vector<uint8_t>& file) {
-    openmpt_module* module =
-        openmpt_module_create_from_memory2(file.data(), file.size(), openmpt_log_func_silent, nullptr,
-                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+OpenModule openModule(const std::vector<uint8_t>& file) {
+    OpenModule module(openmpt_module_create_from_memory2(file.data(), file.size(), openmpt_log_func_silent, nullptr,
+                                                         openmpt_error_func_ignore, nullptr, nullptr, nullptr,
+                                                         nullptr));
     if (!module) return nullptr;
-    openmpt_module_set_repeat_count(module, 0);
+    openmpt_module_set_repeat_count(module.get(), 0);
     // End exactly where the song ends, without a fade.
-    openmpt_module_ctl_set_text(module, "play.at_end", "stop");
+    openmpt_module_ctl_set_text(module.get(), "play.at_end", "stop");
     return module;
 }
 
@@ -24,12 +24,10 @@ void dropRenderedAhead(ModuleRender& m) {
 
 }  // namespace
 
-ModuleRender::~ModuleRender() {
-    if (module) openmpt_module_destroy(module);
-}
+void ModuleDestroyer::operator()(openmpt_module* module) const { openmpt_module_destroy(module); }
 
 bool openModuleRender(ModuleRender& m, const uint8_t* block, size_t size) {
-    if (m.module) openmpt_module_destroy(m.module);
+    m.module.reset();
     dropRenderedAhead(m);
     m.file.assign(block, block + size);
     m.module = openModule(m.file);
@@ -47,7 +45,7 @@ size_t readModuleRender(ModuleRender& m, uint32_t rate, float* out, size_t frame
         if (m.aheadFrom == m.aheadTo) {
             if (m.lastRendered) break;
             const size_t rendered = openmpt_module_read_interleaved_float_stereo(
-                m.module, static_cast<int32_t>(rate), RenderAheadFrames, m.ahead.data());
+                m.module.get(), static_cast<int32_t>(rate), RenderAheadFrames, m.ahead.data());
             m.aheadFrom = 0;
             m.aheadTo = rendered;
             m.lastRendered = rendered < RenderAheadFrames;
@@ -65,15 +63,14 @@ void seekModuleRender(ModuleRender& m, int32_t order, int32_t row) {
     if (!m.module) return;
     dropRenderedAhead(m);
     if (order == 0 && row == 0) {
-        if (openmpt_module* fresh = openModule(m.file)) {
-            openmpt_module_destroy(m.module);
-            m.module = fresh;
+        if (OpenModule fresh = openModule(m.file)) {
+            m.module = std::move(fresh);
             return;
         }
     }
-    openmpt_module_set_position_order_row(m.module, order, row);
+    openmpt_module_set_position_order_row(m.module.get(), order, row);
 }
 
 double moduleRenderSeconds(const ModuleRender& m) {
-    return m.module ? openmpt_module_get_duration_seconds(m.module) : 0;
+    return m.module ? openmpt_module_get_duration_seconds(m.module.get()) : 0;
 }

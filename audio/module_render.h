@@ -13,23 +13,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct openmpt_module;
+
+// Destroys a module libopenmpt made.
+struct ModuleDestroyer {
+    void operator()(openmpt_module* module) const;
+};
+using OpenModule = std::unique_ptr<openmpt_module, ModuleDestroyer>;
 
 constexpr size_t RenderAheadFrames = 32768;
 
 struct ModuleRender {
     std::vector<uint8_t> file;          // the module file as loaded
-    openmpt_module* module = nullptr;
+    OpenModule module;
     std::vector<float> ahead;           // rendered, interleaved stereo
     size_t aheadFrom = 0, aheadTo = 0;  // frames of `ahead` not yet played
     bool lastRendered = false;          // the module's last frame is in `ahead`
-
-    ModuleRender() = default;
-    ModuleRender(const ModuleRender&) = delete;
-    ModuleRender& operator=(const ModuleRender&) = delete;
-    ~ModuleRender();
 };
 
 // Opens the module in `size` bytes at `block` (copied), set to play once and

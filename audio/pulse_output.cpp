@@ -61,6 +61,7 @@
 
 #include "audio/output_driver.h"
 #include "audio/output_rest.h"
+#include "audio/pulse_handles.h"
 
 namespace {
 
@@ -75,11 +76,11 @@ constexpr int RetryMilliseconds = 3000;
 struct PulseOutput {
     explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate) {}
 
-    pa_mainloop* loop = nullptr;
-    int wakeFd = -1;  // raised for each wake and for the close
-    pa_io_event* wakeEvent = nullptr;
-    pa_context* context = nullptr;
-    pa_stream* stream = nullptr;
+    FileDescriptor wake;  // raised for each wake and for the close
+    MainLoop loop;
+    IoEvent wakeEvent;  // the loop's watch on `wake`
+    Context context;
+    Stream stream;
     uint32_t rate = 0;
     OutputRender render = nullptr;
     void* renderContext = nullptr;
@@ -100,28 +101,13 @@ struct PulseOutput {
     bool resting = true;      // writing nothing; so from the open until the first wake
     uint64_t restBegan = 0;  // the ticket of the block that began the rest
 
-    ~PulseOutput() {
-        disconnect();
-        if (wakeEvent) pa_mainloop_get_api(loop)->io_free(wakeEvent);
-        if (loop) pa_mainloop_free(loop);
-        if (wakeFd >= 0) close(wakeFd);
-    }
-
     void disconnect() {
-        if (stream) {
-            pa_stream_disconnect(stream);
-            pa_stream_unref(stream);
-            stream = nullptr;
-        }
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-            context = nullptr;
-        }
+        stream.reset();
+        context.reset();
     }
 };
 
-bool streamReady(const PulseOutput& o) { return pa_stream_get_state(o.stream) == PA_STREAM_READY; }
+bool streamReady(const PulseOutput& o) { return pa_stream_get_state(o.stream.get()) == PA_STREAM_READY; }
 
 // Sends a request to the server whose answer nothing waits for.
 void request(pa_operation* operation) {
@@ -134,8 +120,8 @@ void request(pa_operation* operation) {
 void beginRest(PulseOutput& o, uint64_t ticket) {
     o.resting = true;
     o.restBegan = ticket;
-    request(pa_stream_flush(o.stream, nullptr, nullptr));
-    request(pa_stream_cork(o.stream, 1, nullptr, nullptr));
+    request(pa_stream_flush(o.stream.get(), nullptr, nullptr));
+    request(pa_stream_cork(o.stream.get(), 1, nullptr, nullptr));
 }
 
 // Writes whole blocks while the server has room for them, or until the
@@ -157,7 +143,7 @@ void fill(PulseOutput& o, size_t writable) {
             return;
         }
         if (fate == BlockFate::RenderAgain) continue;
-        if (pa_stream_write(o.stream, o.block.data(), BlockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        if (pa_stream_write(o.stream.get(), o.block.data(), BlockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
         writable -= BlockBytes;
     }
 }
@@ -171,9 +157,9 @@ void endRestIfWoken(PulseOutput& o) {
     if (!o.resting || !wokenSince(o.rest, o.restBegan) || !streamReady(o)) return;
     o.resting = false;
     forgetSilence(o.rest);
-    const size_t writable = pa_stream_writable_size(o.stream);
+    const size_t writable = pa_stream_writable_size(o.stream.get());
     if (writable != static_cast<size_t>(-1)) fill(o, writable);
-    if (!o.resting) request(pa_stream_cork(o.stream, 0, nullptr, nullptr));
+    if (!o.resting) request(pa_stream_cork(o.stream.get(), 0, nullptr, nullptr));
 }
 
 void lowerWake(int fd) {
@@ -185,14 +171,14 @@ void onWakeRaised(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, v
 
 void raiseWake(PulseOutput& o) {
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t put = write(o.wakeFd, &one, sizeof one);
+    [[maybe_unused]] const ssize_t put = write(o.wake.fd, &one, sizeof one);
 }
 
 bool connectToServer(PulseOutput& o);
 
 bool serverGone(const PulseOutput& o) {
-    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context)) ||
-           !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream));
+    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context.get())) ||
+           !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream.get()));
 }
 
 // Connects again every RetryMilliseconds until a server answers or the
@@ -201,8 +187,8 @@ void reconnect(PulseOutput& o) {
     o.disconnect();
     while (!o.quit.load()) {
         // A wake (a play, say) or the close cuts the wait short.
-        pollfd wake = {o.wakeFd, POLLIN, 0};
-        if (poll(&wake, 1, RetryMilliseconds) > 0) lowerWake(o.wakeFd);
+        pollfd wake = {o.wake.fd, POLLIN, 0};
+        if (poll(&wake, 1, RetryMilliseconds) > 0) lowerWake(o.wake.fd);
         if (o.quit.load()) return;
         // The new stream's first request renders: music that played on
         // plays on, silence comes to rest as ever.
@@ -234,7 +220,7 @@ void runOutput(PulseOutput* o) {
         // Before the turn: a wake that came while the thread connected was
         // taken from the eventfd then.
         endRestIfWoken(*o);
-        if (pa_mainloop_iterate(o->loop, 1, nullptr) < 0) break;
+        if (pa_mainloop_iterate(o->loop.get(), 1, nullptr) < 0) break;
     }
 }
 
@@ -244,7 +230,7 @@ void runOutput(PulseOutput* o) {
 template <typename Done, typename Failed>
 bool settle(PulseOutput& o, Done done, Failed failed) {
     while (!done()) {
-        if (failed() || o.quit.load() || pa_mainloop_iterate(o.loop, 1, nullptr) < 0) return false;
+        if (failed() || o.quit.load() || pa_mainloop_iterate(o.loop.get(), 1, nullptr) < 0) return false;
     }
     return true;
 }
@@ -259,20 +245,20 @@ bool connectContext(PulseOutput& o) {
     // that it has done with it, and copying the blocks costs less
     // (bench/quiet-vs-peers counts the wake-ups).
     pa_proplist_sets(properties, PA_PROP_CONTEXT_FORCE_DISABLE_SHM, "true");
-    o.context = pa_context_new_with_proplist(pa_mainloop_get_api(o.loop), "Quorrel #1", properties);
+    o.context.reset(pa_context_new_with_proplist(pa_mainloop_get_api(o.loop.get()), "Quorrel #1", properties));
     pa_proplist_free(properties);
     // Never start a server of our own: without one, SDL's audio is next.
-    if (!o.context || pa_context_connect(o.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (!o.context || pa_context_connect(o.context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
     return settle(
-        o, [&] { return pa_context_get_state(o.context) == PA_CONTEXT_READY; },
-        [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context)); });
+        o, [&] { return pa_context_get_state(o.context.get()) == PA_CONTEXT_READY; },
+        [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(o.context.get())); });
 }
 
 bool connectStream(PulseOutput& o) {
     const pa_sample_spec format = {PA_SAMPLE_S16NE, o.rate, 2};
-    o.stream = pa_stream_new(o.context, "Music", &format, nullptr);
+    o.stream.reset(pa_stream_new(o.context.get(), "Music", &format, nullptr));
     if (!o.stream) return false;
-    pa_stream_set_write_callback(o.stream, onWritable, &o);
+    pa_stream_set_write_callback(o.stream.get(), onWritable, &o);
     pa_buffer_attr attributes;
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = 3 * BlockBytes;
@@ -282,54 +268,53 @@ bool connectStream(PulseOutput& o) {
     // A resting output's stream starts corked, as a rest leaves it.
     const pa_stream_flags_t flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | (o.resting ? PA_STREAM_START_CORKED : 0));
-    if (pa_stream_connect_playback(o.stream, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
+    if (pa_stream_connect_playback(o.stream.get(), nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         return false;
     }
     return settle(
-        o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream)); });
+        o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream.get())); });
 }
 
 bool connectToServer(PulseOutput& o) { return connectContext(o) && connectStream(o); }
 
 // The record with its main loop and wake, and the thread started on it,
 // which connects; null when the loop cannot be made.
-PulseOutput* startPulseOutput(uint32_t rate, OutputRender render, void* context, bool kept) {
+std::unique_ptr<PulseOutput> startPulseOutput(uint32_t rate, OutputRender render, void* context, bool kept) {
     auto o = std::make_unique<PulseOutput>(rate);
     o->render = render;
     o->renderContext = context;
     o->kept = kept;
-    o->loop = pa_mainloop_new();
+    o->loop.reset(pa_mainloop_new());
     if (!o->loop) return nullptr;
-    o->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (o->wakeFd < 0) return nullptr;
-    o->wakeEvent = pa_mainloop_get_api(o->loop)->io_new(pa_mainloop_get_api(o->loop), o->wakeFd, PA_IO_EVENT_INPUT,
-                                                        onWakeRaised, nullptr);
+    o->wake.fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (o->wake.fd < 0) return nullptr;
+    pa_mainloop_api* api = pa_mainloop_get_api(o->loop.get());
+    o->wakeEvent = IoEvent(api->io_new(api, o->wake.fd, PA_IO_EVENT_INPUT, onWakeRaised, nullptr), IoEventFree{api});
     if (!o->wakeEvent) return nullptr;
     o->thread = std::thread(runOutput, o.get());
-    return o.release();
+    return o;
 }
 
 // Null when the server refuses within OpenWait; a server that answers by
 // then plays at once, one that has not yet keeps being waited for.
 void* openPulseOutput(uint32_t rate, OutputRender render, void* context) {
-    PulseOutput* o = startPulseOutput(rate, render, context, false);
+    std::unique_ptr<PulseOutput> o = startPulseOutput(rate, render, context, false);
     if (!o) return nullptr;
     {
         std::unique_lock<std::mutex> lock(o->mutex);
         o->answered.wait_for(lock, OpenWait, [&] { return o->firstAnswer != PulseOutput::FirstAnswer::Pending; });
         if (o->firstAnswer != PulseOutput::FirstAnswer::Refused) {
             o->kept = true;
-            return o;
+            return o.release();
         }
     }
     o->thread.join();
-    delete o;
     return nullptr;
 }
 
 // Without a server yet: the thread looks for one every RetryMilliseconds.
 void* openPulseOutputLater(uint32_t rate, OutputRender render, void* context) {
-    return startPulseOutput(rate, render, context, true);
+    return startPulseOutput(rate, render, context, true).release();
 }
 
 void wakePulseOutput(void* backend) {
@@ -348,11 +333,10 @@ void setPulseOutputRunning(void* backend, bool running) {
 }
 
 void closePulseOutput(void* backend) {
-    PulseOutput* o = static_cast<PulseOutput*>(backend);
+    std::unique_ptr<PulseOutput> o(static_cast<PulseOutput*>(backend));
     o->quit = true;
     raiseWake(*o);
     o->thread.join();
-    delete o;
 }
 
 }  // namespace

@@ -79,11 +79,10 @@ void setSdlOutputRunning(void* backend, bool running) {
 void wakeSdlOutput(void* backend) { wakeFromRest(static_cast<SdlOutput*>(backend)->rest); }
 
 void closeSdlOutput(void* backend) {
-    SdlOutput* output = static_cast<SdlOutput*>(backend);
+    std::unique_ptr<SdlOutput> output(static_cast<SdlOutput*>(backend));
     holdOffRest(output->rest, true);
     SDL_CloseAudioDevice(output->device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    delete output;
 }
 
 }  // namespace

@@ -83,7 +83,6 @@ struct FiredSync {
 struct SoundSystem {
     std::mutex mutex;
     std::recursive_mutex syncMutex;
-    SoundOutput* output = nullptr;  // open between a successful BASS_Init and BASS_Free
     bool outputRunning = false;  // between BASS_Start and BASS_Stop
     uint32_t outputRate = 44100;
     uint32_t volume = 100;
@@ -94,6 +93,10 @@ struct SoundSystem {
     std::chrono::steady_clock::time_point lastBlockAt{};  // when the last block was rendered
     size_t blockFrames = 0;      // frames in the output's last block
     bool lastBlockIdle = false;  // nothing played in it: the output may be resting since
+    // Open between a successful BASS_Init and BASS_Free. Last, so that a
+    // record that goes with its output open closes it, ending the output's
+    // thread, before the channels that thread renders go.
+    HeldOutput output;
 };
 
 // The library's one state record, the open output included. The operations
@@ -223,7 +226,7 @@ void wakeOutputOf(SoundSystem& s) {
     SoundOutput* output = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        output = s.output;
+        output = s.output.get();
     }
     wakeOutput(output);
 }
@@ -235,18 +238,18 @@ bool deviceOpen() {
 
 // Starts or pauses the output; the flag is set first so that a level read
 // meanwhile does not report a peak the output is no longer playing.
-int setRunning(bool running) {
+bool setRunning(bool running) {
     SoundSystem& s = sys();
     SoundOutput* output = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.output) return 0;
+        if (!s.output) return false;
         s.outputRunning = running;
-        output = s.output;
+        output = s.output.get();
     }
     setOutputRunning(output, running);
     if (running) wakeOutput(output);
-    return 1;
+    return true;
 }
 
 // Runs `action` on the channel `handle` under the lock and returns its
@@ -258,17 +261,17 @@ int withChannel(SoundHandle handle, Action action) {
     return c ? action(*c) : 0;
 }
 
-int freeChannel(SoundHandle handle, ChannelKind kind) {
+bool freeChannel(SoundHandle handle, ChannelKind kind) {
     SoundSystem& s = sys();
     std::unique_ptr<Channel> doomed;
     std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (!findChannel(s, handle, kind)) return 0;
+    if (!findChannel(s, handle, kind)) return false;
     auto it = std::find_if(s.channels.begin(), s.channels.end(),
                            [&](const auto& c) { return c->handle == handle; });
     doomed = std::move(*it);
     s.channels.erase(it);
-    return 1;
+    return true;
 }
 
 SoundHandle addChannel(std::unique_ptr<Channel> channel) {
@@ -280,41 +283,48 @@ SoundHandle addChannel(std::unique_ptr<Channel> channel) {
     return s.channels.back()->handle;
 }
 
+// The library's operations answer 1 or 0, as the player expects of them.
+int answer(bool done) { return done ? 1 : 0; }
+
 }  // namespace
 
 int BASS_Init(int, uint32_t frequency, uint32_t, WindowHandle) {
     SoundSystem& s = sys();
     if (deviceOpen()) return 0;  // already started
     const uint32_t rate = frequency ? frequency : 44100;
-    SoundOutput* output = openOutput(rate, renderOutput, &s);
+    HeldOutput output(openOutput(rate, renderOutput, &s));
     if (!output) return 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.output = output;
+        s.output = std::move(output);
         s.outputRate = rate;
         s.blockFrames = 0;
         s.lastBlockAt = {};
         s.lastBlockIdle = false;
     }
-    return setRunning(true);
+    return answer(setRunning(true));
 }
 
-int BASS_Start() { return setRunning(true); }
+int BASS_Start() { return answer(setRunning(true)); }
 
-int BASS_Stop() { return setRunning(false); }
+int BASS_Stop() { return answer(setRunning(false)); }
 
 int BASS_Free() {
     SoundSystem& s = sys();
     if (!deviceOpen()) return 0;
+    HeldOutput closing;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        closing = std::move(s.output);
+        s.outputRunning = false;
+    }
     // Closing waits for the output thread, which may be waiting for our locks.
-    closeOutput(s.output);
+    closing.reset();
     std::vector<std::unique_ptr<Channel>> doomed;
     {
         std::lock_guard<std::recursive_mutex> syncLock(s.syncMutex);
         std::lock_guard<std::mutex> lock(s.mutex);
         doomed.swap(s.channels);
-        s.output = nullptr;
-        s.outputRunning = false;
     }
     return 1;
 }
@@ -342,7 +352,7 @@ int BASS_MusicPlay(SoundHandle music) {
     return 1;
 }
 
-int BASS_MusicFree(SoundHandle music) { return freeChannel(music, ChannelKind::Music); }
+int BASS_MusicFree(SoundHandle music) { return answer(freeChannel(music, ChannelKind::Music)); }
 
 int BASS_ChannelPause(SoundHandle channel) {
     return withChannel(channel, [](Channel& c) {
@@ -395,7 +405,7 @@ int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync) {
     Channel* c = findChannel(s, channel);
     if (!c) return 0;
     const auto removed = std::erase_if(c->endSyncs, [&](const Sync& x) { return x.handle == sync; });
-    return removed ? 1 : 0;
+    return answer(removed > 0);
 }
 
 // -1 unless the channel plays and the output runs.
@@ -484,4 +494,4 @@ int BASS_StreamPlay(SoundHandle stream, int flush, uint32_t) {
     return 1;
 }
 
-int BASS_StreamFree(SoundHandle stream) { return freeChannel(stream, ChannelKind::Stream); }
+int BASS_StreamFree(SoundHandle stream) { return answer(freeChannel(stream, ChannelKind::Stream)); }

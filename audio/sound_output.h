@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // The device, its thread and its render callback (one definition per system).
 struct SoundOutput;
@@ -46,3 +47,9 @@ void closeOutput(SoundOutput* output);
 // What the output plays through ("PulseAudio", "SDL", "waveOut"); empty for
 // a null one.
 const char* outputName(const SoundOutput* output);
+
+// An open output as its opener holds it: closed (closeOutput) as it goes.
+struct OutputCloser {
+    void operator()(SoundOutput* output) const { closeOutput(output); }
+};
+using HeldOutput = std::unique_ptr<SoundOutput, OutputCloser>;

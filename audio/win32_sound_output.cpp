@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -182,11 +183,10 @@ void feed(SoundOutput* feeding) {
     }
 }
 
-// Closes the device and the event, then frees the record.
-void releaseDevice(SoundOutput* output) {
+// Closes the device and the event; the record goes with `output`.
+void releaseDevice(std::unique_ptr<SoundOutput> output) {
     closeDevice(*output);
     if (output->blockDone) CloseHandle(output->blockDone);
-    delete output;
 }
 
 }  // namespace
@@ -205,12 +205,12 @@ SoundOutput* openOutput(uint32_t rate, OutputRender render, void* context) {
 SoundOutput* openOutputOn(const WaveDevice& wave, uint32_t rate, OutputRender render, void* context) {
     if (rate == 0) return nullptr;
 
-    auto* output = new SoundOutput(rate);
+    auto output = std::make_unique<SoundOutput>(rate);
     output->wave = &wave;
     for (Block& block : output->blocks) block.samples.assign(BlockFrames * 2, 0);
     output->blockDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!output->blockDone) {
-        releaseDevice(output);
+        releaseDevice(std::move(output));
         return nullptr;
     }
     // Without a device now, the feeder looks for one.
@@ -223,8 +223,8 @@ SoundOutput* openOutputOn(const WaveDevice& wave, uint32_t rate, OutputRender re
     output->queuedUntil = Clock::now();
     // Waits and sleeps to the millisecond, so the pacing holds its lead.
     timeBeginPeriod(1);
-    output->feeder = std::thread(feed, output);
-    return output;
+    output->feeder = std::thread(feed, output.get());
+    return output.release();
 }
 
 void setOutputRunning(SoundOutput* output, bool running) {
@@ -264,7 +264,7 @@ void closeOutput(SoundOutput* output) {
     SetEvent(output->blockDone);
     output->feeder.join();
     timeEndPeriod(1);
-    releaseDevice(output);
+    releaseDevice(std::unique_ptr<SoundOutput>(output));
 }
 
 const char* outputName(const SoundOutput* output) { return output ? "waveOut" : ""; }
