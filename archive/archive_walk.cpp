@@ -79,7 +79,7 @@ ArchiveWalk::ArchiveWalk() : state(std::make_unique<ReaderState>()) {}
 
 ArchiveWalk::~ArchiveWalk() { EndArchiveWalk(*this); }
 
-bool StartArchiveWalk(ArchiveWalk& walk, MemoryArchive* archive, const char* password) {
+ExtractResult StartArchiveWalk(ArchiveWalk& walk, MemoryArchive* archive, const char* password) {
     ReaderState& s = *walk.state;
     s.archive = archive;
     s.problem = nullptr;
@@ -88,20 +88,19 @@ bool StartArchiveWalk(ArchiveWalk& walk, MemoryArchive* archive, const char* pas
     const size_t passwordLength = password ? std::strlen(password) : 0;
     std::memset(s.password, 0, sizeof s.password);
     if (passwordLength > rar::MaxPasswordSize) {
-        walk.problem = walk.stopped = "name or password too long";
-        return false;
+        walk.stopped = "name or password too long";
+        return {false, walk.stopped};
     }
     if (password) std::memcpy(s.password, password, passwordLength);
     if (!StartReading(s)) {
-        walk.problem = walk.stopped = s.problem;
-        return false;
+        walk.stopped = s.problem;
+        return {false, walk.stopped};
     }
     walk.solid = s.mainHeader.flags & rar::MainSolid;
-    walk.problem = nullptr;
-    return true;
+    return {true, nullptr};
 }
 
-int ExtractWalkEntry(ArchiveWalk& walk, uint32_t index, uint8_t** out, uint32_t* size) {
+ExtractResult ExtractWalkEntry(ArchiveWalk& walk, uint32_t index, uint8_t** out, uint32_t* size) {
     ReaderState& s = *walk.state;
     *out = nullptr;
     *size = 0;
@@ -109,7 +108,7 @@ int ExtractWalkEntry(ArchiveWalk& walk, uint32_t index, uint8_t** out, uint32_t*
     s.output = nullptr;
     s.outputSize = size;
     const bool ok = walk.stopped == nullptr && walkTo(walk, index);
-    walk.problem = ok ? nullptr : walk.stopped && !s.problem ? walk.stopped : s.problem;
+    const char* const problem = ok ? nullptr : walk.stopped && !s.problem ? walk.stopped : s.problem;
     if (!ok) {
         std::free(s.output);
         *size = 0;
@@ -117,7 +116,7 @@ int ExtractWalkEntry(ArchiveWalk& walk, uint32_t index, uint8_t** out, uint32_t*
         *out = s.output;
     }
     s.output = nullptr;
-    return ok ? 1 : 0;
+    return {ok, problem};
 }
 
 void EndArchiveWalk(ArchiveWalk& walk) {

@@ -23,21 +23,20 @@ struct ArchiveWalk {
     // Once the walk cannot go on (the blocks end or break, or a solid
     // archive's stream cannot be decoded further): why every later entry fails.
     const char* stopped = nullptr;
-    const char* problem = nullptr;  // why the last extraction failed; null after a success
 };
 
 // Starts a walk over `archive` with `password` (null or empty: none) for its
-// enciphered entries. False, with the reason in `problem`, when the archive
-// does not start as one or the password is longer than the format's.
-bool StartArchiveWalk(ArchiveWalk& walk, MemoryArchive* archive, const char* password);
+// enciphered entries. Fails, with its reason, when the archive does not start
+// as one or the password is longer than the format's.
+ExtractResult StartArchiveWalk(ArchiveWalk& walk, MemoryArchive* archive, const char* password);
 
 // Extracts the entry at `index` in the archive's order (0: the first file
 // entry) as ExtractEntryAt does, with the same outcome, into a block reserved
 // with malloc that the caller frees. `index` is at least the place after the
 // entry extracted last; the entries between are read only as far as a solid
-// archive needs them. Returns 1 when the entry was extracted intact, else 0
-// (with *out null, *size 0 and the reason in `problem`).
-int ExtractWalkEntry(ArchiveWalk& walk, uint32_t index, uint8_t** out, uint32_t* size);
+// archive needs them. `ok` when the entry was extracted intact, else the
+// reason, with *out null and *size 0.
+ExtractResult ExtractWalkEntry(ArchiveWalk& walk, uint32_t index, uint8_t** out, uint32_t* size);
 
 // Wipes the password and the keys, and frees the window with what it held.
 void EndArchiveWalk(ArchiveWalk& walk);

@@ -36,9 +36,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
     return out << (o.ok ? "ok, " : "failed, ") << o.bytes.size() << " bytes, '" << o.problem << "'";
 }
 
-Outcome outcome(int ok, uint8_t* out, uint32_t size, const char* problem) {
+Outcome outcome(bool ok, uint8_t* out, uint32_t size, const char* problem) {
     Outcome o;
-    o.ok = ok == 1;
+    o.ok = ok;
     if (o.ok) o.bytes.assign(out, out + size);
     else o.nullOnFailure = out == nullptr && size == 0;
     if (problem) o.problem = problem;
@@ -51,8 +51,8 @@ Outcome alone(const Bytes& bytes, uint32_t index, const char* password) {
     MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
     uint8_t* out = nullptr;
     uint32_t size = 0;
-    const int ok = ExtractEntryAt(&out, &size, index, &archive, password);
-    return outcome(ok, out, size, LastExtractProblem());
+    const ExtractResult result = ExtractIndexedEntry(&out, &size, index, &archive, password);
+    return outcome(result.ok, out, size, result.problem);
 }
 
 // The entries at `indexes` (in the archive's order) extracted in one walk.
@@ -60,15 +60,16 @@ std::vector<Outcome> walked(const Bytes& bytes, const std::vector<uint32_t>& ind
     MemoryArchive archive{bytes.data(), uint32_t(bytes.size()), 0};
     ArchiveWalk walk;
     std::vector<Outcome> outcomes;
-    if (!StartArchiveWalk(walk, &archive, password)) {
-        for (size_t k = 0; k < indexes.size(); k++) outcomes.push_back({.problem = walk.problem});
+    const ExtractResult started = StartArchiveWalk(walk, &archive, password);
+    if (!started.ok) {
+        for (size_t k = 0; k < indexes.size(); k++) outcomes.push_back({.problem = started.problem});
         return outcomes;
     }
     for (uint32_t index : indexes) {
         uint8_t* out = reinterpret_cast<uint8_t*>(&walk);  // must be overwritten
         uint32_t size = 12345;
-        const int ok = ExtractWalkEntry(walk, index, &out, &size);
-        outcomes.push_back(outcome(ok, out, size, walk.problem));
+        const ExtractResult result = ExtractWalkEntry(walk, index, &out, &size);
+        outcomes.push_back(outcome(result.ok, out, size, result.problem));
     }
     return outcomes;
 }

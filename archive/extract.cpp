@@ -18,8 +18,6 @@ ReaderState& readerState() {
     return *state;
 }
 
-const char* lastProblem = nullptr;
-
 bool walk(ReaderState& s) {
     s.entryFound = false;
     if (!StartReading(s)) return false;
@@ -54,14 +52,14 @@ bool walk(ReaderState& s) {
 
 // One extraction, of the entry named `name`, or when `index` is not -1 of the
 // entry at that place in the walk (`name` then only names it in the log).
-int extract(uint8_t** out, uint32_t* size, const char* name, int64_t index, MemoryArchive* archive,
-            const char* password) {
+ExtractResult extract(uint8_t** out, uint32_t* size, const char* name, int64_t index, MemoryArchive* archive,
+                      const char* password) {
     DebugLog& log = debugLog();
     if (log.firstUse) {
         log.firstUse = false;
         OpenDebugLog(DebugLogPath().c_str());
     }
-    if (out == nullptr || size == nullptr) return 0;
+    if (out == nullptr || size == nullptr) return {false, "no place for the entry"};
 
     ReaderState& s = readerState();
     s.problem = nullptr;
@@ -109,24 +107,31 @@ int extract(uint8_t** out, uint32_t* size, const char* name, int64_t index, Memo
         std::snprintf(line, sizeof line, "Extracted %u Bytes.", *size);
         ARCHIVE_LOG(line);
     }
-    lastProblem = ok ? nullptr : s.problem;
     *out = s.output;
     s.output = nullptr;
-    return ok ? 1 : 0;
+    return {ok, ok ? nullptr : s.problem};
 }
 
 }  // namespace
 
-const char* LastExtractProblem() { return lastProblem; }
+ExtractResult ExtractNamedEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
+                                const char* password) {
+    return extract(out, size, name, -1, archive, password);
+}
+
+ExtractResult ExtractIndexedEntry(uint8_t** out, uint32_t* size, uint32_t index, MemoryArchive* archive,
+                                  const char* password) {
+    char name[32];
+    std::snprintf(name, sizeof name, "entry %u", index);
+    return extract(out, size, name, index, archive, password);
+}
 
 int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
                  const char* password) {
-    return extract(out, size, name, -1, archive, password);
+    return ExtractNamedEntry(out, size, name, archive, password).ok ? 1 : 0;
 }
 
 int ExtractEntryAt(uint8_t** out, uint32_t* size, uint32_t index, MemoryArchive* archive,
                    const char* password) {
-    char name[32];
-    std::snprintf(name, sizeof name, "entry %u", index);
-    return extract(out, size, name, index, archive, password);
+    return ExtractIndexedEntry(out, size, index, archive, password).ok ? 1 : 0;
 }

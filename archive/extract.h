@@ -23,7 +23,17 @@ int ExtractEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive*
 int ExtractEntryAt(uint8_t** out, uint32_t* size, uint32_t index, MemoryArchive* archive,
                    const char* password);
 
-// Why the last ExtractEntry or ExtractEntryAt failed: the first failure it
-// logged, or a short reason of its own ("entry not found"); null after a
-// success.
-const char* LastExtractProblem();
+// What one extraction came to: `ok` when the entry was found and extracted
+// intact; otherwise `problem` says why, the first failure logged or a short
+// reason of its own ("entry not found"), a text that outlives the call.
+struct ExtractResult {
+    bool ok = false;
+    const char* problem = nullptr;  // null when ok
+};
+
+// ExtractEntry and ExtractEntryAt with their reason: the same extraction, the
+// same block in *out and length in *size.
+ExtractResult ExtractNamedEntry(uint8_t** out, uint32_t* size, const char* name, MemoryArchive* archive,
+                                const char* password);
+ExtractResult ExtractIndexedEntry(uint8_t** out, uint32_t* size, uint32_t index, MemoryArchive* archive,
+                                  const char* password);

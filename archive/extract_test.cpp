@@ -32,13 +32,15 @@ Extracted extract(const Bytes& archiveBytes, const char* name, const char* passw
     uint8_t* out = reinterpret_cast<uint8_t*>(&archive);  // must be overwritten
     uint32_t size = 12345;
     Extracted result;
-    result.ok = ExtractEntry(&out, &size, name, &archive, password) == 1;
+    const ExtractResult extracted = ExtractNamedEntry(&out, &size, name, &archive, password);
+    result.ok = extracted.ok;
     if (result.ok) {
+        EXPECT_EQ(extracted.problem, nullptr);
         EXPECT_NE(out, nullptr);
         result.bytes.assign(out, out + size);
     } else {
         result.nullOnFailure = out == nullptr && size == 0;
-        if (LastExtractProblem()) result.problem = LastExtractProblem();
+        if (extracted.problem) result.problem = extracted.problem;
     }
     std::free(out);
     return result;
@@ -259,17 +261,24 @@ TEST(ExtractEntry, ByPlaceInTheArchive) {
         MemoryArchive memory{archive.data(), uint32_t(archive.size()), 0};
         uint8_t* out = nullptr;
         uint32_t size = 99;
-        const int ok = ExtractEntryAt(&out, &size, c.index, &memory, nullptr);
+        // The 1/0 of ExtractEntryAt and the result with its reason agree.
+        EXPECT_EQ(ExtractEntryAt(&out, &size, c.index, &memory, nullptr), c.expected ? 1 : 0) << c.index;
+        std::free(out);
+        out = nullptr;
+        size = 99;
+        memory.position = 0;
+        const ExtractResult result = ExtractIndexedEntry(&out, &size, c.index, &memory, nullptr);
         if (c.expected) {
-            EXPECT_EQ(ok, 1) << c.index;
-            if (ok) {
+            EXPECT_TRUE(result.ok) << c.index;
+            EXPECT_EQ(result.problem, nullptr) << c.index;
+            if (result.ok) {
                 EXPECT_EQ(Bytes(out, out + size), BytesOf(c.expected)) << c.index;
             }
         } else {
-            EXPECT_EQ(ok, 0) << c.index;
+            EXPECT_FALSE(result.ok) << c.index;
             EXPECT_EQ(out, nullptr);
             EXPECT_EQ(size, 0u);
-            EXPECT_STREQ(LastExtractProblem(), c.problem) << c.index;
+            EXPECT_STREQ(result.problem, c.problem) << c.index;
         }
         std::free(out);
     }

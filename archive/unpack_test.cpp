@@ -44,9 +44,10 @@ Result extract(const Bytes& archiveBytes, const char* name) {
     MemoryArchive archive{archiveBytes.data(), uint32_t(archiveBytes.size()), 0};
     uint8_t* out = nullptr;
     uint32_t size = 0;
-    Result r{ExtractEntry(&out, &size, name, &archive, nullptr) == 1, {}, {}};
+    const ExtractResult result = ExtractNamedEntry(&out, &size, name, &archive, nullptr);
+    Result r{result.ok, {}, {}};
     if (r.ok) r.bytes.assign(out, out + size);
-    if (LastExtractProblem()) r.problem = LastExtractProblem();
+    if (result.problem) r.problem = result.problem;
     std::free(out);
     return r;
 }

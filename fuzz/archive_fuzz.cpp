@@ -17,14 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryArchive archive{data + 1, uint32_t(size - 1), 0};
     uint8_t* out = nullptr;
     uint32_t outSize = 0;
-    const int ok = pick < 240 ? ExtractEntry(&out, &outSize, names[pick % 6], &archive, passwords[(pick / 6) % 4])
-                              : ExtractEntryAt(&out, &outSize, pick & 3, &archive, passwords[(pick >> 2) & 3]);
+    const ExtractResult result =
+        pick < 240 ? ExtractNamedEntry(&out, &outSize, names[pick % 6], &archive, passwords[(pick / 6) % 4])
+                   : ExtractIndexedEntry(&out, &outSize, pick & 3, &archive, passwords[(pick >> 2) & 3]);
+    const bool ok = result.ok;
     if (ok) {
         // Touch every byte delivered so a short block shows up.
         volatile uint8_t sink = 0;
         for (uint32_t i = 0; i < outSize; i++) sink = sink ^ out[i];
         (void)sink;
-    } else if (out != nullptr || outSize != 0 || LastExtractProblem() == nullptr) {
+    } else if (out != nullptr || outSize != 0 || result.problem == nullptr) {
         std::abort();  // a failure hands out nothing and says why
     }
 
@@ -38,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // has the outcome it has extracted alone, the one asked for above too.
     ArchiveWalk walk;
     const char* password = passwords[(pick >> 2) & 3];
-    const bool started = StartArchiveWalk(walk, &archive, password);
+    const bool started = StartArchiveWalk(walk, &archive, password).ok;
     for (uint32_t index = 0; started && index <= listing.entries.size(); index++) {
         uint8_t* walked = nullptr;
         uint32_t walkedSize = 0;
-        const int walkedOk = ExtractWalkEntry(walk, index, &walked, &walkedSize);
-        if (!walkedOk && (walked != nullptr || walkedSize != 0 || walk.problem == nullptr)) std::abort();
+        const ExtractResult walkedResult = ExtractWalkEntry(walk, index, &walked, &walkedSize);
+        const bool walkedOk = walkedResult.ok;
+        if (!walkedOk && (walked != nullptr || walkedSize != 0 || walkedResult.problem == nullptr)) std::abort();
         if (pick >= 240 && index == (pick & 3u)) {
             const bool same = walkedOk == ok && walkedSize == outSize &&
                               (!ok || std::memcmp(walked, out, outSize) == 0);

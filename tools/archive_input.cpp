@@ -78,17 +78,18 @@ void extractEntries(MemoryArchive* archive, const std::string& password, const A
     startProgress(progress, total, progressWanted(quiet));
 
     ArchiveWalk walk;
-    const bool started = StartArchiveWalk(walk, archive, password.empty() ? nullptr : password.c_str());
+    const ExtractResult started = StartArchiveWalk(walk, archive, password.empty() ? nullptr : password.c_str());
     for (size_t k = 0; k < indexes.size(); k++) {
         const uint32_t index = indexes[k];
         uint8_t* data = nullptr;
         uint32_t size = 0;
+        const ExtractResult result = started.ok ? ExtractWalkEntry(walk, index, &data, &size) : started;
         bool goOn;
-        if (started && ExtractWalkEntry(walk, index, &data, &size)) {
+        if (result.ok) {
             goOn = take(index, data, size);
             std::free(data);
         } else {
-            goOn = failed(index, walk.problem ? walk.problem : "failed");
+            goOn = failed(index, result.problem ? result.problem : "failed");
         }
         if (!goOn) break;
         advanceProgress(progress, bytesUpTo(k > 0 ? indexes[k - 1] + 1 : 0, index));
