@@ -8,7 +8,8 @@
 #include "base/file_names.h"
 #include "tools/command_line.h"
 
-std::string readArchiveArguments(int argc, char** argv, unsigned options, ArchiveArguments* arguments) {
+bool readArchiveArguments(int argc, char** argv, unsigned options, ArchiveArguments* arguments,
+                          std::string& problem) {
     bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
@@ -18,45 +19,44 @@ std::string readArchiveArguments(int argc, char** argv, unsigned options, Archiv
         } else if (arg == "--") {
             optionsEnd = true;
         } else if (arg == "--password-file") {
-            if (!hasValue) return "--password-file needs a file";
+            if (!hasValue) return failWith(problem, "--password-file needs a file");
             arguments->passwordFile = argv[++i];
         } else if (arg == "-o" && (options & OutputOptions)) {
-            if (!hasValue) return "-o needs a file or folder";
+            if (!hasValue) return failWith(problem, "-o needs a file or folder");
             arguments->output = argv[++i];
         } else if (arg == "--force" && (options & OutputOptions)) {
             arguments->force = true;
         } else if ((arg == "-q" || arg == "--quiet") && (options & QuietOption)) {
             arguments->quiet = true;
         } else {
-            return "unknown option " + arg;
+            return failWith(problem, "unknown option " + arg);
         }
     }
-    return "";
+    return true;
 }
 
-std::string readPassword(const char* passwordFile, std::string* password) {
+bool readPassword(const char* passwordFile, std::string* password, std::string& problem) {
     password->clear();
     if (passwordFile == nullptr) {
         if (const char* env = std::getenv("QUORREL_PASSWORD")) *password = env;
-        return "";
+        return true;
     }
     std::ifstream in(pathFromUtf8(passwordFile), std::ios::binary);
-    if (!in) return std::string("cannot read the password file '") + passwordFile + "'";
+    if (!in) return failWith(problem, std::string("cannot read the password file '") + passwordFile + "'");
     std::getline(in, *password);
     if (!password->empty() && password->back() == '\r') password->pop_back();
-    return "";
+    return true;
 }
 
 int openArchiveCommand(int argc, char** argv, unsigned options, size_t most, ArchiveArguments* arguments,
                        std::string* password, ArchiveFile* file) {
-    const std::string wrong = readArchiveArguments(argc, argv, options, arguments);
-    if (!wrong.empty()) return commandLineError(argv[0], wrong);
+    std::string problem;
+    if (!readArchiveArguments(argc, argv, options, arguments, problem)) return commandLineError(argv[0], problem);
     const size_t count = arguments->positional.size();
     if (count == 0) return commandLineError(argv[0], "an archive is needed");
     if (most > 0 && count > most) return commandLineError(argv[0], "too many arguments");
-    const std::string unreadable = readPassword(arguments->passwordFile, password);
-    if (!unreadable.empty()) {
-        std::fprintf(stderr, "quorrel-tool: %s\n", unreadable.c_str());
+    if (!readPassword(arguments->passwordFile, password, problem)) {
+        std::fprintf(stderr, "quorrel-tool: %s\n", problem.c_str());
         return 1;
     }
     return mapArchiveFile(arguments->positional[0], file) ? -1 : 1;

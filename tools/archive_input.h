@@ -45,13 +45,14 @@ enum ArchiveOptions : unsigned {
 };
 
 // Reads an archive command's arguments (argv[0] is its name) into `arguments`;
-// "--" ends the options. Returns what is wrong with them, or an empty string.
-std::string readArchiveArguments(int argc, char** argv, unsigned options, ArchiveArguments* arguments);
+// "--" ends the options. False, with what is wrong with them in `problem`.
+bool readArchiveArguments(int argc, char** argv, unsigned options, ArchiveArguments* arguments,
+                          std::string& problem);
 
 // The password: the first line of `passwordFile` (when not null), else the
-// environment variable QUORREL_PASSWORD, else empty. Returns why it could not
-// be read, or an empty string.
-std::string readPassword(const char* passwordFile, std::string* password);
+// environment variable QUORREL_PASSWORD, else empty. False, with why it could
+// not be read in `problem`.
+bool readPassword(const char* passwordFile, std::string* password, std::string& problem);
 
 // What every archive command does first: reads its arguments (with
 // readArchiveArguments), one positional argument at least and `most` at most

@@ -115,6 +115,11 @@ int commandLineError(const char* command, const std::string& what) {
     return 2;
 }
 
+bool failWith(std::string& problem, std::string reason) {
+    problem = std::move(reason);
+    return false;
+}
+
 int runTool(int argc, char** argv) {
     if (argc < 2) return shortUsage("a command is needed");
     const char* first = argv[1];

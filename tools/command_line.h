@@ -13,3 +13,6 @@ int runTool(int argc, char** argv);
 // Says on standard error what is wrong with a command's command line, then
 // the command's usage in short; returns 2, the exit status for it.
 int commandLineError(const char* command, const std::string& what);
+
+// How the tool's steps fail: keeps `reason` in `problem` and returns false.
+bool failWith(std::string& problem, std::string reason);

@@ -59,19 +59,19 @@ uint32_t DosTimeOf(const fs::path& path) {
                    local.tm_sec);
 }
 
-std::string ReadPassword(const PackCommand& command, std::string& password) {
-    const std::string unreadable =
-        readPassword(command.passwordFile.empty() ? nullptr : command.passwordFile.c_str(), &password);
-    if (!unreadable.empty()) return unreadable;
-    if (!command.passwordFile.empty() && password.empty()) return "the password file holds no password";
+bool ReadPassword(const PackCommand& command, std::string& password, std::string& problem) {
+    if (!readPassword(command.passwordFile.empty() ? nullptr : command.passwordFile.c_str(), &password, problem))
+        return false;
+    if (!command.passwordFile.empty() && password.empty())
+        return failWith(problem, "the password file holds no password");
     if (password.size() > rar::MaxPasswordSize)
-        return "the password is longer than " + std::to_string(rar::MaxPasswordSize) + " bytes";
-    return "";
+        return failWith(problem, "the password is longer than " + std::to_string(rar::MaxPasswordSize) + " bytes");
+    return true;
 }
 
 }  // namespace
 
-std::string ParsePackArguments(int argc, char** argv, PackCommand& command) {
+bool ParsePackArguments(int argc, char** argv, PackCommand& command, std::string& problem) {
     std::vector<std::string> positional;
     bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
@@ -89,35 +89,36 @@ std::string ParsePackArguments(int argc, char** argv, PackCommand& command) {
         } else if (arg == "-q" || arg == "--quiet") {
             command.quiet = true;
         } else if (arg == "--base") {
-            if (!value(command.base)) return "--base needs a folder";
+            if (!value(command.base)) return failWith(problem, "--base needs a folder");
         } else if (arg == "--method") {
-            if (!value(v)) return "--method needs store, fast, normal or best";
+            if (!value(v)) return failWith(problem, "--method needs store, fast, normal or best");
             if (v == "store") command.options.method = 0x30;
             else if (v == "fast") command.options.method = 0x31;
             else if (v == "normal") command.options.method = 0x33;
             else if (v == "best") command.options.method = 0x35;
-            else return "unknown method '" + v + "' (store, fast, normal or best)";
+            else return failWith(problem, "unknown method '" + v + "' (store, fast, normal or best)");
         } else if (arg == "--solid") {
             command.options.solid = true;
         } else if (arg == "--password-file") {
-            if (!value(command.passwordFile)) return "--password-file needs a file";
+            if (!value(command.passwordFile)) return failWith(problem, "--password-file needs a file");
         } else if (arg == "--audio") {
-            if (!value(v)) return "--audio needs auto, on or off";
+            if (!value(v)) return failWith(problem, "--audio needs auto, on or off");
             if (v == "auto") command.options.audio = AudioChoice::Auto;
             else if (v == "on") command.options.audio = AudioChoice::On;
             else if (v == "off") command.options.audio = AudioChoice::Off;
-            else return "unknown audio choice '" + v + "' (auto, on or off)";
+            else return failWith(problem, "unknown audio choice '" + v + "' (auto, on or off)");
         } else if (arg == "--mtime") {
-            if (!value(v) || !ParseMtime(v, &command.mtime)) return "--mtime needs YYYY-MM-DD[ HH:MM[:SS]] or seconds";
+            if (!value(v) || !ParseMtime(v, &command.mtime))
+                return failWith(problem, "--mtime needs YYYY-MM-DD[ HH:MM[:SS]] or seconds");
             command.haveMtime = true;
         } else {
-            return "unknown option " + arg;
+            return failWith(problem, "unknown option " + arg);
         }
     }
-    if (positional.size() < 2) return "an archive and at least one file are needed";
+    if (positional.size() < 2) return failWith(problem, "an archive and at least one file are needed");
     command.archive = positional[0];
     command.files.assign(positional.begin() + 1, positional.end());
-    return "";
+    return true;
 }
 
 bool ParseMtime(const std::string& text, uint32_t* dosTime) {
@@ -144,7 +145,7 @@ bool ParseMtime(const std::string& text, uint32_t* dosTime) {
     return true;
 }
 
-std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries) {
+bool CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries, std::string& problem) {
     const fs::path base = pathFromUtf8(command.base);
     const fs::path archive = pathFromUtf8(command.archive);
     auto isArchive = [&](const fs::path& file) {
@@ -153,7 +154,7 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
     };
     for (const std::string& file : command.files) {
         const fs::path name = pathFromUtf8(file).lexically_normal();
-        if (!SafeName(name)) return "'" + file + "' must be a path inside the base folder";
+        if (!SafeName(name)) return failWith(problem, "'" + file + "' must be a path inside the base folder");
         const fs::path path = base / name;
         std::error_code error;
         std::vector<fs::path> names;
@@ -167,7 +168,7 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
                 if (it->is_regular_file() && !isArchive(it->path()) &&
                     !isTemporaryName(utf8FromPath(it->path().filename())))
                     names.push_back((name / it->path().lexically_relative(path)).lexically_normal());
-            if (error) return "cannot list " + utf8FromPath(path) + ": " + error.message();
+            if (error) return failWith(problem, "cannot list " + utf8FromPath(path) + ": " + error.message());
             std::sort(names.begin(), names.end());
         } else {
             names.push_back(name);
@@ -177,24 +178,25 @@ std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& e
             const std::u8string generic = n.generic_u8string();
             e.name = StoredName(std::string(generic.begin(), generic.end()));
             if (e.name.size() > rar::MaxNameSize)
-                return "the name " + e.name + " is longer than " + std::to_string(rar::MaxNameSize) + " bytes";
-            if (!ReadFile(base / n, e.data)) return "cannot read " + utf8FromPath(base / n);
-            if (e.data.size() > 0xFFFFFFFFu) return utf8FromPath(base / n) + " is too large (4 GB or more)";
+                return failWith(problem, "the name " + e.name + " is longer than " +
+                                             std::to_string(rar::MaxNameSize) + " bytes");
+            if (!ReadFile(base / n, e.data)) return failWith(problem, "cannot read " + utf8FromPath(base / n));
+            if (e.data.size() > 0xFFFFFFFFu)
+                return failWith(problem, utf8FromPath(base / n) + " is too large (4 GB or more)");
             e.dosTime = command.haveMtime ? command.mtime : DosTimeOf(base / n);
             entries.push_back(std::move(e));
         }
     }
-    return "";
+    return true;
 }
 
 int RunPack(int argc, char** argv) {
     PackCommand command;
-    std::string error = ParsePackArguments(argc, argv, command);
-    if (!error.empty()) return commandLineError("pack", error);
-    error = ReadPassword(command, command.options.password);
+    std::string problem;
+    if (!ParsePackArguments(argc, argv, command, problem)) return commandLineError("pack", problem);
     std::vector<PackEntry> entries;
-    if (error.empty()) error = CollectEntries(command, entries);
-    if (error.empty()) {
+    bool ok = ReadPassword(command, command.options.password, problem) && CollectEntries(command, entries, problem);
+    if (ok) {
         uint64_t total = 0;
         for (const PackEntry& e : entries) total += e.data.size();
         Progress progress;
@@ -205,11 +207,12 @@ int RunPack(int argc, char** argv) {
         // Written whole beside the target and renamed, so that a failure leaves
         // no half archive and nothing beside it is touched.
         const WholeFileResult written = writeWholeFile(command.archive, archive.data(), archive.size(), true);
-        if (written.outcome != WholeFile::Written) error = "cannot write " + command.archive + ": " + written.reason;
+        if (written.outcome != WholeFile::Written)
+            ok = failWith(problem, "cannot write " + command.archive + ": " + written.reason);
     }
     std::fill(command.options.password.begin(), command.options.password.end(), '\0');
-    if (!error.empty()) {
-        std::fprintf(stderr, "quorrel-tool pack: %s\n", error.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "quorrel-tool pack: %s\n", problem.c_str());
         return 1;
     }
     return 0;

@@ -17,9 +17,9 @@ struct PackCommand {
     bool quiet = false;  // -q: nothing but errors
 };
 
-// Reads the command line (argv[0] is the command's name). Returns an empty
-// string on success, else what is wrong. The password itself is not read here.
-std::string ParsePackArguments(int argc, char** argv, PackCommand& command);
+// Reads the command line (argv[0] is the command's name). False, with what is
+// wrong in `problem`. The password itself is not read here.
+bool ParsePackArguments(int argc, char** argv, PackCommand& command, std::string& problem);
 
 // Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" (also with a
 // 'T' between date and time), or a count of seconds since 1970-01-01 UTC, as a
@@ -29,9 +29,8 @@ bool ParseMtime(const std::string& text, uint32_t* dosTime);
 // The entries to pack: every FILE read from BASE/FILE (a folder adds every
 // file below it, in name order, but the archive being written and the
 // temporary files archives are written to), named by its path relative to
-// BASE with backslashes. Returns an empty string on success,
-// else what is wrong.
-std::string CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries);
+// BASE with backslashes. False, with what is wrong in `problem`.
+bool CollectEntries(const PackCommand& command, std::vector<PackEntry>& entries, std::string& problem);
 
 // The command itself.
 int RunPack(int argc, char** argv);

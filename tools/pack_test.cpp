@@ -18,7 +18,18 @@ std::string Parse(std::vector<std::string> args, PackCommand& command) {
     args.insert(args.begin(), "pack");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    return ParsePackArguments(static_cast<int>(argv.size()), argv.data(), command);
+    std::string problem;
+    const bool ok = ParsePackArguments(static_cast<int>(argv.size()), argv.data(), command, problem);
+    EXPECT_EQ(ok, problem.empty()) << problem;
+    return problem;
+}
+
+// What is wrong with the entries of `command`, empty when they were collected.
+std::string Collect(const PackCommand& command, std::vector<PackEntry>& entries) {
+    std::string problem;
+    const bool ok = CollectEntries(command, entries, problem);
+    EXPECT_EQ(ok, problem.empty()) << problem;
+    return problem;
 }
 
 }  // namespace
@@ -111,7 +122,7 @@ TEST(PackEntries, NamesRelativeToBaseWithBackslashes) {
     c.haveMtime = true;
     c.mtime = DosTime(2020, 1, 2, 3, 4, 6);
     std::vector<PackEntry> entries;
-    ASSERT_EQ(CollectEntries(c, entries), "");
+    ASSERT_EQ(Collect(c, entries), "");
     std::vector<std::string> names;
     for (const PackEntry& e : entries) {
         names.push_back(e.name + "=" + std::string(e.data.begin(), e.data.end()));
@@ -143,7 +154,7 @@ TEST(PackEntries, NamesHaveNoDotParts) {
         command.base = dir.path.string();
         command.files = c.files;
         std::vector<PackEntry> entries;
-        ASSERT_EQ(CollectEntries(command, entries), "") << c.files[0];
+        ASSERT_EQ(Collect(command, entries), "") << c.files[0];
         std::vector<std::string> names;
         for (const PackEntry& e : entries) names.push_back(e.name);
         EXPECT_EQ(names, c.names) << c.files[0];
@@ -166,7 +177,7 @@ TEST(PackEntries, ReadsFilesWhole) {
         c.files.push_back(name);
     }
     std::vector<PackEntry> entries;
-    ASSERT_EQ(CollectEntries(c, entries), "");
+    ASSERT_EQ(Collect(c, entries), "");
     ASSERT_EQ(entries.size(), files.size());
     for (size_t i = 0; i < files.size(); i++) EXPECT_TRUE(entries[i].data == files[i].second) << files[i].first;
 #ifdef __linux__
@@ -174,7 +185,7 @@ TEST(PackEntries, ReadsFilesWhole) {
     c.base = "/proc/self";
     c.files = {"status"};
     entries.clear();
-    ASSERT_EQ(CollectEntries(c, entries), "");
+    ASSERT_EQ(Collect(c, entries), "");
     ASSERT_EQ(entries.size(), 1u);
     const std::string status(entries[0].data.begin(), entries[0].data.end());
     EXPECT_NE(status.find("Name:"), std::string::npos) << status;
@@ -189,7 +200,7 @@ TEST(PackEntries, RefusesPathsOutsideTheBaseAndMissingFiles) {
         c.base = (dir.path / "in").string();
         c.files = {file};
         std::vector<PackEntry> entries;
-        EXPECT_NE(CollectEntries(c, entries), "") << file;
+        EXPECT_NE(Collect(c, entries), "") << file;
     }
 }
 
@@ -292,7 +303,7 @@ TEST(PackEntries, LeavesOutTheArchiveBeingWritten) {
         c.base = dir.file("in");
         c.files = {"."};
         std::vector<PackEntry> entries;
-        ASSERT_EQ(CollectEntries(c, entries), "") << archive;
+        ASSERT_EQ(Collect(c, entries), "") << archive;
         std::vector<std::string> names;
         for (const PackEntry& e : entries) names.push_back(e.name);
         EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub\\b.txt"})) << archive;
