@@ -416,95 +416,127 @@ struct PathNode {
     LzRing ring;            // once the node is reached from the cheapest way there
 };
 
-// `nodes` is room for the positions' nodes, kept from block to block.
-void ParseOptimal(Compressor& c, size_t position, size_t end, LzRing& ring, const CostModel& costs,
-                  std::vector<LzItem>& items, BlockMatches& matches, std::vector<PathNode>& nodes) {
-    const size_t n = end - position;
-    nodes.assign(n + 1, PathNode{});
-    nodes[0].cost = 0;
-    nodes[0].ring = ring;
+// The walk of one block's positions in ParseOptimal: the block's bytes, its
+// nodes and the prices of its steps.
+struct OptimalWalk {
+    const uint8_t* base = nullptr;  // the block's first byte
+    size_t blockStart = 0;          // its position in the stream
+    size_t count = 0;               // its bytes
+    std::vector<PathNode>& nodes;
+    const CostModel& costs;
     LengthPrices lengthPrices;
-    PriceLengths(costs, lengthPrices);
-    const uint8_t* base = c.stream + position;
-    const auto ringAt = [&](size_t i) -> const LzRing& {
-        PathNode& node = nodes[i];
-        if (i > 0) {
-            node.ring = nodes[i - node.length].ring;
-            ApplyStep(node.ring, node.length, node.distance);
-        }
-        return node.ring;
-    };
-    size_t skipUntil = 0;  // positions inside a long match are not searched
-    for (size_t i = 0; i < n; i++) {
-        if (i < skipUntil) continue;
-        const LzCandidates found = BlockCandidates(matches, c.matcher, position + i);
-        const uint32_t fromCost = nodes[i].cost;
-        if (fromCost == UINT32_MAX) continue;
-        const LzRing& here = ringAt(i);
-        const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, n - i));
-        auto relax = [&](size_t to, uint32_t cost, uint32_t length, uint32_t distance) {
-            PathNode& t = nodes[to];
-            if (cost < t.cost) {
-                t.cost = cost;
-                t.length = length;
-                t.distance = distance;
-            }
-        };
-        relax(i + 1, fromCost + costs.main[base[i]], 1, 0);
-        // Lengths `first` to `last` at `distance`.
-        auto tryLengths = [&](uint32_t first, uint32_t last, uint32_t distance) {
-            const DistancePrices prices = PriceDistance(here, distance, costs, lengthPrices);
-            for (uint32_t l = first; l <= last; l++) {
-                const uint32_t bits = MatchBits(prices, l);
-                if (bits != UINT32_MAX) relax(i + l, fromCost + bits, l, distance);
-            }
-        };
-        // Old distances at every length they reach.
-        for (uint32_t k = 0; k < 4; k++) {
-            const uint32_t d = here.oldDistances[k];
-            if (d == 0 || d > position + i) continue;
-            const uint32_t length = MatchLength(base + i, base + i - d, limit);
-            if (length >= 2) tryLengths(2, length, d);
-        }
-        if (found.pairDistance && found.pairDistance <= 256 && limit >= 2) tryLengths(2, 2, found.pairDistance);
-        if (found.longest.length) {
-            const uint32_t length = std::min(found.longest.length, limit);
-            if (length >= c.options.niceLength) {
-                // Long enough to take as it is: the positions it covers are
-                // only entered into the matcher.
-                tryLengths(length, length, found.longest.distance);
-                skipUntil = i + length;
-            } else {
-                // Each length at the distance of the first match that reaches it.
-                const size_t at = position + i - matches.start;
-                const LzMatch* list = matches.matches.data() + matches.listStart[at];
-                const LzMatch* listEnd = matches.matches.data() + matches.listStart[at + 1];
-                uint32_t first = 3;
-                for (; list != listEnd && first <= limit; list++) {
-                    const uint32_t last = std::min(list->length, limit);
-                    if (last >= first) tryLengths(first, last, list->distance);
-                    first = std::max(first, last + 1);
-                }
-            }
-        }
+};
+
+// The ring at node `at`, once the cheapest way there is known: the ring of the
+// node the step comes from, moved on by the step.
+inline const LzRing& RingAt(std::vector<PathNode>& nodes, size_t at) {
+    PathNode& node = nodes[at];
+    if (at > 0) {
+        node.ring = nodes[at - node.length].ring;
+        ApplyStep(node.ring, node.length, node.distance);
     }
-    InsertUpTo(c.matcher, end);
-    // Walk back from the end, then code the steps in order from the rings
-    // along the path.
+    return node.ring;
+}
+
+// Keeps the step as the way to node `to` when it is cheaper than the one known.
+inline void OfferStep(PathNode& to, uint32_t cost, uint32_t length, uint32_t distance) {
+    if (cost < to.cost) {
+        to.cost = cost;
+        to.length = length;
+        to.distance = distance;
+    }
+}
+
+// Offers the matches of lengths `first` to `last` at `distance` from `at`.
+inline void OfferLengths(OptimalWalk& walk, size_t at, const LzRing& ring, uint32_t first, uint32_t last,
+                         uint32_t distance) {
+    const DistancePrices prices = PriceDistance(ring, distance, walk.costs, walk.lengthPrices);
+    const uint32_t fromCost = walk.nodes[at].cost;
+    for (uint32_t length = first; length <= last; length++) {
+        const uint32_t bits = MatchBits(prices, length);
+        if (bits != UINT32_MAX) OfferStep(walk.nodes[at + length], fromCost + bits, length, distance);
+    }
+}
+
+// Offers every step out of `at`, a reached node: the literal, the distances
+// the ring remembers at every length they reach, the pair, and the matcher's
+// matches. Returns the first position searched again: past a match long
+// enough to take whole, whose positions are only entered into the matcher.
+size_t OfferStepsFrom(OptimalWalk& walk, size_t at, const LzCandidates& found, const BlockMatches& matches,
+                      uint32_t niceLength) {
+    const LzRing& ring = RingAt(walk.nodes, at);
+    const size_t position = walk.blockStart + at;
+    const uint8_t* here = walk.base + at;
+    const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, walk.count - at));
+    OfferStep(walk.nodes[at + 1], walk.nodes[at].cost + walk.costs.main[*here], 1, 0);
+    for (uint32_t k = 0; k < 4; k++) {
+        const uint32_t distance = ring.oldDistances[k];
+        if (distance == 0 || distance > position) continue;
+        const uint32_t length = MatchLength(here, here - distance, limit);
+        if (length >= 2) OfferLengths(walk, at, ring, 2, length, distance);
+    }
+    if (found.pairDistance && found.pairDistance <= 256 && limit >= 2)
+        OfferLengths(walk, at, ring, 2, 2, found.pairDistance);
+    if (!found.longest.length) return at + 1;
+    const uint32_t longest = std::min(found.longest.length, limit);
+    if (longest >= niceLength) {
+        OfferLengths(walk, at, ring, longest, longest, found.longest.distance);
+        return at + longest;
+    }
+    // Each length at the distance of the first match that reaches it.
+    const size_t listAt = position - matches.start;
+    const LzMatch* match = matches.matches.data() + matches.listStart[listAt];
+    const LzMatch* listEnd = matches.matches.data() + matches.listStart[listAt + 1];
+    uint32_t first = 3;
+    for (; match != listEnd && first <= limit; match++) {
+        const uint32_t last = std::min(match->length, limit);
+        if (last >= first) OfferLengths(walk, at, ring, first, last, match->distance);
+        first = std::max(first, last + 1);
+    }
+    return at + 1;
+}
+
+// Walks back from the block's end along the cheapest path, then codes its
+// steps in order, each from the ring before it.
+void CodePath(const OptimalWalk& walk, std::vector<LzItem>& items) {
     std::vector<size_t> path;
-    for (size_t at = n; at > 0; at -= nodes[at].length) path.push_back(at);
+    for (size_t at = walk.count; at > 0; at -= walk.nodes[at].length) path.push_back(at);
     for (size_t k = path.size(); k-- > 0;) {
         const size_t at = path[k];
-        const PathNode& step = nodes[at];
-        const LzRing& before = nodes[at - step.length].ring;
+        const PathNode& step = walk.nodes[at];
+        const LzRing& before = walk.nodes[at - step.length].ring;
         if (step.distance == 0) {
-            items.push_back(LiteralItem(base[at - 1]));
+            items.push_back(LiteralItem(walk.base[at - 1]));
         } else {
             uint32_t bits;
-            items.push_back(CodeMatch(before, step.length, step.distance, costs, &bits));
+            items.push_back(CodeMatch(before, step.length, step.distance, walk.costs, &bits));
         }
     }
-    ring = ringAt(n);
+}
+
+// `nodes` is room for the positions' nodes, kept from block to block.
+void ParseOptimal(Compressor& compressor, size_t position, size_t end, LzRing& ring, const CostModel& costs,
+                  std::vector<LzItem>& items, BlockMatches& matches, std::vector<PathNode>& nodes) {
+    OptimalWalk walk{.base = compressor.stream + position,
+                     .blockStart = position,
+                     .count = end - position,
+                     .nodes = nodes,
+                     .costs = costs,
+                     .lengthPrices = {}};
+    nodes.assign(walk.count + 1, PathNode{});
+    nodes[0].cost = 0;
+    nodes[0].ring = ring;
+    PriceLengths(costs, walk.lengthPrices);
+    size_t searchFrom = 0;  // positions inside a long match are not searched
+    for (size_t at = searchFrom; at < walk.count; at++) {
+        if (at < searchFrom) continue;
+        const LzCandidates found = BlockCandidates(matches, compressor.matcher, position + at);
+        if (nodes[at].cost == UINT32_MAX) continue;
+        searchFrom = OfferStepsFrom(walk, at, found, matches, compressor.options.niceLength);
+    }
+    InsertUpTo(compressor.matcher, end);
+    CodePath(walk, items);
+    ring = RingAt(nodes, walk.count);
 }
 
 // ---- tables ------------------------------------------------------------------
@@ -760,6 +792,144 @@ void WriteFiller(BitWriter& w, const EncoderState& s) {
     if (pick != UINT32_MAX) PutBits(w, t.codes[start + pick], t.lengths[start + pick]);
 }
 
+// ---- one entry, block by block ------------------------------------------------
+
+// What the LZ coding of a block keeps from block to block: the matches found
+// and the nodes of the optimal parse.
+struct LzBlockRoom {
+    BlockMatches matches;
+    std::vector<PathNode> pathNodes;
+};
+
+// The costs a block's first parse is priced with: the LZ tables in force, or
+// defaults before there are any.
+CostModel StartingCosts(const EncoderState& state) {
+    CostModel costs;
+    if (state.haveTables && !state.tables.audio) CostsFromTables(costs, state.tables);
+    else DefaultCosts(costs);
+    return costs;
+}
+
+// The block [compressor.position, blockEnd) coded in LZ mode: parsed lazily,
+// or optimally with the symbol statistics of a lazy first pass as its prices.
+BlockCandidate CodeLzBlock(Compressor& compressor, size_t blockEnd, bool atEntryStart, LzBlockRoom& room) {
+    const CompressorOptions& options = compressor.options;
+    const size_t start = compressor.position;
+    BlockCandidate candidate;
+    candidate.ring = compressor.state.ring;
+    CostModel costs = StartingCosts(compressor.state);
+    if (options.optimal) {
+        StartBlockMatches(room.matches, start, blockEnd, options.niceLength);
+        std::vector<LzItem> firstPass;
+        LzRing firstRing = compressor.state.ring;
+        ParseLazy(compressor, start, blockEnd, firstRing, costs, firstPass,
+                  [&](size_t p) { return BlockCandidates(room.matches, compressor.matcher, p); });
+        Frequencies firstCounts;
+        CountLz(firstPass, firstCounts);
+        TableSet firstTables;
+        BuildTableSet(firstCounts, false, 1, firstTables);
+        CostsFromTables(costs, firstTables);
+        ParseOptimal(compressor, start, blockEnd, candidate.ring, costs, candidate.lz, room.matches,
+                     room.pathNodes);
+    } else {
+        ParseLazy(compressor, start, blockEnd, candidate.ring, costs, candidate.lz,
+                  [&](size_t p) { return FindMatches(compressor.matcher, p, MaxMatchLength); });
+        InsertUpTo(compressor.matcher, blockEnd);
+    }
+    CountLz(candidate.lz, candidate.freq);
+    PriceCandidate(compressor.state, atEntryStart, candidate);
+    return candidate;
+}
+
+// The block coded in audio mode with each channel count worth trying: all of
+// them with --audio on; with auto only the count with the best estimate, and
+// none where that estimate is far above `lzBits`, what LZ mode takes.
+void AddAudioCandidates(const Compressor& compressor, size_t blockEnd, bool atEntryStart, uint64_t lzBits,
+                        std::vector<BlockCandidate>& candidates) {
+    const uint8_t* block = compressor.stream + compressor.position;
+    const size_t size = blockEnd - compressor.position;
+    uint32_t first = 1, last = MaxAudioChannels;
+    if (compressor.options.audio == AudioChoice::Auto) {
+        uint64_t lowest = UINT64_MAX;
+        for (uint32_t channels = 1; channels <= MaxAudioChannels; channels++) {
+            const uint64_t estimate = EstimateAudioBits(block, size, channels);
+            if (estimate < lowest) lowest = estimate, first = last = channels;
+        }
+        if (double(lowest) > AudioTryRatio * double(lzBits)) last = 0;
+    }
+    for (uint32_t channels = first; channels <= last; channels++) {
+        BlockCandidate candidate;
+        EncodeAudioBlock(compressor, compressor.position, blockEnd, channels, candidate);
+        candidate.ring = compressor.state.ring;
+        PriceCandidate(compressor.state, atEntryStart, candidate);
+        candidates.push_back(std::move(candidate));
+    }
+}
+
+// Every coding of the block [compressor.position, blockEnd) that the options
+// allow, each priced; the matcher has taken in the block's positions.
+std::vector<BlockCandidate> FindBlockCandidates(Compressor& compressor, size_t blockEnd, bool atEntryStart,
+                                                LzBlockRoom& room) {
+    std::vector<BlockCandidate> candidates;
+    const AudioChoice audio = compressor.options.audio;
+    if (audio != AudioChoice::On) candidates.push_back(CodeLzBlock(compressor, blockEnd, atEntryStart, room));
+    else InsertUpTo(compressor.matcher, blockEnd);
+    if (audio != AudioChoice::Off) {
+        const uint64_t lzBits = candidates.empty() ? UINT64_MAX : candidates[0].bits;
+        AddAudioCandidates(compressor, blockEnd, atEntryStart, lzBits, candidates);
+    }
+    return candidates;
+}
+
+// The candidate with the fewest bits; the first of those that tie.
+BlockCandidate& CheapestCandidate(std::vector<BlockCandidate>& candidates) {
+    size_t pick = 0;
+    for (size_t i = 1; i < candidates.size(); i++)
+        if (candidates[i].bits < candidates[pick].bits) pick = i;
+    return candidates[pick];
+}
+
+// Writes the chosen coding of a block, with a new table set first when it
+// does not reuse the tables in force, and leaves the state as the decoder
+// will hold it after the block.
+void WriteBlock(BitWriter& writer, Compressor& compressor, const BlockCandidate& chosen) {
+    EncoderState& state = compressor.state;
+    CompressorStats& stats = compressor.stats;
+    if (!chosen.reuse) {
+        if (state.haveTables) WriteSwitch(writer, state, stats);
+        WriteTables(writer, state, chosen.tables, chosen.plan);
+        if (chosen.audio) stats.audioTableSets[chosen.channels - 1]++;
+        else stats.lzTableSets++;
+    }
+    if (chosen.audio) {
+        for (const AudioItem& item : chosen.audioItems) {
+            const uint32_t at = item.channel * AudioAlphabet + item.symbol;
+            PutBits(writer, state.tables.codes[at], state.tables.lengths[at]);
+        }
+        state.audio = chosen.audioState;
+        stats.audioSymbols += chosen.audioItems.size();
+    } else {
+        WriteLzItems(writer, state.tables, chosen.lz, stats);
+        state.ring = chosen.ring;
+    }
+}
+
+// The entry's packed bytes once its last block is written. Readers fetch
+// input ahead of the bits they decode, so three zero bytes follow the last
+// symbol; with fewer than five bytes after it the decoder's look for a
+// trailing table switch stays away. Padding to cipher blocks can leave more,
+// so then the bits after the last symbol are the code of an ordinary symbol,
+// which that look ignores.
+std::vector<uint8_t> FinishEntry(BitWriter& writer, const Compressor& compressor, bool cipherBlocks) {
+    if (cipherBlocks && (compressor.position > 0 || compressor.state.haveTables))
+        WriteFiller(writer, compressor.state);
+    AlignToByte(writer);
+    if (!writer.bytes.empty()) writer.bytes.insert(writer.bytes.end(), ReadAheadPadding, 0);
+    if (cipherBlocks)
+        while (writer.bytes.size() % 16 != 0) writer.bytes.push_back(0);
+    return std::move(writer.bytes);
+}
+
 }  // namespace
 
 CompressorOptions OptionsForMethod(uint8_t method, AudioChoice audio) {
@@ -786,108 +956,27 @@ void StartCompressor(Compressor& c, const uint8_t* stream, size_t size, const Co
     c.stats = CompressorStats{};
 }
 
-std::vector<uint8_t> CompressEntry(Compressor& c, size_t count, bool cipherBlocks) {
-    BitWriter w;
-    EncoderState& s = c.state;
-    const bool firstEntry = c.position == 0 && !s.haveTables;
-    const size_t end = std::min(c.position + count, c.streamSize);
-    if (firstEntry && c.position == end) {
+std::vector<uint8_t> CompressEntry(Compressor& compressor, size_t count, bool cipherBlocks) {
+    BitWriter writer;
+    EncoderState& state = compressor.state;
+    const bool firstEntry = compressor.position == 0 && !state.haveTables;
+    const size_t end = std::min(compressor.position + count, compressor.streamSize);
+    if (firstEntry && compressor.position == end) {
         // An empty first entry still carries the table set the decoder reads.
-        BlockCandidate b;
-        PriceCandidate(s, true, b);
-        WriteTables(w, s, b.tables, b.plan);
-        c.stats.lzTableSets++;
+        BlockCandidate empty;
+        PriceCandidate(state, true, empty);
+        WriteTables(writer, state, empty.tables, empty.plan);
+        compressor.stats.lzTableSets++;
     }
     bool atEntryStart = true;
-    BlockMatches matches;
-    std::vector<PathNode> pathNodes;
-    while (c.position < end) {
-        const size_t blockEnd = std::min<size_t>(c.position + c.options.blockSize, end);
-        std::vector<BlockCandidate> candidates;
-        if (c.options.audio != AudioChoice::On) {
-            BlockCandidate b;
-            b.ring = s.ring;
-            CostModel costs;
-            if (s.haveTables && !s.tables.audio) CostsFromTables(costs, s.tables);
-            else DefaultCosts(costs);
-            if (c.options.optimal) {
-                // A first pass gives the symbol statistics that price the second.
-                StartBlockMatches(matches, c.position, blockEnd, c.options.niceLength);
-                std::vector<LzItem> first;
-                LzRing ring = s.ring;
-                ParseLazy(c, c.position, blockEnd, ring, costs, first,
-                          [&](size_t p) { return BlockCandidates(matches, c.matcher, p); });
-                Frequencies f;
-                CountLz(first, f);
-                TableSet t;
-                BuildTableSet(f, false, 1, t);
-                CostsFromTables(costs, t);
-                ParseOptimal(c, c.position, blockEnd, b.ring, costs, b.lz, matches, pathNodes);
-            } else {
-                ParseLazy(c, c.position, blockEnd, b.ring, costs, b.lz,
-                          [&](size_t p) { return FindMatches(c.matcher, p, MaxMatchLength); });
-                InsertUpTo(c.matcher, blockEnd);
-            }
-            CountLz(b.lz, b.freq);
-            PriceCandidate(s, atEntryStart, b);
-            candidates.push_back(std::move(b));
-        } else {
-            InsertUpTo(c.matcher, blockEnd);
-        }
-        if (c.options.audio != AudioChoice::Off) {
-            uint32_t first = 1, last = MaxAudioChannels;
-            if (c.options.audio == AudioChoice::Auto) {
-                // Only the channel count with the best estimate, and none
-                // where the estimate is far above what LZ mode takes.
-                uint64_t lowest = UINT64_MAX;
-                for (uint32_t ch = 1; ch <= MaxAudioChannels; ch++) {
-                    const uint64_t estimate = EstimateAudioBits(c.stream + c.position, blockEnd - c.position, ch);
-                    if (estimate < lowest) lowest = estimate, first = last = ch;
-                }
-                if (double(lowest) > AudioTryRatio * double(candidates[0].bits)) last = 0;
-            }
-            for (uint32_t ch = first; ch <= last; ch++) {
-                BlockCandidate b;
-                EncodeAudioBlock(c, c.position, blockEnd, ch, b);
-                b.ring = s.ring;
-                PriceCandidate(s, atEntryStart, b);
-                candidates.push_back(std::move(b));
-            }
-        }
-        size_t pick = 0;
-        for (size_t i = 1; i < candidates.size(); i++)
-            if (candidates[i].bits < candidates[pick].bits) pick = i;
-        BlockCandidate& b = candidates[pick];
-        if (!b.reuse) {
-            if (s.haveTables) WriteSwitch(w, s, c.stats);
-            WriteTables(w, s, b.tables, b.plan);
-            if (b.audio) c.stats.audioTableSets[b.channels - 1]++;
-            else c.stats.lzTableSets++;
-        }
-        if (b.audio) {
-            for (const AudioItem& item : b.audioItems) {
-                const uint32_t at = item.channel * AudioAlphabet + item.symbol;
-                PutBits(w, s.tables.codes[at], s.tables.lengths[at]);
-            }
-            s.audio = b.audioState;
-            c.stats.audioSymbols += b.audioItems.size();
-        } else {
-            WriteLzItems(w, s.tables, b.lz, c.stats);
-            s.ring = b.ring;
-        }
-        c.position = blockEnd;
+    LzBlockRoom room;
+    while (compressor.position < end) {
+        const size_t blockEnd = std::min<size_t>(compressor.position + compressor.options.blockSize, end);
+        std::vector<BlockCandidate> candidates = FindBlockCandidates(compressor, blockEnd, atEntryStart, room);
+        WriteBlock(writer, compressor, CheapestCandidate(candidates));
+        compressor.position = blockEnd;
         atEntryStart = false;
-        if (c.blockDone) c.blockDone(c.position);
+        if (compressor.blockDone) compressor.blockDone(compressor.position);
     }
-    // Readers fetch input ahead of the bits they decode, so three zero bytes
-    // follow the last symbol; with fewer than five bytes after it the
-    // decoder's look for a trailing table switch stays away. Padding to
-    // cipher blocks can leave more, so then the bits after the last symbol
-    // are the code of an ordinary symbol, which that look ignores.
-    if (cipherBlocks && (c.position > 0 || s.haveTables)) WriteFiller(w, s);
-    AlignToByte(w);
-    if (!w.bytes.empty()) w.bytes.insert(w.bytes.end(), ReadAheadPadding, 0);
-    if (cipherBlocks)
-        while (w.bytes.size() % 16 != 0) w.bytes.push_back(0);
-    return std::move(w.bytes);
+    return FinishEntry(writer, compressor, cipherBlocks);
 }
