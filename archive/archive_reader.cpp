@@ -81,6 +81,26 @@ bool CheckArchiveStart(ReaderState& s) {
     return true;
 }
 
+namespace {
+
+// The header CRC covers the whole header, fields after the name (extended
+// times) included; an embedded file comment carries a CRC of its own and is
+// left out, so the fixed part and the name alone may match instead.
+bool fileHeaderCrcMatches(const MemoryArchive& archive, uint32_t blockStart, const FileHeader& h) {
+    const uint64_t headerEnd = uint64_t(blockStart) + h.headerSize;
+    const uint64_t nameEnd = uint64_t(blockStart) + rar::FileHeaderSize + h.nameSize;
+    const uint8_t* block = archive.data + blockStart;
+    if (h.headerSize >= rar::FileHeaderSize && headerEnd <= archive.size &&
+        uint16_t(~Crc32Update(0xFFFFFFFFu, block + rar::HeaderCrcStart, h.headerSize - rar::HeaderCrcStart)) ==
+            h.headerCrc)
+        return true;
+    return nameEnd < headerEnd && nameEnd <= archive.size &&
+           uint16_t(~Crc32Update(0xFFFFFFFFu, block + rar::HeaderCrcStart,
+                                 uint32_t(nameEnd - blockStart) - rar::HeaderCrcStart)) == h.headerCrc;
+}
+
+}  // namespace
+
 BlockFound FindNextFileBlock(ReaderState& s) {
     MemoryArchive* archive = s.archive;
     const FileHeader kept = s.fileHeader;
@@ -123,26 +143,12 @@ BlockFound FindNextFileBlock(ReaderState& s) {
     h.name[keep] = '\0';
     h.nameTooLong = h.nameSize > rar::MaxNameSize;
 
-    // The header CRC covers the whole header, fields after the name (extended
-    // times) included; an embedded file comment carries a CRC of its own and is
-    // left out, so the fixed part and the name alone may match instead.
-    const uint64_t headerEnd = uint64_t(s.blockStart) + h.headerSize;
-    const uint64_t nameEnd = uint64_t(s.blockStart) + rar::FileHeaderSize + h.nameSize;
-    const uint8_t* block = archive->data + s.blockStart;
-    bool crcMatches = false;
-    if (h.headerSize >= rar::FileHeaderSize && headerEnd <= archive->size)
-        crcMatches = uint16_t(~Crc32Update(0xFFFFFFFFu, block + rar::HeaderCrcStart,
-                                           h.headerSize - rar::HeaderCrcStart)) == h.headerCrc;
-    if (!crcMatches && nameEnd < headerEnd && nameEnd <= archive->size)
-        crcMatches = uint16_t(~Crc32Update(0xFFFFFFFFu, block + rar::HeaderCrcStart,
-                                           uint32_t(nameEnd - s.blockStart) - rar::HeaderCrcStart)) ==
-                     h.headerCrc;
     // Only logged: a broken header is not the reason an extraction fails, and
     // an entry passed over must not lend its message to the requested one.
-    h.headerBroken = !crcMatches;
-    if (!crcMatches) ARCHIVE_LOG("file header broken");
+    h.headerBroken = !fileHeaderCrcMatches(*archive, s.blockStart, h);
+    if (h.headerBroken) ARCHIVE_LOG("file header broken");
     // The packed data starts where the header ends.
-    setPosition(archive, headerEnd);
+    setPosition(archive, uint64_t(s.blockStart) + h.headerSize);
     return BlockFound::File;
 }
 

@@ -279,6 +279,9 @@ inline uint32_t checkpointOf(const DecoderState& d) {
 // The decoding loop of LZ mode: steps into `sink` while the entry owes bytes
 // (`owed`) and the input lasts, up to and with the next table switch. Returns
 // what is still owed, below 0 when the last match ran past the entry's end.
+// One body on purpose, a little over 60 lines: the cursor and the sink are
+// copies that stay in registers for the whole loop, which a call per kind of
+// step would have to hand back and forth.
 template <class Sink>
 int64_t lzSteps(ReaderState& s, Sink& target, int64_t owed) {
     DecoderState& d = s.decoder;
@@ -573,6 +576,37 @@ void resetForEntry(ReaderState& s) {
     if (!(s.fileHeader.flags & rar::FileSolid)) ClearDecoderState(d);
 }
 
+// Reads `count` code lengths into d.lengths, coded against the previous
+// set's with the table of code lengths just built. False when the input ends
+// before them.
+bool readCodeLengths(ReaderState& s, uint32_t count) {
+    DecoderState& d = s.decoder;
+    uint8_t* lengths = d.lengths;
+    for (uint32_t i = 0; i < count;) {
+        if (d.inputPosition > rar::RefillBeforeLength) refillInput(s, false);
+        if (BitCursor::of(d).beyond(d.inputTop)) return false;
+        const uint32_t symbol = decodeSymbol(d, d.lengthTable);
+        if (symbol < rar::LengthRepeatPrevious) {
+            lengths[i] = uint8_t((symbol + d.previousLengths[i]) & 0x0F);
+            i++;
+            continue;
+        }
+        uint32_t run;
+        uint8_t value = 0;
+        if (symbol == rar::LengthRepeatPrevious) {
+            run = takeBits(d, rar::RepeatPreviousBits) + rar::RepeatPreviousBase;
+            // Valid streams never repeat at position 0; there it repeats zero.
+            value = i > 0 ? lengths[i - 1] : 0;
+        } else if (symbol == rar::LengthShortZeros) {
+            run = takeBits(d, rar::ShortZerosBits) + rar::ShortZerosBase;
+        } else {
+            run = takeBits(d, rar::LongZerosBits) + rar::LongZerosBase;
+        }
+        for (; run > 0 && i < count; run--) lengths[i++] = value;
+    }
+    return !BitCursor::of(d).beyond(d.inputTop);
+}
+
 }  // namespace
 
 void ClearWindow(DecoderState& d) {
@@ -630,37 +664,12 @@ void ReadCodeTables(ReaderState& s) {
     for (uint8_t& length : codeLengths) length = uint8_t(takeBits(d, rar::CodeLengthBits));
     rar::BuildDecodeTable(codeLengths, &d.lengthTable, rar::CodeLengthAlphabet);
 
-    uint8_t* lengths = d.lengths;
-    for (uint32_t i = 0; i < count;) {
-        if (d.inputPosition > rar::RefillBeforeLength) refillInput(s, false);
-        if (BitCursor::of(d).beyond(d.inputTop)) {
-            d.inputExhausted = true;
-            return;
-        }
-        const uint32_t symbol = decodeSymbol(d, d.lengthTable);
-        if (symbol < rar::LengthRepeatPrevious) {
-            lengths[i] = uint8_t((symbol + d.previousLengths[i]) & 0x0F);
-            i++;
-            continue;
-        }
-        uint32_t run;
-        uint8_t value = 0;
-        if (symbol == rar::LengthRepeatPrevious) {
-            run = takeBits(d, rar::RepeatPreviousBits) + rar::RepeatPreviousBase;
-            // Valid streams never repeat at position 0; there it repeats zero.
-            value = i > 0 ? lengths[i - 1] : 0;
-        } else if (symbol == rar::LengthShortZeros) {
-            run = takeBits(d, rar::ShortZerosBits) + rar::ShortZerosBase;
-        } else {
-            run = takeBits(d, rar::LongZerosBits) + rar::LongZerosBase;
-        }
-        for (; run > 0 && i < count; run--) lengths[i++] = value;
-    }
-    if (BitCursor::of(d).beyond(d.inputTop)) {
+    if (!readCodeLengths(s, count)) {
         d.inputExhausted = true;
         return;
     }
 
+    const uint8_t* lengths = d.lengths;
     d.audioMode = audio;
     if (audio) {
         for (uint32_t c = 0; c < d.channelCount; c++)
