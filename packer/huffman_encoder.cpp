@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-void BuildCodeLengths(const uint32_t* frequencies, uint32_t count, uint32_t maxLength, uint8_t* lengths) {
-    std::fill(lengths, lengths + count, 0);
-    // Used symbols, rarest first; equal frequencies ordered by symbol so that
-    // the result depends on nothing but the input.
-    std::vector<uint32_t> used;
-    for (uint32_t s = 0; s < count; s++)
-        if (frequencies[s] > 0) used.push_back(s);
-    if (used.empty()) return;
-    if (used.size() == 1) {
-        lengths[used[0]] = 1;
-        return;
-    }
-    std::stable_sort(used.begin(), used.end(),
-                     [&](uint32_t a, uint32_t b) { return frequencies[a] < frequencies[b]; });
+namespace {
 
-    // Huffman's construction with two queues: the sorted leaves and the
-    // internal nodes, which are made in order of increasing weight.
+// The depth of each leaf in a Huffman tree over the frequencies of `used`,
+// rarest first: the construction with two queues, the sorted leaves and the
+// internal nodes, which are made in order of increasing weight.
+std::vector<uint32_t> LeafDepths(const uint32_t* frequencies, const std::vector<uint32_t>& used) {
     const size_t n = used.size();
     std::vector<uint64_t> weight(2 * n);
     std::vector<uint32_t> parent(2 * n, 0);
@@ -39,13 +28,18 @@ void BuildCodeLengths(const uint32_t* frequencies, uint32_t count, uint32_t maxL
     // Depths from the root (the last node) down.
     std::vector<uint32_t> depth(2 * n, 0);
     for (size_t i = 2 * n - 2; i-- > 0;) depth[i] = depth[parent[i]] + 1;
+    depth.resize(n);
+    return depth;
+}
 
-    // Count leaves per length, folding longer ones into maxLength, then
-    // restore the Kraft sum by lengthening the deepest shorter codes.
+// How many codes of each length, none longer than `maxLength`: leaves deeper
+// than that are folded into it, then the Kraft sum is restored by lengthening
+// the deepest shorter codes.
+std::vector<uint32_t> LimitedLengthCounts(const std::vector<uint32_t>& depth, uint32_t maxLength) {
     std::vector<uint32_t> perLength(std::max<uint32_t>(maxLength, 1) + 1, 0);
     uint64_t kraft = 0;  // in units of 2^-maxLength
-    for (size_t i = 0; i < n; i++) {
-        const uint32_t len = std::min<uint32_t>(depth[i], maxLength);
+    for (const uint32_t leafDepth : depth) {
+        const uint32_t len = std::min<uint32_t>(leafDepth, maxLength);
         perLength[len]++;
         kraft += uint64_t{1} << (maxLength - len);
     }
@@ -69,6 +63,26 @@ void BuildCodeLengths(const uint32_t* frequencies, uint32_t count, uint32_t maxL
             }
         }
     }
+    return perLength;
+}
+
+}  // namespace
+
+void BuildCodeLengths(const uint32_t* frequencies, uint32_t count, uint32_t maxLength, uint8_t* lengths) {
+    std::fill(lengths, lengths + count, 0);
+    // Used symbols, rarest first; equal frequencies ordered by symbol so that
+    // the result depends on nothing but the input.
+    std::vector<uint32_t> used;
+    for (uint32_t s = 0; s < count; s++)
+        if (frequencies[s] > 0) used.push_back(s);
+    if (used.empty()) return;
+    if (used.size() == 1) {
+        lengths[used[0]] = 1;
+        return;
+    }
+    std::stable_sort(used.begin(), used.end(),
+                     [&](uint32_t a, uint32_t b) { return frequencies[a] < frequencies[b]; });
+    const std::vector<uint32_t> perLength = LimitedLengthCounts(LeafDepths(frequencies, used), maxLength);
     // Longest codes to the rarest symbols.
     size_t next = 0;
     for (uint32_t len = maxLength; len >= 1; len--)
