@@ -110,28 +110,29 @@ inline void StoreDistance(LzRing& ring, uint32_t distance) {
 
 // ---- costs -------------------------------------------------------------------
 
-void DefaultCosts(CostModel& c) {
-    for (uint32_t s = 0; s < MainAlphabet; s++) c.main[s] = s < 256 ? 9 : 8;
-    c.main[RepeatLastMatch] = 5;
-    for (uint32_t s = FirstOldDistance; s < FirstOldDistance + OldDistanceCount; s++) c.main[s] = 6;
-    for (uint32_t s = 0; s < DistanceAlphabet; s++) c.distance[s] = 5;
-    for (uint32_t s = 0; s < RepeatLengthAlphabet; s++) c.repeat[s] = 4;
+void DefaultCosts(CostModel& costs) {
+    for (uint32_t s = 0; s < MainAlphabet; s++) costs.main[s] = s < 256 ? 9 : 8;
+    costs.main[RepeatLastMatch] = 5;
+    for (uint32_t s = FirstOldDistance; s < FirstOldDistance + OldDistanceCount; s++) costs.main[s] = 6;
+    for (uint32_t s = 0; s < DistanceAlphabet; s++) costs.distance[s] = 5;
+    for (uint32_t s = 0; s < RepeatLengthAlphabet; s++) costs.repeat[s] = 4;
 }
 
 // Costs from a table set that was in use: a symbol without a code costs as if
 // it were rare.
-void CostsFromTables(CostModel& c, const TableSet& t) {
-    for (uint32_t s = 0; s < MainAlphabet; s++) c.main[s] = t.lengths[s] ? t.lengths[s] : 14;
+void CostsFromTables(CostModel& costs, const TableSet& tables) {
+    for (uint32_t s = 0; s < MainAlphabet; s++) costs.main[s] = tables.lengths[s] ? tables.lengths[s] : 14;
     for (uint32_t s = 0; s < DistanceAlphabet; s++)
-        c.distance[s] = t.lengths[DistanceTableStart + s] ? t.lengths[DistanceTableStart + s] : 12;
+        costs.distance[s] = tables.lengths[DistanceTableStart + s] ? tables.lengths[DistanceTableStart + s] : 12;
     for (uint32_t s = 0; s < RepeatLengthAlphabet; s++)
-        c.repeat[s] = t.lengths[RepeatTableStart + s] ? t.lengths[RepeatTableStart + s] : 12;
+        costs.repeat[s] = tables.lengths[RepeatTableStart + s] ? tables.lengths[RepeatTableStart + s] : 12;
 }
 
-inline uint32_t ItemCost(const CostModel& c, const LzItem& item) {
-    uint32_t bits = c.main[item.symbol] + item.extraBits;
+inline uint32_t ItemCost(const CostModel& costs, const LzItem& item) {
+    uint32_t bits = costs.main[item.symbol] + item.extraBits;
     if (item.second != NoSymbol)
-        bits += (item.symbol >= FirstNewMatch ? c.distance[item.second] : c.repeat[item.second]) + item.secondBits;
+        bits += (item.symbol >= FirstNewMatch ? costs.distance[item.second] : costs.repeat[item.second]) +
+                item.secondBits;
     return bits;
 }
 
@@ -216,10 +217,10 @@ struct Choice {
 
 // The best match at `position` among the matcher's candidates and the
 // distances the ring remembers.
-Choice BestChoice(const Compressor& c, const LzCandidates& found, const LzRing& ring, size_t position,
+Choice BestChoice(const Compressor& compressor, const LzCandidates& found, const LzRing& ring, size_t position,
                   size_t end, const CostModel& costs) {
     Choice best;
-    const uint8_t* here = c.stream + position;
+    const uint8_t* here = compressor.stream + position;
     const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, end - position));
     auto consider = [&](uint32_t length, uint32_t distance) {
         if (length < 2 || distance == 0 || distance > position) return;
@@ -256,25 +257,25 @@ LzItem LiteralItem(uint8_t byte) {
 // Parses [position, end) greedily with one byte of look-ahead; `find` gives
 // the match candidates of a position, asked for in increasing order.
 template <class Find>
-void ParseLazy(Compressor& c, size_t position, size_t end, LzRing& ring, const CostModel& costs,
+void ParseLazy(Compressor& compressor, size_t position, size_t end, LzRing& ring, const CostModel& costs,
                std::vector<LzItem>& items, Find find) {
     LzCandidates next;
     bool haveNext = false;
     while (position < end) {
         const LzCandidates found = haveNext ? next : find(position);
         haveNext = false;
-        Choice here = BestChoice(c, found, ring, position, end, costs);
+        Choice here = BestChoice(compressor, found, ring, position, end, costs);
         if (here.length == 0) {
-            items.push_back(LiteralItem(c.stream[position]));
+            items.push_back(LiteralItem(compressor.stream[position]));
             position++;
             continue;
         }
-        if (c.options.lazy && here.length < c.options.niceLength && position + 1 < end) {
+        if (compressor.options.lazy && here.length < compressor.options.niceLength && position + 1 < end) {
             next = find(position + 1);
             haveNext = true;
-            const Choice later = BestChoice(c, next, ring, position + 1, end, costs);
-            if (later.gain > here.gain + costs.main[c.stream[position]]) {
-                items.push_back(LiteralItem(c.stream[position]));
+            const Choice later = BestChoice(compressor, next, ring, position + 1, end, costs);
+            if (later.gain > here.gain + costs.main[compressor.stream[position]]) {
+                items.push_back(LiteralItem(compressor.stream[position]));
                 position++;
                 continue;
             }
@@ -307,33 +308,34 @@ struct BlockMatches {
     std::vector<uint32_t> listStart;
 };
 
-void StartBlockMatches(BlockMatches& b, size_t start, size_t end, uint32_t niceLength) {
-    b.start = b.next = b.skipUntil = start;
-    b.end = end;
-    b.niceLength = niceLength;
-    b.found.assign(end - start, LzCandidates{});
-    b.matches.clear();
-    b.listStart.assign(end - start + 1, 0);
+void StartBlockMatches(BlockMatches& block, size_t start, size_t end, uint32_t niceLength) {
+    block.start = block.next = block.skipUntil = start;
+    block.end = end;
+    block.niceLength = niceLength;
+    block.found.assign(end - start, LzCandidates{});
+    block.matches.clear();
+    block.listStart.assign(end - start + 1, 0);
 }
 
 // The candidates of `position`, searching every position up to it that the
 // optimal pass will ask for.
-const LzCandidates& BlockCandidates(BlockMatches& b, LzMatcher& matcher, size_t position) {
-    for (; b.next <= position; b.next++) {
-        const size_t q = b.next;
-        const bool optimalAsks = q >= b.skipUntil;
-        b.listStart[q - b.start] = static_cast<uint32_t>(b.matches.size());
-        if (!optimalAsks && q != position) continue;
-        const LzCandidates& f = b.found[q - b.start] = FindMatches(matcher, q, MaxMatchLength, &b.matches);
+const LzCandidates& BlockCandidates(BlockMatches& block, LzMatcher& matcher, size_t position) {
+    for (; block.next <= position; block.next++) {
+        const size_t at = block.next;
+        const bool optimalAsks = at >= block.skipUntil;
+        block.listStart[at - block.start] = static_cast<uint32_t>(block.matches.size());
+        if (!optimalAsks && at != position) continue;
+        const LzCandidates& searched = block.found[at - block.start] =
+            FindMatches(matcher, at, MaxMatchLength, &block.matches);
         // As ParseOptimal decides what it skips.
-        if (optimalAsks && f.longest.length) {
-            const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, b.end - q));
-            const uint32_t length = std::min(f.longest.length, limit);
-            if (length >= b.niceLength) b.skipUntil = q + length;
+        if (optimalAsks && searched.longest.length) {
+            const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(MaxMatchLength, block.end - at));
+            const uint32_t length = std::min(searched.longest.length, limit);
+            if (length >= block.niceLength) block.skipUntil = at + length;
         }
     }
-    b.listStart[b.next - b.start] = static_cast<uint32_t>(b.matches.size());
-    return b.found[position - b.start];
+    block.listStart[block.next - block.start] = static_cast<uint32_t>(block.matches.size());
+    return block.found[position - block.start];
 }
 
 // ---- optimal parsing ---------------------------------------------------------
@@ -346,11 +348,11 @@ struct LengthPrices {
     uint32_t oldMatch[256];
 };
 
-void PriceLengths(const CostModel& c, LengthPrices& p) {
+void PriceLengths(const CostModel& costs, LengthPrices& prices) {
     for (uint32_t v = 0; v < 256; v++) {
         const uint32_t slot = slots.lengthSlot[v];
-        p.newMatch[v] = c.main[FirstNewMatch + slot] + LengthBits[slot];
-        p.oldMatch[v] = c.repeat[slot] + LengthBits[slot];
+        prices.newMatch[v] = costs.main[FirstNewMatch + slot] + LengthBits[slot];
+        prices.oldMatch[v] = costs.repeat[slot] + LengthBits[slot];
     }
 }
 
@@ -370,38 +372,38 @@ struct DistancePrices {
 
 DistancePrices PriceDistance(const LzRing& ring, uint32_t distance, const CostModel& costs,
                              const LengthPrices& lengths) {
-    DistancePrices p;
-    p.lengths = &lengths;
+    DistancePrices prices;
+    prices.lengths = &lengths;
     if (ring.lastLength != 0 && distance == ring.lastDistance) {
-        p.repeatLength = ring.lastLength;
-        p.repeatBits = costs.main[RepeatLastMatch];
+        prices.repeatLength = ring.lastLength;
+        prices.repeatBits = costs.main[RepeatLastMatch];
     }
     for (uint32_t k = 1; k <= OldDistanceCount; k++) {
         if (ring.oldDistances[(ring.counter - k) & 3] != distance) continue;
-        p.oldBonus = OldMatchBonus(distance) + OldMatchMinLength;
-        p.oldBits = costs.main[FirstOldDistance + k - 1];
+        prices.oldBonus = OldMatchBonus(distance) + OldMatchMinLength;
+        prices.oldBits = costs.main[FirstOldDistance + k - 1];
         break;
     }
     if (distance >= 1 && distance <= 256) {
         const uint32_t slot = ShortSlot(distance - 1);
-        p.shortBits = costs.main[FirstShortMatch + slot] + ShortDistanceBits[slot];
+        prices.shortBits = costs.main[FirstShortMatch + slot] + ShortDistanceBits[slot];
     }
     if (distance >= 1 && distance <= WindowSize) {
-        p.newBonus = NewMatchBonus(distance) + NewMatchMinLength;
+        prices.newBonus = NewMatchBonus(distance) + NewMatchMinLength;
         const uint32_t slot = DistanceSlot(distance - 1);
-        p.newBits = costs.distance[slot] + DistanceBits[slot];
+        prices.newBits = costs.distance[slot] + DistanceBits[slot];
     }
-    return p;
+    return prices;
 }
 
 // UINT32_MAX when no code reaches `length`.
-inline uint32_t MatchBits(const DistancePrices& p, uint32_t length) {
-    uint32_t bits = length == p.repeatLength ? p.repeatBits : UINT32_MAX;
-    if (length >= p.oldBonus && length - p.oldBonus <= 255)
-        bits = std::min(bits, p.oldBits + p.lengths->oldMatch[length - p.oldBonus]);
-    if (length == ShortMatchLength) bits = std::min(bits, p.shortBits);
-    if (length >= p.newBonus && length - p.newBonus <= 255)
-        bits = std::min(bits, p.newBits + p.lengths->newMatch[length - p.newBonus]);
+inline uint32_t MatchBits(const DistancePrices& prices, uint32_t length) {
+    uint32_t bits = length == prices.repeatLength ? prices.repeatBits : UINT32_MAX;
+    if (length >= prices.oldBonus && length - prices.oldBonus <= 255)
+        bits = std::min(bits, prices.oldBits + prices.lengths->oldMatch[length - prices.oldBonus]);
+    if (length == ShortMatchLength) bits = std::min(bits, prices.shortBits);
+    if (length >= prices.newBonus && length - prices.newBonus <= 255)
+        bits = std::min(bits, prices.newBits + prices.lengths->newMatch[length - prices.newBonus]);
     return bits;
 }
 
@@ -551,34 +553,34 @@ void ReserveSwitch(uint32_t* counts, uint32_t alphabet, uint32_t switchSymbol) {
     if (used < 2) counts[switchSymbol == 0 ? 1 : 0]++;
 }
 
-void BuildTableSet(const Frequencies& f, bool audio, uint32_t channels, TableSet& t) {
-    t.audio = audio;
-    t.channelCount = channels;
-    std::memset(t.lengths, 0, sizeof t.lengths);
-    Frequencies g = f;
+void BuildTableSet(const Frequencies& frequencies, bool audio, uint32_t channels, TableSet& tables) {
+    tables.audio = audio;
+    tables.channelCount = channels;
+    std::memset(tables.lengths, 0, sizeof tables.lengths);
+    Frequencies counted = frequencies;
     if (audio) {
-        t.lengthCount = channels * AudioAlphabet;
+        tables.lengthCount = channels * AudioAlphabet;
         for (uint32_t ch = 0; ch < channels; ch++) {
-            uint32_t* counts = g.counts.data() + ch * AudioAlphabet;
+            uint32_t* counts = counted.counts.data() + ch * AudioAlphabet;
             ReserveSwitch(counts, AudioAlphabet, AudioTableSwitch);
-            BuildCodeLengths(counts, AudioAlphabet, MaxCodeLength, t.lengths + ch * AudioAlphabet);
+            BuildCodeLengths(counts, AudioAlphabet, MaxCodeLength, tables.lengths + ch * AudioAlphabet);
         }
     } else {
-        t.lengthCount = LzLengthCount;
-        ReserveSwitch(g.counts.data(), MainAlphabet, TableSwitch);
-        BuildCodeLengths(g.counts.data(), MainAlphabet, MaxCodeLength, t.lengths);
-        BuildCodeLengths(g.counts.data() + DistanceTableStart, DistanceAlphabet, MaxCodeLength,
-                         t.lengths + DistanceTableStart);
-        BuildCodeLengths(g.counts.data() + RepeatTableStart, RepeatLengthAlphabet, MaxCodeLength,
-                         t.lengths + RepeatTableStart);
+        tables.lengthCount = LzLengthCount;
+        ReserveSwitch(counted.counts.data(), MainAlphabet, TableSwitch);
+        BuildCodeLengths(counted.counts.data(), MainAlphabet, MaxCodeLength, tables.lengths);
+        BuildCodeLengths(counted.counts.data() + DistanceTableStart, DistanceAlphabet, MaxCodeLength,
+                         tables.lengths + DistanceTableStart);
+        BuildCodeLengths(counted.counts.data() + RepeatTableStart, RepeatLengthAlphabet, MaxCodeLength,
+                         tables.lengths + RepeatTableStart);
     }
     if (audio) {
         for (uint32_t ch = 0; ch < channels; ch++)
-            BuildCanonicalCodes(t.lengths + ch * AudioAlphabet, AudioAlphabet, t.codes + ch * AudioAlphabet);
+            BuildCanonicalCodes(tables.lengths + ch * AudioAlphabet, AudioAlphabet, tables.codes + ch * AudioAlphabet);
     } else {
-        BuildCanonicalCodes(t.lengths, MainAlphabet, t.codes);
-        BuildCanonicalCodes(t.lengths + DistanceTableStart, DistanceAlphabet, t.codes + DistanceTableStart);
-        BuildCanonicalCodes(t.lengths + RepeatTableStart, RepeatLengthAlphabet, t.codes + RepeatTableStart);
+        BuildCanonicalCodes(tables.lengths, MainAlphabet, tables.codes);
+        BuildCanonicalCodes(tables.lengths + DistanceTableStart, DistanceAlphabet, tables.codes + DistanceTableStart);
+        BuildCanonicalCodes(tables.lengths + RepeatTableStart, RepeatLengthAlphabet, tables.codes + RepeatTableStart);
     }
 }
 
@@ -588,14 +590,14 @@ struct LengthCode {
     uint8_t extra;
 };
 
-std::vector<LengthCode> LengthSymbols(const TableSet& t, const uint8_t* base) {
+std::vector<LengthCode> LengthSymbols(const TableSet& tables, const uint8_t* base) {
     std::vector<LengthCode> out;
-    const uint32_t n = t.lengthCount;
+    const uint32_t n = tables.lengthCount;
     uint32_t i = 0;
     while (i < n) {
-        const uint8_t len = t.lengths[i];
+        const uint8_t len = tables.lengths[i];
         uint32_t run = 1;
-        while (i + run < n && t.lengths[i + run] == len) run++;
+        while (i + run < n && tables.lengths[i + run] == len) run++;
         if (len == 0 && run >= LongZerosBase) {
             run = std::min<uint32_t>(run, LongZerosBase + (1u << LongZerosBits) - 1);
             out.push_back({LengthLongZeros, static_cast<uint8_t>(run - LongZerosBase)});
@@ -604,7 +606,7 @@ std::vector<LengthCode> LengthSymbols(const TableSet& t, const uint8_t* base) {
             run = std::min<uint32_t>(run, ShortZerosBase + (1u << ShortZerosBits) - 1);
             out.push_back({LengthShortZeros, static_cast<uint8_t>(run - ShortZerosBase)});
             i += run;
-        } else if (len != 0 && i > 0 && t.lengths[i - 1] == len && run >= RepeatPreviousBase) {
+        } else if (len != 0 && i > 0 && tables.lengths[i - 1] == len && run >= RepeatPreviousBase) {
             run = std::min<uint32_t>(run, RepeatPreviousBase + (1u << RepeatPreviousBits) - 1);
             out.push_back({LengthRepeatPrevious, static_cast<uint8_t>(run - RepeatPreviousBase)});
             i += run;
@@ -631,100 +633,100 @@ struct TablePlan {
     uint64_t bits = 0;
 };
 
-TablePlan PlanTables(const EncoderState& s, const TableSet& t) {
+TablePlan PlanTables(const EncoderState& state, const TableSet& tables) {
     static const uint8_t zeros[MaxLengthCount] = {};
     TablePlan best;
     best.bits = UINT64_MAX;
     for (int keep = 0; keep < 2; keep++) {
-        if (keep && s.previousCount < t.lengthCount) continue;
+        if (keep && state.previousCount < tables.lengthCount) continue;
         TablePlan plan;
         plan.keepPrevious = keep;
-        plan.codes = LengthSymbols(t, keep ? s.previousLengths : zeros);
+        plan.codes = LengthSymbols(tables, keep ? state.previousLengths : zeros);
         uint32_t counts[CodeLengthAlphabet] = {};
         uint64_t extra = 0;
-        for (const LengthCode& c : plan.codes) {
-            counts[c.symbol]++;
-            extra += LengthExtraBits(c.symbol);
+        for (const LengthCode& code : plan.codes) {
+            counts[code.symbol]++;
+            extra += LengthExtraBits(code.symbol);
         }
         BuildCodeLengths(counts, CodeLengthAlphabet, MaxCodeLength, plan.codeLengths);
-        plan.bits = TablesHeaderBits + (t.audio ? TablesChannelBits : 0) + CodeLengthAlphabet * CodeLengthBits +
+        plan.bits = TablesHeaderBits + (tables.audio ? TablesChannelBits : 0) + CodeLengthAlphabet * CodeLengthBits +
                     CodedBits(counts, plan.codeLengths, CodeLengthAlphabet) + extra;
         if (plan.bits < best.bits) best = std::move(plan);
     }
     return best;
 }
 
-void WriteTables(BitWriter& w, EncoderState& s, const TableSet& t, const TablePlan& plan) {
-    PutBits(w, (t.audio ? 2u : 0u) | (plan.keepPrevious ? 1u : 0u), TablesHeaderBits);
-    if (t.audio) PutBits(w, t.channelCount - 1, TablesChannelBits);
-    for (uint32_t i = 0; i < CodeLengthAlphabet; i++) PutBits(w, plan.codeLengths[i], CodeLengthBits);
+void WriteTables(BitWriter& writer, EncoderState& state, const TableSet& tables, const TablePlan& plan) {
+    PutBits(writer, (tables.audio ? 2u : 0u) | (plan.keepPrevious ? 1u : 0u), TablesHeaderBits);
+    if (tables.audio) PutBits(writer, tables.channelCount - 1, TablesChannelBits);
+    for (uint32_t i = 0; i < CodeLengthAlphabet; i++) PutBits(writer, plan.codeLengths[i], CodeLengthBits);
     uint16_t codes[CodeLengthAlphabet];
     BuildCanonicalCodes(plan.codeLengths, CodeLengthAlphabet, codes);
-    for (const LengthCode& c : plan.codes) {
-        PutBits(w, codes[c.symbol], plan.codeLengths[c.symbol]);
-        PutBits(w, c.extra, LengthExtraBits(c.symbol));
+    for (const LengthCode& code : plan.codes) {
+        PutBits(writer, codes[code.symbol], plan.codeLengths[code.symbol]);
+        PutBits(writer, code.extra, LengthExtraBits(code.symbol));
     }
     // The decoder now holds these tables and uses their lengths as the base of
     // the next set.
-    s.tables = t;
-    s.haveTables = true;
-    std::memcpy(s.previousLengths, t.lengths, t.lengthCount);
-    s.previousCount = t.lengthCount;
-    if (t.audio && s.audio.currentChannel >= t.channelCount) s.audio.currentChannel = 0;
+    state.tables = tables;
+    state.haveTables = true;
+    std::memcpy(state.previousLengths, tables.lengths, tables.lengthCount);
+    state.previousCount = tables.lengthCount;
+    if (tables.audio && state.audio.currentChannel >= tables.channelCount) state.audio.currentChannel = 0;
 }
 
 // ---- block coding ------------------------------------------------------------
 
-void CountLz(const std::vector<LzItem>& items, Frequencies& f) {
+void CountLz(const std::vector<LzItem>& items, Frequencies& frequencies) {
     for (const LzItem& item : items) {
-        f.counts[item.symbol]++;
-        f.extraBits += item.extraBits + item.secondBits;
+        frequencies.counts[item.symbol]++;
+        frequencies.extraBits += item.extraBits + item.secondBits;
         if (item.second != NoSymbol)
-            f.counts[(item.symbol >= FirstNewMatch ? DistanceTableStart : RepeatTableStart) + item.second]++;
+            frequencies.counts[(item.symbol >= FirstNewMatch ? DistanceTableStart : RepeatTableStart) + item.second]++;
     }
 }
 
 // Bits of the block's symbols under a table set; UINT64_MAX when a symbol has no code.
-uint64_t BlockBits(const Frequencies& f, const TableSet& t) {
-    uint64_t bits = f.extraBits;
-    const uint32_t n = t.audio ? t.channelCount * AudioAlphabet : LzLengthCount;
+uint64_t BlockBits(const Frequencies& frequencies, const TableSet& tables) {
+    uint64_t bits = frequencies.extraBits;
+    const uint32_t n = tables.audio ? tables.channelCount * AudioAlphabet : LzLengthCount;
     for (uint32_t i = 0; i < MaxLengthCount; i++) {
-        if (!f.counts[i]) continue;
-        if (i >= n || t.lengths[i] == 0) return UINT64_MAX;
-        bits += uint64_t{f.counts[i]} * t.lengths[i];
+        if (!frequencies.counts[i]) continue;
+        if (i >= n || tables.lengths[i] == 0) return UINT64_MAX;
+        bits += uint64_t{frequencies.counts[i]} * tables.lengths[i];
     }
     return bits;
 }
 
-void WriteLzItems(BitWriter& w, const TableSet& t, const std::vector<LzItem>& items, CompressorStats& stats) {
+void WriteLzItems(BitWriter& writer, const TableSet& tables, const std::vector<LzItem>& items, CompressorStats& stats) {
     for (const LzItem& item : items) {
         stats.mainSymbols[item.symbol]++;
-        PutBits(w, t.codes[item.symbol], t.lengths[item.symbol]);
-        PutBits(w, item.extra, item.extraBits);
+        PutBits(writer, tables.codes[item.symbol], tables.lengths[item.symbol]);
+        PutBits(writer, item.extra, item.extraBits);
         if (item.second != NoSymbol) {
             const uint32_t at = (item.symbol >= FirstNewMatch ? DistanceTableStart : RepeatTableStart) + item.second;
-            PutBits(w, t.codes[at], t.lengths[at]);
-            PutBits(w, item.secondExtra, item.secondBits);
+            PutBits(writer, tables.codes[at], tables.lengths[at]);
+            PutBits(writer, item.secondExtra, item.secondBits);
         }
     }
 }
 
 // The switch symbol in the mode of the tables in force.
-void WriteSwitch(BitWriter& w, const EncoderState& s, CompressorStats& stats) {
-    const TableSet& t = s.tables;
-    if (t.audio) {
+void WriteSwitch(BitWriter& writer, const EncoderState& state, CompressorStats& stats) {
+    const TableSet& tables = state.tables;
+    if (tables.audio) {
         stats.audioSymbols++;
         stats.audioSwitches++;
     } else {
         stats.mainSymbols[TableSwitch]++;
     }
-    const uint32_t at = t.audio ? s.audio.currentChannel * AudioAlphabet + AudioTableSwitch : TableSwitch;
-    PutBits(w, t.codes[at], t.lengths[at]);
+    const uint32_t at = tables.audio ? state.audio.currentChannel * AudioAlphabet + AudioTableSwitch : TableSwitch;
+    PutBits(writer, tables.codes[at], tables.lengths[at]);
 }
 
-uint32_t SwitchBits(const EncoderState& s) {
-    const TableSet& t = s.tables;
-    return t.lengths[t.audio ? s.audio.currentChannel * AudioAlphabet + AudioTableSwitch : TableSwitch];
+uint32_t SwitchBits(const EncoderState& state) {
+    const TableSet& tables = state.tables;
+    return tables.lengths[tables.audio ? state.audio.currentChannel * AudioAlphabet + AudioTableSwitch : TableSwitch];
 }
 
 // One way to code a block: its symbols, their counts and the state after it.
@@ -744,52 +746,53 @@ struct BlockCandidate {
 
 // Decides between the tables in force and a new set for a candidate and
 // fills in its cost.
-void PriceCandidate(const EncoderState& s, bool atEntryStart, BlockCandidate& b) {
-    BuildTableSet(b.freq, b.audio, b.channels, b.tables);
-    b.plan = PlanTables(s, b.tables);
-    const uint64_t fresh = BlockBits(b.freq, b.tables);
-    b.bits = b.plan.bits + fresh + (s.haveTables && !atEntryStart ? SwitchBits(s) : 0);
-    b.reuse = false;
-    const bool sameMode = s.haveTables && s.tables.audio == b.audio &&
-                          (!b.audio || s.tables.channelCount == b.channels);
-    if (sameMode && !(atEntryStart && !s.haveTables)) {
-        const uint64_t old = BlockBits(b.freq, s.tables);
-        if (old != UINT64_MAX && old <= b.bits) {
-            b.bits = old;
-            b.reuse = true;
+void PriceCandidate(const EncoderState& state, bool atEntryStart, BlockCandidate& candidate) {
+    BuildTableSet(candidate.freq, candidate.audio, candidate.channels, candidate.tables);
+    candidate.plan = PlanTables(state, candidate.tables);
+    const uint64_t fresh = BlockBits(candidate.freq, candidate.tables);
+    candidate.bits = candidate.plan.bits + fresh + (state.haveTables && !atEntryStart ? SwitchBits(state) : 0);
+    candidate.reuse = false;
+    const bool sameMode = state.haveTables && state.tables.audio == candidate.audio &&
+                          (!candidate.audio || state.tables.channelCount == candidate.channels);
+    if (sameMode && !(atEntryStart && !state.haveTables)) {
+        const uint64_t old = BlockBits(candidate.freq, state.tables);
+        if (old != UINT64_MAX && old <= candidate.bits) {
+            candidate.bits = old;
+            candidate.reuse = true;
         }
     }
 }
 
-void EncodeAudioBlock(const Compressor& c, size_t position, size_t end, uint32_t channels, BlockCandidate& b) {
-    b.audio = true;
-    b.channels = channels;
-    b.audioState = c.state.audio;
-    AudioState& a = b.audioState;
-    if (a.currentChannel >= channels) a.currentChannel = 0;
-    b.audioItems.reserve(end - position);
+void EncodeAudioBlock(const Compressor& compressor, size_t position, size_t end, uint32_t channels,
+                      BlockCandidate& candidate) {
+    candidate.audio = true;
+    candidate.channels = channels;
+    candidate.audioState = compressor.state.audio;
+    AudioState& audio = candidate.audioState;
+    if (audio.currentChannel >= channels) audio.currentChannel = 0;
+    candidate.audioItems.reserve(end - position);
     for (size_t i = position; i < end; i++) {
-        const uint32_t ch = a.currentChannel;
-        const uint32_t symbol = EncodeAudioByte(a.channels[ch], a.channelDelta, c.stream[i]);
-        b.audioItems.push_back({static_cast<uint16_t>(symbol), static_cast<uint8_t>(ch)});
-        b.freq.counts[ch * AudioAlphabet + symbol]++;
-        a.currentChannel = ch + 1 == channels ? 0 : ch + 1;
+        const uint32_t ch = audio.currentChannel;
+        const uint32_t symbol = EncodeAudioByte(audio.channels[ch], audio.channelDelta, compressor.stream[i]);
+        candidate.audioItems.push_back({static_cast<uint16_t>(symbol), static_cast<uint8_t>(ch)});
+        candidate.freq.counts[ch * AudioAlphabet + symbol]++;
+        audio.currentChannel = ch + 1 == channels ? 0 : ch + 1;
     }
 }
 
 // A symbol other than the table switch that the tables in force can code,
 // for the bits after the entry's last symbol.
-void WriteFiller(BitWriter& w, const EncoderState& s) {
-    const TableSet& t = s.tables;
-    const uint32_t start = t.audio ? s.audio.currentChannel * AudioAlphabet : 0;
-    const uint32_t count = t.audio ? AudioAlphabet : MainAlphabet;
-    const uint32_t switchSymbol = t.audio ? AudioTableSwitch : TableSwitch;
+void WriteFiller(BitWriter& writer, const EncoderState& state) {
+    const TableSet& tables = state.tables;
+    const uint32_t start = tables.audio ? state.audio.currentChannel * AudioAlphabet : 0;
+    const uint32_t count = tables.audio ? AudioAlphabet : MainAlphabet;
+    const uint32_t switchSymbol = tables.audio ? AudioTableSwitch : TableSwitch;
     uint32_t pick = UINT32_MAX;
     for (uint32_t sym = 0; sym < count; sym++) {
-        if (sym == switchSymbol || t.lengths[start + sym] == 0) continue;
-        if (pick == UINT32_MAX || t.lengths[start + sym] < t.lengths[start + pick]) pick = sym;
+        if (sym == switchSymbol || tables.lengths[start + sym] == 0) continue;
+        if (pick == UINT32_MAX || tables.lengths[start + sym] < tables.lengths[start + pick]) pick = sym;
     }
-    if (pick != UINT32_MAX) PutBits(w, t.codes[start + pick], t.lengths[start + pick]);
+    if (pick != UINT32_MAX) PutBits(writer, tables.codes[start + pick], tables.lengths[start + pick]);
 }
 
 // ---- one entry, block by block ------------------------------------------------
@@ -933,27 +936,27 @@ std::vector<uint8_t> FinishEntry(BitWriter& writer, const Compressor& compressor
 }  // namespace
 
 CompressorOptions OptionsForMethod(uint8_t method, AudioChoice audio) {
-    CompressorOptions o;
-    o.audio = audio;
+    CompressorOptions options;
+    options.audio = audio;
     switch (method) {
-        case 0x31: o.maxChain = 4, o.niceLength = 16, o.lazy = false; break;
-        case 0x32: o.maxChain = 12, o.niceLength = 32, o.lazy = true; break;
-        case 0x33: o.maxChain = 24, o.goodLength = 16, o.niceLength = 96, o.lazy = true; break;
-        case 0x34: o.treeDepth = 16, o.niceLength = 48, o.optimal = true; break;
-        default: o.treeDepth = 48, o.niceLength = 64, o.optimal = true; break;
+        case 0x31: options.maxChain = 4, options.niceLength = 16, options.lazy = false; break;
+        case 0x32: options.maxChain = 12, options.niceLength = 32, options.lazy = true; break;
+        case 0x33: options.maxChain = 24, options.goodLength = 16, options.niceLength = 96, options.lazy = true; break;
+        case 0x34: options.treeDepth = 16, options.niceLength = 48, options.optimal = true; break;
+        default: options.treeDepth = 48, options.niceLength = 64, options.optimal = true; break;
     }
-    return o;
+    return options;
 }
 
-void StartCompressor(Compressor& c, const uint8_t* stream, size_t size, const CompressorOptions& options) {
-    c.options = options;
-    c.stream = stream;
-    c.streamSize = size;
-    c.position = 0;
-    if (options.treeDepth != 0) InitMatchTree(c.matcher, stream, size, options.treeDepth, options.niceLength);
-    else InitMatcher(c.matcher, stream, size, options.maxChain, options.niceLength, options.goodLength);
-    c.state = EncoderState{};
-    c.stats = CompressorStats{};
+void StartCompressor(Compressor& compressor, const uint8_t* stream, size_t size, const CompressorOptions& options) {
+    compressor.options = options;
+    compressor.stream = stream;
+    compressor.streamSize = size;
+    compressor.position = 0;
+    if (options.treeDepth != 0) InitMatchTree(compressor.matcher, stream, size, options.treeDepth, options.niceLength);
+    else InitMatcher(compressor.matcher, stream, size, options.maxChain, options.niceLength, options.goodLength);
+    compressor.state = EncoderState{};
+    compressor.stats = CompressorStats{};
 }
 
 std::vector<uint8_t> CompressEntry(Compressor& compressor, size_t count, bool cipherBlocks) {
