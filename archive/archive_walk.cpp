@@ -125,7 +125,6 @@ void EndArchiveWalk(ArchiveWalk& walk) {
     explicit_bzero(s.password, sizeof s.password);
     explicit_bzero(&s.cipher, sizeof s.cipher);
     ClearWindow(s.decoder);
-    std::free(s.decoder.window);
-    s.decoder.window = nullptr;
+    s.decoder.window.reset();
     walk.stopped = "the walk has ended";
 }

@@ -1,6 +1,6 @@
 #include "archive/entry_steps.h"
 
-#include <cstdlib>
+#include <new>
 
 #include "archive/archive_reader.h"
 #include "archive/crc32.h"
@@ -16,8 +16,7 @@ bool StartReading(ReaderState& s) {
     // Reserved zeroed at the first extraction and kept, all zeros between
     // extractions: reserving and clearing a megabyte on every call would cost
     // more than most extractions. A solid entry met first reads zeros.
-    if (s.decoder.window == nullptr)
-        s.decoder.window = static_cast<uint8_t*>(std::calloc(rar::WindowSize, 1));
+    if (s.decoder.window == nullptr) s.decoder.window.reset(new (std::nothrow) uint8_t[rar::WindowSize]());
     if (s.decoder.window == nullptr) {
         REPORT_PROBLEM(s, "Can't allocate memory for decompression!");
         return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "archive/cipher.h"
 #include "archive/extract.h"
@@ -50,7 +51,7 @@ struct AudioChannel {
 constexpr uint32_t InputPadding = 64;
 
 struct DecoderState {
-    uint8_t* window = nullptr;  // rar::WindowSize bytes, reserved once and kept
+    std::unique_ptr<uint8_t[]> window;  // rar::WindowSize bytes, reserved once and kept
     uint32_t writePosition = 0;
     // Window bytes from position 0 written since the window was last cleared:
     // only these can be other than zero.

@@ -611,7 +611,7 @@ bool readCodeLengths(ReaderState& s, uint32_t count) {
 
 void ClearWindow(DecoderState& d) {
     // Only the bytes written since the last clearing can be other than zero.
-    if (d.window) std::memset(d.window, 0, d.windowFill);
+    if (d.window) std::memset(d.window.get(), 0, d.windowFill);
     d.windowFill = 0;
 }
 
@@ -620,12 +620,12 @@ void KeepInWindow(DecoderState& d, const uint8_t* bytes, uint32_t count) {
     const uint8_t* from = bytes + (count - kept);
     const uint32_t at = (d.writePosition + (count - kept)) & WindowMask;
     const uint32_t first = kept < WindowSize - at ? kept : WindowSize - at;
-    std::memcpy(d.window + at, from, first);
-    std::memcpy(d.window, from + first, kept - first);
+    std::memcpy(d.window.get() + at, from, first);
+    std::memcpy(d.window.get(), from + first, kept - first);
     d.writePosition = (d.writePosition + count) & WindowMask;
     // A last match that ran past the block goes into the window whole, as
     // decoding the entry there writes it.
-    WindowSink sink{d.window, d.writePosition};
+    WindowSink sink{d.window.get(), d.writePosition};
     sink.match(d.overrunLength, d.overrunDistance);
     d.writePosition = sink.position;
     const uint64_t written = uint64_t(count) + d.overrunLength + d.windowFill;
@@ -636,9 +636,9 @@ void KeepInWindow(DecoderState& d, const uint8_t* bytes, uint32_t count) {
 uint64_t DecodedByteCount() { return decodedBytes; }
 
 void StartDecoder(DecoderState& d) {
-    uint8_t* const window = d.window;
+    std::unique_ptr<uint8_t[]> window = std::move(d.window);
     d = DecoderState{};
-    d.window = window;
+    d.window = std::move(window);
 }
 
 void ReadCodeTables(ReaderState& s) {
@@ -700,7 +700,7 @@ void DecompressEntry(ReaderState& s) {
 
     const uint32_t size = s.fileHeader.unpackedSize;
     if (s.entryFound) {
-        OutputSink sink{s.output, size, d.window, d.writePosition};
+        OutputSink sink{s.output, size, d.window.get(), d.writePosition};
         if (!d.inputExhausted) decodeSteps(s, sink, size);
         if (!d.inputExhausted) checkTrailingTables(s);
         if (sink.overrun) REPORT_PROBLEM(s, "Fatal! Buffer overrun during decompression!");
@@ -710,7 +710,7 @@ void DecompressEntry(ReaderState& s) {
         decodedBytes += sink.produced;
         return;
     }
-    WindowSink sink{d.window, d.writePosition};
+    WindowSink sink{d.window.get(), d.writePosition};
     int64_t owed = size;
     if (!d.inputExhausted) owed = decodeSteps(s, sink, size);
     if (!d.inputExhausted) checkTrailingTables(s);

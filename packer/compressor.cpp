@@ -637,7 +637,7 @@ TablePlan PlanTables(const EncoderState& state, const TableSet& tables) {
     static const uint8_t zeros[MaxLengthCount] = {};
     TablePlan best;
     best.bits = UINT64_MAX;
-    for (int keep = 0; keep < 2; keep++) {
+    for (const bool keep : {false, true}) {
         if (keep && state.previousCount < tables.lengthCount) continue;
         TablePlan plan;
         plan.keepPrevious = keep;

@@ -21,8 +21,8 @@ bool openOutputFolder(OutputFolder& folder, const std::string& path, bool force)
     folder.force = force;
     std::error_code error;
     std::filesystem::create_directories(pathFromUtf8(path), error);
-    const std::string reason = openFolderHandle(folder);
-    if (reason.empty()) return true;
+    std::string reason;
+    if (openFolderHandle(folder, reason)) return true;
     std::fprintf(stderr, "quorrel-tool: cannot open the folder '%s': %s\n", printableName(path).c_str(),
                  error ? error.message().c_str() : reason.c_str());
     return false;

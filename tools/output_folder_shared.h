@@ -7,9 +7,9 @@
 
 #include "tools/output_folder.h"
 
-// Opens the folder at folder.path, which exists; the system's reason when
-// that fails, else an empty string.
-std::string openFolderHandle(OutputFolder& folder);
+// Opens the folder at folder.path, which exists. False, with the system's
+// reason in `problem`, when that fails.
+bool openFolderHandle(OutputFolder& folder, std::string& problem);
 
 // The parts of a path with '/' between them.
 std::vector<std::string> pathParts(const std::string& relative);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/command_line.h"
 #include "tools/output_folder.h"
 #include "tools/output_folder_shared.h"
 #include "tools/posix_whole_file.h"
@@ -64,9 +65,9 @@ bool writeFile(OutputFolder& folder, int at, const std::string& leaf, const std:
 
 }  // namespace
 
-std::string openFolderHandle(OutputFolder& folder) {
+bool openFolderHandle(OutputFolder& folder, std::string& problem) {
     folder.fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return folder.fd >= 0 ? "" : std::strerror(errno);
+    return folder.fd >= 0 || failWith(problem, std::strerror(errno));
 }
 
 void closeOutputFolder(OutputFolder& folder) {

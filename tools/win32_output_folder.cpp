@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/file_names.h"
+#include "tools/command_line.h"
 #include "tools/output_folder.h"
 #include "tools/output_folder_shared.h"
 #include "tools/whole_file.h"
@@ -38,10 +39,10 @@ std::string foldedName(const std::string& relative) {
 
 }  // namespace
 
-std::string openFolderHandle(OutputFolder& folder) {
+bool openFolderHandle(OutputFolder& folder, std::string& problem) {
     std::error_code error;
-    if (fs::is_directory(pathFromUtf8(folder.path), error)) return "";
-    return error ? error.message() : "not a folder";
+    if (fs::is_directory(pathFromUtf8(folder.path), error)) return true;
+    return failWith(problem, error ? error.message() : "not a folder");
 }
 
 void closeOutputFolder(OutputFolder&) {}
