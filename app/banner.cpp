@@ -20,9 +20,8 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
             b.scrollDelay = 0;
             b.scrollWraps = 1;
         } else {
-            // creditsLine is Player::creditsLine, passed in by runFrame: start-up
-            // sets it to creditsText from app/playlist_rows.h (or to the line a
-            // test gives in PlayerSettings::creditsLine).
+            // The player passes its own line (Player::creditsLine: the
+            // built-in credits, or the line its settings give).
             b.bannerStrip = makeTextStrip(&font, creditsLine ? creditsLine : "", BannerTextColor);
             b.scrollDelay = -CreditsDelayFrames;
             b.scrollWraps = 0;

@@ -66,7 +66,7 @@ int32_t SkinWindow::present(uint32_t* pixels) {
     }
     noteFramePresented(firstFrame);
     platform::pumpMessages(windowHandle);
-    platform::sleepMilliseconds(framePauseMilliseconds);
+    platform::sleepMilliseconds(platform::framePauseMilliseconds);
     return 1;
 }
 

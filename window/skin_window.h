@@ -2,11 +2,13 @@
 // the screen, shaped by the skin. Finished frames are shown either with their
 // own per-pixel alpha and a whole-window opacity (the layered path), or copied
 // opaque into a window clipped to the shape of the mask picture (the region
-// path). Every present also handles all waiting messages and sleeps 30 ms.
+// path). Every present also handles all waiting messages and sleeps a frame's
+// pause (platform::framePauseMilliseconds).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/frame_pause.h"
 #include "platform/platform.h"
 #include "window/first_frame_note.h"
 #include "window/layered_ops.h"
@@ -20,9 +22,6 @@ using InputHandler = int32_t (*)(void* context, WindowHandle window, uint32_t me
 
 // The resource number of the window icon.
 constexpr int windowIconResource = 110;
-
-// Milliseconds that present sleeps after pumping the messages.
-constexpr uint32_t framePauseMilliseconds = 30;
 
 class SkinWindow {
 public:
