@@ -13,7 +13,7 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
     std::string missing;
     Package package;
     package.findResource = platform::findDataResource;
-    if (!package.open(PackageArchive, artworkPath, password)) {
+    if (!package.open(PackageMode::Archive, artworkPath, password)) {
         missing += "- Package ARTWORK.DAT\n";
     } else {
         for (int32_t i = 0; i < spriteCount; ++i)
@@ -21,7 +21,7 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
     }
     package.close();
 
-    if (!package.open(PackageArchive, tunesPath)) {
+    if (!package.open(PackageMode::Archive, tunesPath)) {
         missing += "- Package TUNES.RAR\n";
     } else {
         for (int32_t i = 0; i < count; ++i)

@@ -62,7 +62,7 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
         player.window.minimize();
         break;
     case Quit:
-        player.quitRequested = 1;
+        player.quitRequested = true;
         break;
     case Next:
         switchTune(player, +1);
@@ -72,12 +72,12 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
         break;
     case RecreateWindow:
         player.window.destroy();
-        player.window.layeredAllowed = 1;
+        player.window.layeredAllowed = true;
         createSkinWindow(player, player.fade.windowAlpha);
         break;
     case ShowCredits:
-        player.banner.bannerReset = 1;
-        player.banner.creditsRequested = 1;
+        player.banner.bannerReset = true;
+        player.banner.creditsRequested = true;
         break;
     case SetVolume:
         // The library takes a percentage; a release just off the bar's ends

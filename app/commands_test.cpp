@@ -29,7 +29,7 @@ protected:
         player.playlist = buildPlaylistFrom(rows, 3);
         player.currentTime = testTime;
         const std::string prefix = folder.path.string() + "/";
-        player.tunes.open(PackageDirectory, prefix.c_str());
+        player.tunes.open(PackageMode::Directory, prefix.c_str());
         player.tunes.file.load("one.it");
         player.music.init();
         player.music.load(player.tunes.file.getData(), MusicPlayer::Module, player.tunes.file.size);
@@ -162,7 +162,7 @@ TEST_F(Commands, NextAndPreviousWrapAround) {
 TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
     fake::sound().musicLoadResult = 0x1002;
     fake::sound().syncResult = 0x3002;
-    widgetTable[PauseWidget].latched = 1;
+    widgetTable[PauseWidget].latched = true;
     testNow += 40;
     postCommand(commandMailbox, Next);
     perform();
@@ -182,8 +182,8 @@ TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.end() - 1), expected);
     EXPECT_EQ(calls.back().rfind("BASS_ChannelSetSync(4098, 2, 0, ", 0), 0u) << calls.back();
     EXPECT_EQ(player.syncHandle, 0x3002u);
-    EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
-    EXPECT_EQ(widgetTable[PauseWidget].latched, 0);
+    EXPECT_TRUE(widgetTable[PlayWidget].latched);
+    EXPECT_FALSE(widgetTable[PauseWidget].latched);
     EXPECT_TRUE(commandWaits(commandMailbox));
     EXPECT_EQ(player.clock.startTime, testNow);
     EXPECT_EQ(player.clock.pauseStart, -1);
@@ -208,7 +208,7 @@ TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     soundCalls();
     perform();  // the next frame starts the new music, not the freed one
     EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + std::to_string(SecondMusic) + ")"});
-    EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
+    EXPECT_TRUE(widgetTable[PlayWidget].latched);
 }
 
 // Posts made before the frame loop takes any: each is performed, in order,
@@ -286,16 +286,16 @@ TEST_F(Commands, MissingTuneLeavesThePlayerSilent) {
 TEST_F(Commands, QuitCreditsAndMinimize) {
     postCommand(commandMailbox, ShowCredits);
     perform();
-    EXPECT_EQ(player.banner.bannerReset, 1);
-    EXPECT_EQ(player.banner.creditsRequested, 1);
+    EXPECT_TRUE(player.banner.bannerReset);
+    EXPECT_TRUE(player.banner.creditsRequested);
     postCommand(commandMailbox, Minimize);
     perform();
     EXPECT_NE(std::find(fake::state().calls.begin(), fake::state().calls.end(), "showWindow minimized"),
               fake::state().calls.end());
-    EXPECT_EQ(player.quitRequested, 0);
+    EXPECT_FALSE(player.quitRequested);
     postCommand(commandMailbox, Quit);
     perform();
-    EXPECT_EQ(player.quitRequested, 1);
+    EXPECT_TRUE(player.quitRequested);
 }
 
 }  // namespace

@@ -59,12 +59,12 @@ void catchUpAfterUnseen(Player& player) {
 
 bool runFrame(Player& player) {
     if (!player.window.seen()) {
-        player.unseen = 1;
+        player.unseen = true;
         runUnseenPass(player);
-        return player.quitRequested == 0;
+        return !player.quitRequested;
     }
     if (player.unseen) {
-        player.unseen = 0;
+        player.unseen = false;
         catchUpAfterUnseen(player);
     }
     // The opacity computed in the previous pass reaches the window now.
@@ -78,5 +78,5 @@ bool runFrame(Player& player) {
     // present sends it.
     publishPlayerState(player);
     player.window.present(player.frameBuffer);
-    return player.quitRequested == 0;
+    return !player.quitRequested;
 }

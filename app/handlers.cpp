@@ -7,8 +7,8 @@
 namespace {
 
 void latchPlay(bool play, bool pause) {
-    widgetTable[PlayWidget].latched = play ? 1 : 0;
-    widgetTable[PauseWidget].latched = pause ? 1 : 0;
+    widgetTable[PlayWidget].latched = play;
+    widgetTable[PauseWidget].latched = pause;
 }
 
 // Posts `code` for the frame loop; a widget handler's result, which is ignored.

@@ -144,8 +144,8 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
     }
     // Play and pause light their buttons as a click does.
     onMediaRequest(R::Pause, 0);
-    EXPECT_EQ(widgetTable[PauseWidget].latched, 1);
-    EXPECT_EQ(widgetTable[PlayWidget].latched, 0);
+    EXPECT_TRUE(widgetTable[PauseWidget].latched);
+    EXPECT_FALSE(widgetTable[PlayWidget].latched);
     // A volume that is not a number sets nothing.
     takeCommand(commandMailbox);
     onMediaRequest(R::SetVolume, std::nan(""));

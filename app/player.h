@@ -52,8 +52,8 @@ struct Player {
     const char* creditsLine = "";
 
     WindowFade fade;
-    int32_t quitRequested = 0;  // set by Quit; the loop ends after that frame
-    int32_t unseen = 0;         // the last pass found the window unseen and showed no frame
+    bool quitRequested = false;  // set by Quit; the loop ends after that frame
+    bool unseen = false;         // the last pass found the window unseen and showed no frame
     int32_t tuneIndex = 0;
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;

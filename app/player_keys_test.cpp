@@ -28,25 +28,31 @@ TEST_F(PlayerKeys, PostWhatTheButtonsPost) {
         PlayState state;
         Command posted;
         int32_t argument;                   // of a volume command
-        int32_t playLatched, pauseLatched;  // -1: left as it was
+        Latch play, pause;
     };
     const Case cases[] = {
-        {VK_SPACE, Playing, Pause, 0, 0, 1},    {VK_SPACE, Paused, Play, 0, 1, 0},
-        {VK_SPACE, Stopped, Play, 0, 1, 0},     {VK_LEFT, Playing, Previous, 0, -1, -1},
-        {VK_RIGHT, Playing, Next, 0, -1, -1},   {VK_UP, Playing, StepVolume, 5, -1, -1},
-        {VK_DOWN, Playing, StepVolume, -5, -1, -1},
+        {VK_SPACE, Playing, Pause, 0, Latch::Off, Latch::On},
+        {VK_SPACE, Paused, Play, 0, Latch::On, Latch::Off},
+        {VK_SPACE, Stopped, Play, 0, Latch::On, Latch::Off},
+        {VK_LEFT, Playing, Previous, 0, Latch::Kept, Latch::Kept},
+        {VK_RIGHT, Playing, Next, 0, Latch::Kept, Latch::Kept},
+        {VK_UP, Playing, StepVolume, 5, Latch::Kept, Latch::Kept},
+        {VK_DOWN, Playing, StepVolume, -5, Latch::Kept, Latch::Kept},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key " << c.key << " in state " << c.state);
-        commandMailbox.playState = c.state;
-        widgetTable[PlayWidget].latched = 7;
-        widgetTable[PauseWidget].latched = 7;
-        EXPECT_EQ(key(c.key), 1);
-        int32_t argument = 0;
-        EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
-        EXPECT_EQ(argument, c.argument);
-        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched == -1 ? 7 : c.playLatched);
-        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched == -1 ? 7 : c.pauseLatched);
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "key " << c.key << " in state " << c.state << ", latched before "
+                                            << before);
+            commandMailbox.playState = c.state;
+            widgetTable[PlayWidget].latched = before;
+            widgetTable[PauseWidget].latched = before;
+            EXPECT_EQ(key(c.key), 1);
+            int32_t argument = 0;
+            EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
+            EXPECT_EQ(argument, c.argument);
+            EXPECT_EQ(widgetTable[PlayWidget].latched, latchedAfter(c.play, before));
+            EXPECT_EQ(widgetTable[PauseWidget].latched, latchedAfter(c.pause, before));
+        }
     }
 }
 

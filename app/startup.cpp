@@ -61,8 +61,8 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
 
     player.artwork.findResource = platform::findDataResource;
     player.tunes.findResource = platform::findDataResource;
-    player.artwork.open(PackageArchive, settings.artworkPath, settings.password);
-    player.tunes.open(PackageArchive, settings.tunesPath);
+    player.artwork.open(PackageMode::Archive, settings.artworkPath, settings.password);
+    player.tunes.open(PackageMode::Archive, settings.tunesPath);
 
     // The asset check does not look at the font and the skin pictures: a
     // missing or unreadable one is reported the same way here.

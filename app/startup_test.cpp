@@ -570,7 +570,7 @@ TEST_F(StartUp, SkinSmallerThanTheBuiltInPositionsStaysInside) {
     writePackages(artwork, testTunes());
     startPlayer(player, settings);
     fake::sound().level = 0x00400040;
-    widgetTable[PlayWidget].latched = 1;  // its sprite lies outside the frame
+    widgetTable[PlayWidget].latched = true;  // its sprite lies outside the frame
     for (int i = 0; i < 40; ++i) runFrame(player);
     EXPECT_EQ(window().lastFrame.size(), 40u * 36u);
     // The left meter starts at (28, 38), below this frame: nothing of it shows.

@@ -43,7 +43,7 @@ bool PackageFile::release() {
 
 bool PackageFile::load(const char* name) {
     if (name == nullptr) return false;
-    if (mode == PackageDirectory) {
+    if (mode == PackageMode::Directory) {
         release();
         size = 0;
         // The prefix and the name are joined as they stand: a prefix naming a
@@ -56,7 +56,7 @@ bool PackageFile::load(const char* name) {
         std::memcpy(path + prefixLength, name, nameLength + 1);
         return readWholeFile(path, &data, &size);
     }
-    if (mode == PackageArchive) {
+    if (mode == PackageMode::Archive) {
         if (archive == nullptr || archive->data == nullptr) return false;
         release();
         size = 0;
@@ -67,19 +67,19 @@ bool PackageFile::load(const char* name) {
 
 Package::~Package() { close(); }
 
-bool Package::open(int32_t openMode, const char* path, const char* passwordText) {
+bool Package::open(PackageMode openMode, const char* path, const char* passwordText) {
     if (archiveBytes != nullptr) close();
 
-    if (openMode == PackageDirectory) {
+    if (openMode == PackageMode::Directory) {
         // Whatever was open before is closed, and stays so when the prefix is
         // refused: longer prefixes would be cut and name another folder.
         failOpen();
         if (path != nullptr && std::strlen(path) >= sizeof file.prefix) return false;
         if (path != nullptr) std::strcpy(file.prefix, path);
-        file.mode = PackageDirectory;
+        file.mode = PackageMode::Directory;
         return true;
     }
-    if (openMode != PackageArchive) {
+    if (openMode != PackageMode::Archive) {
         failOpen();
         return false;
     }
@@ -111,8 +111,8 @@ bool Package::open(int32_t openMode, const char* path, const char* passwordText)
     password = nullptr;
     if (passwordText != nullptr) password = strdup(passwordText);
     file.archive = &archive;
-    mode = PackageArchive;
-    file.mode = PackageArchive;
+    mode = PackageMode::Archive;
+    file.mode = PackageMode::Archive;
     file.password = password;
     return true;
 }
@@ -127,11 +127,11 @@ void Package::failOpen() {
 void Package::close() {
     std::free(archiveBytes);
     archiveBytes = nullptr;
-    mode = PackageClosed;
+    mode = PackageMode::Closed;
     archiveSize = -1;
     if (password != nullptr) explicit_bzero(password, std::strlen(password));
     std::free(password);
     password = nullptr;
-    file.mode = PackageClosed;
+    file.mode = PackageMode::Closed;
     file.password = nullptr;
 }

@@ -10,10 +10,12 @@ namespace platform {
 struct DataResource;
 }
 
-enum PackageMode : int32_t {
-    PackageClosed = -1,
-    PackageDirectory = 0,
-    PackageArchive = 2,
+// A package's source, and the mode argument of Package::open: a 32-bit
+// signed value, 0 for a directory and 2 for an archive.
+enum class PackageMode : int32_t {
+    Closed = -1,
+    Directory = 0,
+    Archive = 2,
 };
 
 // The one file slot of a package: holds one loaded file at a time.
@@ -31,7 +33,7 @@ public:
     bool release();
 
     uint8_t* data = nullptr;         // owned, malloc'ed
-    int32_t mode = PackageDirectory; // source of the next load
+    PackageMode mode = PackageMode::Directory;  // source of the next load
     const char* password = nullptr;  // borrowed from the package
     char prefix[256] = {};           // directory prefix
     MemoryArchive* archive = nullptr;  // borrowed from the package
@@ -45,14 +47,14 @@ public:
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
-    // mode 0: directory named by `path` (null: the current directory);
-    // mode 2: archive file `path`, or when the value of `path` is below 1024,
+    // Directory: the directory named by `path` (null: the current directory);
+    // Archive: the archive file `path`, or when the value of `path` is below 1024,
     // the embedded data resource with that number, looked up with
     // `findResource` (none set: no resource is found). True when open.
-    bool open(int32_t mode, const char* path, const char* password = nullptr);
+    bool open(PackageMode mode, const char* path, const char* password = nullptr);
     void close();
 
-    int32_t mode = PackageClosed;
+    PackageMode mode = PackageMode::Closed;
     uint8_t* archiveBytes = nullptr;  // owned
     int64_t archiveSize = -1;         // every length up to the largest file read, 4 GiB - 1
     char* password = nullptr;         // owned copy

@@ -7,7 +7,7 @@
 #include "window/skin_shape.h"
 
 bool SkinWindow::layeredInUse() const {
-    return layeredOps.updateLayeredWindow && layeredOps.setLayeredWindowAttributes && layeredAllowed == 1;
+    return layeredOps.updateLayeredWindow && layeredOps.setLayeredWindowAttributes && layeredAllowed;
 }
 
 int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
@@ -15,7 +15,7 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
     inputHandler = handler;
     inputContext = handlerContext;
     constantAlpha = alpha;
-    if (layeredAllowed == 1) lookUpLayeredWindowOps(layeredOps);
+    if (layeredAllowed) lookUpLayeredWindowOps(layeredOps);
 
     // A popup has no frame: its outer size is the frame size.
     windowWidth = width;
@@ -34,9 +34,9 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
     // A display that cannot carry per-pixel alpha takes the region path even
     // where the layered operations exist.
     displayBits = platform::displayBits();
-    if (displayBits < 32) layeredAllowed = 0;
+    if (displayBits < 32) layeredAllowed = false;
 
-    if (keepScreenSaver == 0) platform::setScreenSaverEnabled(false);
+    if (!keepScreenSaver) platform::setScreenSaverEnabled(false);
 
     if (mask && !layeredInUse()) {
         std::vector<uint8_t> inside;
@@ -54,7 +54,7 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
 int32_t SkinWindow::present(uint32_t* pixels) {
     currentFrame = pixels;
     if (layeredInUse()) {
-        if (invertAlpha == 1 && pixels) {
+        if (invertAlpha && pixels) {
             size_t count = static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight);
             for (size_t i = 0; i < count; i++) pixels[i] ^= 0xFF000000u;  // A becomes 255 - A
         }
@@ -83,7 +83,7 @@ void SkinWindow::destroy() {
     displayBits = 0;
     platform::destroyWindow(windowHandle);
     windowHandle = nullptr;
-    if (keepScreenSaver == 0) platform::setScreenSaverEnabled(true);
+    if (!keepScreenSaver) platform::setScreenSaverEnabled(true);
 }
 
 int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -98,7 +98,7 @@ int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
             platform::paintOpaque(window, skin->currentFrame, skin->clientWidth, skin->clientHeight);
         return 0;
     case WM_KEYDOWN:
-        if ((wParam & 0xFF) == VK_ESCAPE && skin && skin->escapeCloses == 1) {
+        if ((wParam & 0xFF) == VK_ESCAPE && skin && skin->escapeCloses) {
             skin->destroy();
             platform::exitProcess(0);
         }

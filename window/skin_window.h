@@ -69,15 +69,18 @@ public:
     int32_t windowTop = 0;
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
-    int32_t layeredAllowed = 1;
-    int32_t escapeCloses = 1;
-    int32_t keepScreenSaver = 0;
-    int32_t constantAlpha = 0;         // only the low byte is used
-    int32_t invertAlpha = 0;
+    bool layeredAllowed = true;  // the layered path may be taken; create clears it on a shallow display
+    // Switches the player leaves at their defaults, for the window's own
+    // tests: Escape ends the process, the screen saver is left alone, the
+    // layered path's alpha bytes are inverted.
+    bool escapeCloses = true;
+    bool keepScreenSaver = false;
+    int32_t constantAlpha = 0;  // only the low byte is used
+    bool invertAlpha = false;
     int32_t displayBits = 0;
     // Looked up by create; what was found once stays for the record's life.
     LayeredWindowOps layeredOps;
-    FirstFrameNote firstFrame;         // taken by the first present
+    FirstFrameNote firstFrame;  // taken by the first present
 };
 
 // The window procedure of every SkinWindow, which it serves through the

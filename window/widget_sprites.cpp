@@ -31,8 +31,8 @@ void loadWidgetSprites(Package& artwork) {
         w.sprite = sprite;
         w.width = sprite->width;
         w.height = sprite->height;
-        w.pressed = 0;
-        w.hover = 0;
+        w.pressed = false;
+        w.hover = false;
         w.onPointer = nullptr;
     }
 }

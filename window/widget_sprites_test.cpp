@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         window_test::resetAll();
         initWidgetTable();
-        ASSERT_TRUE(artwork.open(PackageDirectory, folder.path().c_str()));
+        ASSERT_TRUE(artwork.open(PackageMode::Directory, folder.path().c_str()));
     }
     void TearDown() override {
         for (Widget& w : widgetTable) freeImage(w.sprite);
@@ -78,9 +78,9 @@ protected:
 TEST_F(WidgetSpritesTest, EachWidgetTakesItsSizeFromItsSprite) {
     writeAllBut(-1);
     for (Widget& w : widgetTable) {
-        w.pressed = 1;
-        w.hover = 1;
-        w.latched = 1;
+        w.pressed = true;
+        w.hover = true;
+        w.latched = true;
         w.onPointer = someHandler;
     }
     loadWidgetSprites(artwork);
@@ -92,9 +92,9 @@ TEST_F(WidgetSpritesTest, EachWidgetTakesItsSizeFromItsSprite) {
         EXPECT_EQ(w.width, i + 2);
         EXPECT_EQ(w.height, i + 1);
         EXPECT_EQ(w.sprite->pixels[0], 0xFFC08040u);
-        EXPECT_EQ(w.pressed, 0);
-        EXPECT_EQ(w.hover, 0);
-        EXPECT_EQ(w.latched, 1);  // belongs to the playback state
+        EXPECT_FALSE(w.pressed);
+        EXPECT_FALSE(w.hover);
+        EXPECT_TRUE(w.latched);  // belongs to the playback state
         EXPECT_EQ(w.onPointer, nullptr);
     }
     EXPECT_TRUE(fake::state().messageBoxes.empty());

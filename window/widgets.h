@@ -20,11 +20,11 @@ struct Widget {
     int32_t height = 0;       // from the sprite
     uint32_t hitColor = 0;    // mask colour of the widget's pixels, all 32 bits compared
     char spriteName[256] = {};
-    int32_t pressed = 0;      // the left button went down here and is not yet released
-    int32_t armed = 0;        // pressed, and the pointer was over it at the last pointer message
-    int32_t latched = 0;      // shown held down because of the playback state
-    int32_t hover = 0;        // the pointer was over it at the last move
-    int32_t isButton = 0;     // 1 push button, 0 slider
+    bool pressed = false;     // the left button went down here and is not yet released
+    bool armed = false;       // pressed, and the pointer was over it at the last pointer message
+    bool latched = false;     // shown held down because of the playback state
+    bool hover = false;       // the pointer was over it at the last move
+    bool isButton = false;    // a push button; the slider is not
     Image* sprite = nullptr;  // the held-down look, owned by the table
     WidgetHandler onPointer = nullptr;
 };
