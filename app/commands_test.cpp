@@ -26,7 +26,7 @@ protected:
         folder.write("one.it", std::vector<uint8_t>(11, 1));
         folder.write("two.xm", std::vector<uint8_t>(22, 2));
         folder.write("three.it", std::vector<uint8_t>(33, 3));
-        player.playlist = buildPlaylistFrom(rows, 3);
+        player.playlist.reset(buildPlaylistFrom(rows, 3));
         player.currentTime = testTime;
         const std::string prefix = folder.path.string() + "/";
         player.tunes.open(PackageMode::Directory, prefix.c_str());
@@ -38,7 +38,7 @@ protected:
         fake::sound().calls.clear();
     }
     void TearDown() override {
-        freePlaylist(player.playlist);
+        player.playlist.reset();
         resetFakesAndSharedState();
     }
 

@@ -16,13 +16,13 @@ void drawWidgetSprites(Image* frame, const WidgetTable& table) {
 }
 
 void composeFrame(Player& player) {
-    Image* frame = player.frameSurface;
-    copyPixels(frame, 0, 0, player.base, 0, 0, player.base->width, player.base->height);
-    advanceBanner(player.banner, player.tuneIndex, player.playlist, player.font, player.creditsLine);
+    Image* frame = player.frameSurface.get();
+    copyPixels(frame, 0, 0, player.base.get(), 0, 0, player.base->width, player.base->height);
+    advanceBanner(player.banner, player.tuneIndex, player.playlist.get(), player.font, player.creditsLine);
     drawWidgetSprites(frame, widgetTable);
     drawBanner(player.banner, frame);
     updateMeters(player.meters, BASS_ChannelGetLevel(player.music.music));
-    drawMeters(frame, player.meters, player.leftMeter, player.rightMeter);
+    drawMeters(frame, player.meters, player.leftMeter.get(), player.rightMeter.get());
     drawVolumeBar(frame, widgetTable[VolumeWidget], player.volumePercent);
     clockTick(player.clock, commandMailbox.playState, player.currentTime());
     drawElapsedTime(frame, player.font, elapsedSeconds(player.clock));
@@ -50,7 +50,7 @@ void runUnseenPass(Player& player) {
 // of title, which counts frames, finished; the meters from the level now;
 // the clock read before a command that came with the window's return.
 void catchUpAfterUnseen(Player& player) {
-    finishBannerChange(player.banner, player.tuneIndex, player.playlist, player.font, player.creditsLine);
+    finishBannerChange(player.banner, player.tuneIndex, player.playlist.get(), player.font, player.creditsLine);
     player.meters = MeterState{};
     clockTick(player.clock, commandMailbox.playState, player.currentTime());
 }
@@ -77,6 +77,6 @@ bool runFrame(Player& player) {
     // The desktop's media controls learn of what changed; the pump inside
     // present sends it.
     publishPlayerState(player);
-    player.window.present(player.frameBuffer);
+    player.window.present(player.frameBuffer.data());
     return !player.quitRequested;
 }

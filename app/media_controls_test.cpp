@@ -41,13 +41,13 @@ protected:
 
     void SetUp() override {
         resetFakesAndSharedState();
-        player.playlist = buildPlaylistFrom(rows, 3);
+        player.playlist.reset(buildPlaylistFrom(rows, 3));
         player.currentTime = testTime;
         player.music.music = 0x1001;
         resetClock(player.clock, testNow);
     }
     void TearDown() override {
-        freePlaylist(player.playlist);
+        player.playlist.reset();
         resetFakesAndSharedState();
     }
 };

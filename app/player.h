@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/banner.h"
 #include "app/media_tune.h"
@@ -18,6 +19,7 @@
 #include "audio/music_player.h"
 #include "image/bitmap_font.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "package/package.h"
 #include "window/skin_window.h"
 
@@ -43,12 +45,12 @@ struct Player {
     BitmapFont font;
     MusicPlayer music;
 
-    Image* base = nullptr;
-    Image* leftMeter = nullptr;
-    Image* rightMeter = nullptr;
-    Tune* playlist = nullptr;
-    uint32_t* frameBuffer = nullptr;
-    Surface* frameSurface = nullptr;
+    OwnedImage base;
+    OwnedImage leftMeter;
+    OwnedImage rightMeter;
+    OwnedPlaylist playlist;
+    std::vector<uint32_t> frameBuffer;  // the frame, base's size; frameSurface draws into it
+    OwnedSurface frameSurface;
     const char* creditsLine = "";
 
     WindowFade fade;

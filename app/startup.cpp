@@ -21,10 +21,9 @@
 namespace {
 
 // Loads and decodes one skin picture; on failure adds its line to `missing`.
-Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing) {
-    Image* image = artwork.file.load(name) ? decodeImage(&artwork.file, showPictureMessage) : nullptr;
+OwnedImage loadSkinPicture(Package& artwork, const char* name, std::string& missing) {
+    OwnedImage image(artwork.file.load(name) ? decodeImage(&artwork.file, showPictureMessage) : nullptr);
     if (!image || image->bitsPerPixel != 32 || image->width <= 0 || image->height <= 0) {
-        freeImage(image);
         missing += missingArtworkLine(name);
         return nullptr;
     }
@@ -51,13 +50,13 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
 
     loadCursors(player.input.pointer.cursors);
-    player.playlist = settings.rows ? buildPlaylistFrom(settings.rows, settings.rowCount) : buildPlaylist();
+    player.playlist.reset(settings.rows ? buildPlaylistFrom(settings.rows, settings.rowCount) : buildPlaylist());
     initWidgetTable();
 
     const char* spriteNames[widgetCount];
     for (int32_t i = 0; i < widgetCount; ++i) spriteNames[i] = widgetTable[i].spriteName;
     checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount,
-                settings.tunesPath, player.playlist, tuneCount);
+                settings.tunesPath, player.playlist.get(), tuneCount);
 
     player.artwork.findResource = platform::findDataResource;
     player.tunes.findResource = platform::findDataResource;
@@ -75,13 +74,13 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
 
     std::string missing;
     player.base = loadSkinPicture(player.artwork, "base.png", missing);
-    skinMask = loadSkinPicture(player.artwork, "mask.png", missing);
+    skinMask = loadSkinPicture(player.artwork, "mask.png", missing).release();
     player.leftMeter = loadSkinPicture(player.artwork, "eqleft.png", missing);
     player.rightMeter = loadSkinPicture(player.artwork, "eqright.png", missing);
     if (!missing.empty()) reportMissingAssets(missing);
 
     const int32_t width = player.base->width, height = player.base->height;
-    player.frameBuffer = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+    player.frameBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 
     PackageFile& tune = player.tunes.file;
     if (tuneCount <= 0 || !tune.load(player.playlist[0].fileName)) tune.release();
@@ -89,7 +88,7 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     player.music.load(tune.getData(), MusicPlayer::Module, tune.size);
 
     createSkinWindow(player, 255);
-    player.frameSurface = createSurface(width, height, 32, player.frameBuffer);
+    player.frameSurface.reset(createSurface(width, height, 32, player.frameBuffer.data()));
 
     player.fade = WindowFade{};
     player.banner = BannerState{};
@@ -104,12 +103,9 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
 }
 
 int shutdownPlayer(Player& player) {
-    delete[] player.frameBuffer;
-    player.frameBuffer = nullptr;
-    freeSurface(player.frameSurface);
-    player.frameSurface = nullptr;
-    freePlaylist(player.playlist);
-    player.playlist = nullptr;
+    player.frameSurface.reset();
+    player.frameBuffer = {};
+    player.playlist.reset();
     platform::stopMediaControls();
     player.music.stop();
     player.music.release();

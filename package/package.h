@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "archive/extract.h"
 
@@ -18,25 +22,32 @@ enum class PackageMode : int32_t {
     Archive = 2,
 };
 
+// A block reserved with the standard allocator (the archive reader's blocks,
+// and the files read whole here), released with its release.
+struct BlockRelease {
+    void operator()(uint8_t* block) const { std::free(block); }
+};
+using AllocatedBlock = std::unique_ptr<uint8_t, BlockRelease>;
+
+// The longest directory prefix, and the longest path a prefix and a name
+// make: longer ones are refused rather than cut to name another file.
+constexpr size_t PrefixLimit = 255;
+constexpr size_t PathLimit = 511;
+
 // The one file slot of a package: holds one loaded file at a time.
 class PackageFile {
 public:
-    PackageFile() = default;
-    ~PackageFile();
-    PackageFile(const PackageFile&) = delete;
-    PackageFile& operator=(const PackageFile&) = delete;
-
     // Loads the named file; true when its contents are now in `data`.
     bool load(const char* name);
-    uint8_t* getData() const { return data; }
+    uint8_t* getData() const { return data.get(); }
     // Frees the block held; false if there was none.
     bool release();
 
-    uint8_t* data = nullptr;         // owned, malloc'ed
+    AllocatedBlock data;
     PackageMode mode = PackageMode::Directory;  // source of the next load
-    const char* password = nullptr;  // borrowed from the package
-    char prefix[256] = {};           // directory prefix
-    MemoryArchive* archive = nullptr;  // borrowed from the package
+    const char* password = nullptr;             // borrowed from the package
+    std::string prefix;                         // directory prefix, PrefixLimit at most
+    MemoryArchive* archive = nullptr;           // borrowed from the package
     uint32_t size = 0;
 };
 
@@ -55,9 +66,9 @@ public:
     void close();
 
     PackageMode mode = PackageMode::Closed;
-    uint8_t* archiveBytes = nullptr;  // owned
-    int64_t archiveSize = -1;         // every length up to the largest file read, 4 GiB - 1
-    char* password = nullptr;         // owned copy
+    AllocatedBlock archiveBytes;
+    int64_t archiveSize = -1;  // every length up to the largest file read, 4 GiB - 1
+    std::optional<std::string> password;  // a copy of the one open was given; wiped by close
     MemoryArchive archive;
     PackageFile file;
     // Finds the program's embedded resources; the player sets the platform's
@@ -68,6 +79,8 @@ private:
     // Leaves the package not open, with no archive, prefix or password left
     // behind for the file slot: after a failed open nothing loads.
     void failOpen();
+    // Overwrites the copy of the password before letting it go.
+    void wipePassword();
 };
 
 // The path argument of Package::open for an embedded resource.

@@ -54,7 +54,7 @@ TEST_F(PackageTest, StartsNotOpen) {
     EXPECT_EQ(p.mode, PackageMode::Closed);
     EXPECT_EQ(p.archiveSize, -1);
     EXPECT_EQ(p.archiveBytes, nullptr);
-    EXPECT_EQ(p.password, nullptr);
+    EXPECT_FALSE(p.password);
     EXPECT_EQ(p.file.getData(), nullptr);
     EXPECT_EQ(p.file.size, 0u);
     EXPECT_EQ(p.file.mode, PackageMode::Directory);
@@ -130,7 +130,7 @@ TEST_F(PackageTest, ArchiveFromAFile) {
     EXPECT_EQ(p->mode, PackageMode::Closed);
     EXPECT_EQ(p->file.mode, PackageMode::Closed);
     EXPECT_EQ(p->archiveBytes, nullptr);
-    EXPECT_EQ(p->password, nullptr);
+    EXPECT_FALSE(p->password);
     EXPECT_EQ(loaded(p->file), BytesOf("base picture"));
     EXPECT_FALSE(p->file.load("base.png"));
     EXPECT_TRUE(p->file.release());
@@ -168,7 +168,7 @@ TEST_F(PackageTest, ArchiveWithoutPasswordFailsEncipheredEntries) {
     write("tunes.rar", sampleArchive());
     Package p;
     ASSERT_TRUE(p.open(PackageMode::Archive, "tunes.rar"));
-    EXPECT_EQ(p.password, nullptr);
+    EXPECT_FALSE(p.password);
     EXPECT_TRUE(p.file.load("base.png"));
     EXPECT_FALSE(p.file.load("secret.txt"));
 }
@@ -180,7 +180,7 @@ TEST_F(PackageTest, FailedOpens) {
     EXPECT_FALSE(p.open(PackageMode::Archive, "missing.dat", "pw"));
     EXPECT_EQ(p.mode, PackageMode::Closed);
     EXPECT_EQ(p.archiveSize, -1);
-    EXPECT_EQ(p.password, nullptr);
+    EXPECT_FALSE(p.password);
     EXPECT_EQ(p.file.password, nullptr);
     EXPECT_FALSE(p.file.load("base.png"));
     // A missing resource fails the same way.
@@ -221,7 +221,7 @@ TEST_F(PackageTest, AFailedOpenClosesWhatWasOpenBefore) {
             EXPECT_FALSE(p.open(failure.mode, failure.path ? failure.path : overlong.c_str()));
             EXPECT_EQ(p.mode, PackageMode::Closed);
             EXPECT_EQ(p.archiveSize, -1);
-            EXPECT_EQ(p.password, nullptr);
+            EXPECT_FALSE(p.password);
             EXPECT_EQ(p.file.password, nullptr);
             EXPECT_FALSE(p.file.load("base.png"));
             EXPECT_FALSE(p.file.load("secret.txt"));
