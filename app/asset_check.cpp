@@ -36,12 +36,13 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
 void reportMissingAssets(const std::string& lines) {
     const std::string message = MissingHeading + lines;
     platform::showMessageBox(message.c_str(), LoadingErrorCaption, platform::MessageBoxKind::Error);
-    platform::exitProcess(1);
 }
 
-void checkAssets(const char* artworkPath, const char* password, const char* const* spriteNames,
+bool checkAssets(const char* artworkPath, const char* password, const char* const* spriteNames,
                  int32_t spriteCount, const char* tunesPath, const Tune* playlist, int32_t count) {
     const std::string missing =
         listMissingAssets(artworkPath, password, spriteNames, spriteCount, tunesPath, playlist, count);
-    if (!missing.empty()) reportMissingAssets(missing);
+    if (missing.empty()) return true;
+    reportMissingAssets(missing);
+    return false;
 }

@@ -4,6 +4,7 @@
 
 #include "app/handlers.h"
 #include "app/player_window.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
     case RecreateWindow:
         player.window.destroy();
         player.window.layeredAllowed = true;
-        createSkinWindow(player, player.fade.windowAlpha);
+        // A player nobody can see or stop is no use: it ends at once.
+        if (!createSkinWindow(player, player.fade.windowAlpha)) platform::exitProcess(NoPlayerStatus);
         break;
     case ShowCredits:
         player.banner.bannerReset = true;

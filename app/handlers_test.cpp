@@ -33,7 +33,7 @@ TEST_F(Handlers, HandlersPostTheirCodesAndLatchPlayAndPause) {
             SCOPED_TRACE(testing::Message() << "posting " << c.posted << ", latched before " << before);
             widgetTable[PlayWidget].latched = before;
             widgetTable[PauseWidget].latched = before;
-            EXPECT_EQ(c.handler(0, 3, 4), 1);
+            EXPECT_EQ(c.handler(0, 3, 4), HandledResult);
             EXPECT_EQ(takeCommand(commandMailbox), c.posted);
             EXPECT_EQ(widgetTable[PlayWidget].latched, latchedAfter(c.play, before));
             EXPECT_EQ(widgetTable[PauseWidget].latched, latchedAfter(c.pause, before));

@@ -36,6 +36,9 @@ struct PlayerSettings {
 constexpr const char* WindowTitle = "Quorrel #1";
 constexpr uint32_t WindowKeyColor = 0xFF000000;
 constexpr uint32_t StartVolume = 75;
+// The exit status of a player that cannot start, or whose window cannot be
+// made again, as after Quit.
+constexpr int NoPlayerStatus = 1;
 
 struct Player {
     Package artwork;

@@ -30,12 +30,15 @@ OwnedImage loadSkinPicture(Package& artwork, const char* name, std::string& miss
     return image;
 }
 
-}  // namespace
-
-void startPlayer(Player& player, const PlayerSettings& settings) {
+// The display, the shared state, the log and the playlist, then the check of
+// the packages' contents.
+bool prepareStart(Player& player, const PlayerSettings& settings) {
     // Without a display nothing else is worth doing: no check, no music.
     const char* problem = "";
-    if (!platform::openDisplay(&problem)) endWithoutWindow(problem);
+    if (!platform::openDisplay(&problem)) {
+        reportNoWindow(problem);
+        return false;
+    }
 
     resetSharedState();
 
@@ -55,9 +58,12 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
 
     const char* spriteNames[widgetCount];
     for (int32_t i = 0; i < widgetCount; ++i) spriteNames[i] = widgetTable[i].spriteName;
-    checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount,
-                settings.tunesPath, player.playlist.get(), tuneCount);
+    return checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount, settings.tunesPath,
+                       player.playlist.get(), tuneCount);
+}
 
+// The packages opened for good, the font, the widgets and the skin pictures.
+bool loadArtwork(Player& player, const PlayerSettings& settings) {
     player.artwork.findResource = platform::findDataResource;
     player.tunes.findResource = platform::findDataResource;
     player.artwork.open(PackageMode::Archive, settings.artworkPath, settings.password);
@@ -65,10 +71,12 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
 
     // The asset check does not look at the font and the skin pictures: a
     // missing or unreadable one is reported the same way here.
-    if (!player.artwork.file.load("default.itf") || !player.font.load(&player.artwork.file))
+    if (!player.artwork.file.load("default.itf") || !player.font.load(&player.artwork.file)) {
         reportMissingAssets(missingArtworkLine("default.itf"));
+        return false;
+    }
 
-    loadWidgetSprites(player.artwork);
+    if (!loadWidgetSprites(player.artwork)) return false;
     setWidgetHandlers();
     commandMailbox.playState = Playing;
 
@@ -77,8 +85,15 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     skinMask = loadSkinPicture(player.artwork, "mask.png", missing).release();
     player.leftMeter = loadSkinPicture(player.artwork, "eqleft.png", missing);
     player.rightMeter = loadSkinPicture(player.artwork, "eqright.png", missing);
-    if (!missing.empty()) reportMissingAssets(missing);
+    if (!missing.empty()) {
+        reportMissingAssets(missing);
+        return false;
+    }
+    return true;
+}
 
+// The first tune loaded, the window shown, the first tune playing.
+bool startPlaying(Player& player) {
     const int32_t width = player.base->width, height = player.base->height;
     player.frameBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 
@@ -87,7 +102,7 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     player.music.init();
     player.music.load(tune.getData(), MusicPlayer::Module, tune.size);
 
-    createSkinWindow(player, 255);
+    if (!createSkinWindow(player, 255)) return false;
     player.frameSurface.reset(createSurface(width, height, 32, player.frameBuffer.data()));
 
     player.fade = WindowFade{};
@@ -100,6 +115,13 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     resetClock(player.clock, player.currentTime());
     player.music.play();
     offerMediaControls(player);
+    return true;
+}
+
+}  // namespace
+
+bool startPlayer(Player& player, const PlayerSettings& settings) {
+    return prepareStart(player, settings) && loadArtwork(player, settings) && startPlaying(player);
 }
 
 int shutdownPlayer(Player& player) {
@@ -118,7 +140,9 @@ int shutdownPlayer(Player& player) {
 }
 
 int runPlayer(Player& player, const PlayerSettings& settings) {
-    startPlayer(player, settings);
+    // A start that failed has said why; nothing of it is torn down, as the
+    // process ends at once.
+    if (!startPlayer(player, settings)) platform::exitProcess(NoPlayerStatus);
     while (runFrame(player)) {
     }
     return shutdownPlayer(player);

@@ -10,7 +10,7 @@ bool SkinWindow::layeredInUse() const {
     return layeredOps.updateLayeredWindow && layeredOps.setLayeredWindowAttributes && layeredAllowed;
 }
 
-int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
+bool SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
                            const Image* mask, uint32_t keyColor, InputHandler handler, void* handlerContext) {
     inputHandler = handler;
     inputContext = handlerContext;
@@ -48,10 +48,10 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
     if (layeredInUse()) platform::setWindowLayered(windowHandle, true);
 
     platform::showWindow(windowHandle, platform::ShowMode::Normal);
-    return 1;
+    return windowHandle != nullptr;
 }
 
-int32_t SkinWindow::present(uint32_t* pixels) {
+void SkinWindow::present(uint32_t* pixels) {
     currentFrame = pixels;
     if (layeredInUse()) {
         if (invertAlpha && pixels) {
@@ -67,7 +67,6 @@ int32_t SkinWindow::present(uint32_t* pixels) {
     noteFramePresented(firstFrame);
     platform::pumpMessages(windowHandle);
     platform::sleepMilliseconds(platform::framePauseMilliseconds);
-    return 1;
 }
 
 void SkinWindow::minimize() { platform::showWindow(windowHandle, platform::ShowMode::Minimized); }

@@ -29,16 +29,18 @@ public:
     // `height` are the frame size; `mask` (may be null) shapes the window on the
     // region path: its pixels that differ from `keyColor` in all 32 bits belong
     // to the window. `inputHandler` (may be null) is offered every message,
-    // with `inputContext`, before the window's own handling. Always returns 1.
-    int32_t create(const char* title, int32_t width, int32_t height, int32_t constantAlpha,
+    // with `inputContext`, before the window's own handling. True when the
+    // window was made; the steps after the creation run either way.
+    bool create(const char* title, int32_t width, int32_t height, int32_t constantAlpha,
                    const Image* mask, uint32_t keyColor, InputHandler inputHandler,
                    void* inputContext = nullptr);
 
     // Shows a frame of clientWidth × clientHeight pixels, pumps the window's
     // messages and sleeps. The caller keeps the buffer alive until the next
     // present or destroy. With invertAlpha set the buffer's alpha bytes are
-    // inverted in place on the layered path. Always returns 1.
-    int32_t present(uint32_t* pixels);
+    // inverted in place on the layered path. Nothing it does reports a
+    // failure: a frame that did not reach the screen is followed by the next.
+    void present(uint32_t* pixels);
 
     void minimize();
 

@@ -54,7 +54,7 @@ TEST_F(SkinWindowTest, CreateShowsACentredPopup) {
         window_test::resetAll();
         fake::state().screen = {c.screenWidth, c.screenHeight};
         SkinWindow w;
-        EXPECT_EQ(w.create("Quorrel #1", c.width, c.height, 255, nullptr, key, nullptr), 1);
+        EXPECT_TRUE(w.create("Quorrel #1", c.width, c.height, 255, nullptr, key, nullptr));
         fake::Window* made = fake::lastWindow();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->left, c.left);
@@ -73,6 +73,16 @@ TEST_F(SkinWindowTest, CreateShowsACentredPopup) {
         EXPECT_EQ(made->context, &w);  // the procedure finds this record
         w.destroy();
     }
+}
+
+TEST_F(SkinWindowTest, CreateSaysWhetherTheWindowWasMade) {
+    fake::state().windowCreationFails = true;
+    EXPECT_FALSE(window.create("t", 2, 2, 255, nullptr, key, nullptr));
+    EXPECT_EQ(window.windowHandle, nullptr);
+    window.destroy();
+    fake::state().windowCreationFails = false;
+    EXPECT_TRUE(window.create("t", 2, 2, 255, nullptr, key, nullptr));
+    EXPECT_NE(window.windowHandle, nullptr);
 }
 
 TEST_F(SkinWindowTest, RegionPathShapesTheWindowFromTheMask) {
@@ -172,7 +182,7 @@ TEST_F(SkinWindowTest, RegionPresentPaintsOpaqueThenPumpsThenSleeps) {
     int pumped = 0;
     fake::state().onSleep = [&](uint32_t) { pumped = count("pumpMessages"); };
     EXPECT_FALSE(window.firstFrame.taken);
-    EXPECT_EQ(window.present(frame), 1);
+    window.present(frame);
     EXPECT_TRUE(window.firstFrame.taken);
     fake::Window* made = fake::lastWindow();
     EXPECT_EQ(made->paintCount, 1);

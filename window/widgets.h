@@ -10,8 +10,10 @@ struct Image;
 class Package;
 
 // A widget's action: its index and the pointer position relative to its
-// top-left corner. The result is ignored.
+// top-left corner. It returns a 32-bit value that the input never reads:
+// every handler returns HandledResult, and nothing can fail in one.
 using WidgetHandler = int32_t (*)(int32_t index, int32_t x, int32_t y);
+constexpr int32_t HandledResult = 1;
 
 struct Widget {
     int32_t left = 0;
@@ -54,9 +56,10 @@ extern Image* skinMask;
 void initWidgetTable();
 
 // Loads and decodes every widget's sprite from the artwork package and takes
-// each widget's size from it. A sprite that cannot be loaded ends the process
-// with status 1 after the message box "Loading button %d (%s)".
-void loadWidgetSprites(Package& artwork);
+// each widget's size from it. A sprite that cannot be loaded stops the
+// loading: the message box "Loading button %d (%s)" says which, and the
+// result is false (start-up then ends with status 1).
+bool loadWidgetSprites(Package& artwork);
 
 // 1 when (x, y), in skin pixels, belongs to widget `index`, else 0.
 int32_t hitTestWidget(int32_t x, int32_t y, int32_t index);
