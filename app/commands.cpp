@@ -39,24 +39,23 @@ void switchTune(Player& player, int32_t step) {
 }
 
 void performCommand(Player& player, Command code, int32_t volumeArgument) {
-    CommandMailbox& mailbox = commandMailbox;
     const SoundHandle music = player.music.music;
     switch (code) {
     case Play:
         BASS_MusicPlay(music);
-        mailbox.playState = Playing;
+        player.playState = Playing;
         clockPlay(player.clock);
         break;
     case Pause:
         BASS_ChannelPause(music);
-        mailbox.playState = Paused;
+        player.playState = Paused;
         clockPause(player.clock, player.currentTime());
         break;
     case Stop:
         BASS_ChannelPause(music);
         BASS_ChannelStop(music);
         BASS_ChannelSetPosition(music, 0);
-        mailbox.playState = Stopped;
+        player.playState = Stopped;
         resetClock(player.clock, player.currentTime());
         break;
     case Minimize:

@@ -50,7 +50,7 @@ protected:
         fake::sound().calls.clear();
         return texts;
     }
-    void tick() { clockTick(player.clock, commandMailbox.playState, testNow); }
+    void tick() { clockTick(player.clock, player.playState, testNow); }
 };
 
 TEST_F(Commands, SetVolumeShowsAndSetsTheVolume) {
@@ -80,15 +80,15 @@ TEST_F(Commands, PlayPauseAndStopDriveTheMusicAndTheState) {
     const std::string music = std::to_string(FirstMusic);
     postCommand(commandMailbox, Pause);
     perform();
-    EXPECT_EQ(commandMailbox.playState, Paused);
+    EXPECT_EQ(player.playState, Paused);
     EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_ChannelPause(" + music + ")"});
     postCommand(commandMailbox, Play);
     perform();
-    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(player.playState, Playing);
     EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + music + ")"});
     postCommand(commandMailbox, Stop);
     perform();
-    EXPECT_EQ(commandMailbox.playState, Stopped);
+    EXPECT_EQ(player.playState, Stopped);
     EXPECT_EQ(soundCalls(), (std::vector<std::string>{"BASS_ChannelPause(" + music + ")",
                                                       "BASS_ChannelStop(" + music + ")",
                                                       "BASS_ChannelSetPosition(" + music + ", 0)"}));
@@ -192,7 +192,7 @@ TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
 TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     constexpr SoundHandle SecondMusic = 0x1002;
     fake::sound().musicLoadResults.push_back(SecondMusic);
-    commandMailbox.playState = Playing;
+    player.playState = Playing;
     // The end sync runs on the library's thread: it only posts Next and
     // calls nothing of the library.
     ASSERT_TRUE(fake::fireEndSync());
@@ -202,7 +202,7 @@ TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     perform();  // the frame that takes Next switches the tune
     EXPECT_EQ(player.tuneIndex, 1);
     EXPECT_EQ(player.music.music, SecondMusic);
-    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(player.playState, Playing);
     tick();
     EXPECT_EQ(elapsedSeconds(player.clock), 0);
     soundCalls();
@@ -249,7 +249,7 @@ TEST_F(Commands, EveryPostIsPerformedInOrder) {
         }
         for (int frame = 0; frame < 20; ++frame) perform();
         EXPECT_EQ(player.tuneIndex, c.tuneIndex) << c.name;
-        EXPECT_EQ(commandMailbox.playState, c.playState) << c.name;
+        EXPECT_EQ(player.playState, c.playState) << c.name;
         EXPECT_EQ(player.volumePercent, c.volume) << c.name;
         EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << c.name;
     }

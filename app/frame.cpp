@@ -24,7 +24,7 @@ void composeFrame(Player& player) {
     updateMeters(player.meters, BASS_ChannelGetLevel(player.music.music));
     drawMeters(frame, player.meters, player.leftMeter.get(), player.rightMeter.get());
     drawVolumeBar(frame, widgetTable[VolumeWidget], player.volumePercent);
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    clockTick(player.clock, player.playState, player.currentTime());
     drawElapsedTime(frame, player.font, elapsedSeconds(player.clock));
 }
 
@@ -38,10 +38,10 @@ namespace {
 // now (the position).
 void runUnseenPass(Player& player) {
     player.window.waitForMessages();
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
-    postHeldKey(player.input.keys);
+    clockTick(player.clock, player.playState, player.currentTime());
+    postHeldKey(player.input);
     performPendingCommand(player);
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    clockTick(player.clock, player.playState, player.currentTime());
     publishPlayerState(player);
     player.window.pumpMessages();
 }
@@ -52,7 +52,7 @@ void runUnseenPass(Player& player) {
 void catchUpAfterUnseen(Player& player) {
     finishBannerChange(player.banner, player.tuneIndex, player.playlist.get(), player.font, player.creditsLine);
     player.meters = MeterState{};
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    clockTick(player.clock, player.playState, player.currentTime());
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ bool runFrame(Player& player) {
     // The opacity computed in the previous pass reaches the window now.
     player.window.constantAlpha = player.fade.windowAlpha;
     // A key pressed while a command waited acts now, one a frame.
-    postHeldKey(player.input.keys);
+    postHeldKey(player.input);
     performPendingCommand(player);
     stepWindowFade(player.fade, windowActive != 0);
     composeFrame(player);

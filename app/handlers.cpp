@@ -47,8 +47,8 @@ int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
     return HandledResult;
 }
 
-void requestPlayPause() {
-    if (commandMailbox.playState == Playing) onPauseClicked(PauseWidget, 0, 0);
+void requestPlayPause(PlayState now) {
+    if (now == Playing) onPauseClicked(PauseWidget, 0, 0);
     else onPlayClicked(PlayWidget, 0, 0);
 }
 

@@ -64,8 +64,7 @@ TEST_F(Handlers, PlayPauseRequestPausesWhilePlayingAndPlaysOtherwise) {
     };
     const Case cases[] = {{Playing, Pause, 0, 1}, {Paused, Play, 1, 0}, {Stopped, Play, 1, 0}};
     for (const Case& c : cases) {
-        commandMailbox.playState = c.state;
-        requestPlayPause();
+        requestPlayPause(c.state);
         EXPECT_EQ(takeCommand(commandMailbox), c.posted) << c.state;
         EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched) << c.state;
         EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched) << c.state;

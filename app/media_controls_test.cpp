@@ -56,7 +56,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     fake::sound().lengthSeconds = 123.4567;
     player.tuneIndex = 1;
     player.volumePercent = 25;
-    commandMailbox.playState = Paused;
+    player.playState = Paused;
     testNow += 42;
     clockTick(player.clock, Playing, testNow);
 
@@ -73,7 +73,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
 
     for (const auto& [state, playback] : {std::pair{Playing, platform::MediaPlayback::Playing},
                                           {Stopped, platform::MediaPlayback::Stopped}}) {
-        commandMailbox.playState = state;
+        player.playState = state;
         EXPECT_EQ(mediaStatusOf(player, tune).playback, playback) << state;
     }
 }
@@ -134,9 +134,10 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
         {R::SetVolume, 2.5, Playing, SetVolume, 100},
         {R::SetVolume, -1.0, Playing, SetVolume, 0},
     };
+    serveMediaRequests(&player.playState);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "request " << int(c.request) << " volume " << c.volume);
-        commandMailbox.playState = c.state;
+        player.playState = c.state;
         onMediaRequest(c.request, c.volume);
         int32_t argument = 0;
         EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);

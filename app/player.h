@@ -60,6 +60,7 @@ struct Player {
     bool quitRequested = false;  // set by Quit; the loop ends after that frame
     bool unseen = false;         // the last pass found the window unseen and showed no frame
     int32_t tuneIndex = 0;
+    PlayState playState = Playing;  // set by the commands the frame loop performs
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;
     PlaybackClock clock;

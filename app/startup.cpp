@@ -48,6 +48,7 @@ bool prepareStart(Player& player, const PlayerSettings& settings) {
                                  platform::tickCount, platform::temporaryFolder()});
 
     player.tuneIndex = 0;
+    player.input.playState = &player.playState;
     player.meters = MeterState{};
     player.mediaTune = MediaTune{};
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
@@ -78,7 +79,7 @@ bool loadArtwork(Player& player, const PlayerSettings& settings) {
 
     if (!loadWidgetSprites(player.artwork)) return false;
     setWidgetHandlers();
-    commandMailbox.playState = Playing;
+    player.playState = Playing;
 
     std::string missing;
     player.base = loadSkinPicture(player.artwork, "base.png", missing);

@@ -157,7 +157,7 @@ TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     EXPECT_EQ(fake::sound().calls[3].args[0], 75);
     EXPECT_EQ(player.volumePercent, 75);
     EXPECT_EQ(player.syncHandle, fake::sound().syncResult);
-    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(player.playState, Playing);
 }
 
 // Start-up connects the archive reader's log to the platform's log files in
