@@ -72,7 +72,7 @@ bool runFrame(Player& player) {
     // A key pressed while a command waited acts now, one a frame.
     postHeldKey(player.input);
     performPendingCommand(player);
-    stepWindowFade(player.fade, windowActive != 0);
+    stepWindowFade(player.fade, windowActive);
     composeFrame(player);
     // The desktop's media controls learn of what changed; the pump inside
     // present sends it.

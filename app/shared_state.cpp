@@ -10,5 +10,5 @@ void resetSharedState() {
     serveMediaRequests(nullptr);
     widgetTable = WidgetTable{};
     skinMask = nullptr;
-    windowActive = 1;
+    windowActive = true;
 }

@@ -478,7 +478,7 @@ TEST_F(StartUp, CloseRequestOrEscapeEndWithZeroAndNoTeardown) {
 
 TEST_F(StartUp, DeactivationFadesTheWindowOneFrameLate) {
     start();
-    windowActive = 0;
+    windowActive = false;
     std::vector<int32_t> handed;
     for (int i = 0; i < 26; ++i) {
         runFrame(player);
@@ -492,7 +492,7 @@ TEST_F(StartUp, DeactivationFadesTheWindowOneFrameLate) {
 
 TEST_F(StartUp, RecreateWindowKeepsTheFadeLevel) {
     start();
-    windowActive = 0;
+    windowActive = false;
     for (int i = 0; i < 10; ++i) runFrame(player);
     const fake::Window* first = fake::lastWindow();
     const int32_t level = player.fade.windowAlpha;
@@ -645,7 +645,7 @@ TEST_F(StartUp, ASecondPlayerStartsCleanWhateverTheFirstLeft) {
     std::filesystem::remove(note);
     window().queue.push_back({WM_ACTIVATE, 0, 0});
     runFrame(player);
-    ASSERT_EQ(windowActive, 0);
+    ASSERT_FALSE(windowActive);
     // Two keys held back behind a waiting command, then the close button.
     postCommand(commandMailbox, Next);
     playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);

@@ -6,7 +6,7 @@
 
 #include "window/widgets.h"
 
-int32_t windowActive = 1;
+bool windowActive = true;
 
 namespace {
 
@@ -75,7 +75,7 @@ int32_t inputWindowProc(void* context, WindowHandle window, uint32_t message, ui
     int32_t y = pointParamY(lParam);
     switch (message) {
     case WM_ACTIVATE:
-        windowActive = (wParam & 0xFFFF) != 0 ? 1 : 0;
+        windowActive = (wParam & 0xFFFF) != 0;
         return 1;  // activation needs no default handling
     case WM_DISPLAYCHANGE:
         postRequest(input.sink, WindowRequest::RecreateWindow);

@@ -237,9 +237,9 @@ TEST_F(InputTest, RequestsWithoutASinkAreDropped) {
 TEST_F(InputTest, ActivationSetsWindowActiveAndEndsHandling) {
     struct Case {
         uintptr_t wParam;
-        int32_t active;
+        bool active;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {0x10000, 0}, {0x10001, 1}};
+    const Case cases[] = {{0, false}, {1, true}, {2, true}, {0x10000, false}, {0x10001, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(inputWindowProc(&input, window, WM_ACTIVATE, c.wParam, 0), 1);
         EXPECT_EQ(windowActive, c.active) << c.wParam;
