@@ -3,7 +3,8 @@
 // loop, the commands and the teardown pass along; a fresh record is a fresh
 // player. State shared with the window procedures and the audio thread stays
 // in its globals (commandMailbox, widgetTable, skinMask, windowActive,
-// tuneCount; see app/shared_state.h).
+// tuneCount, and where the media requests read the play state; see
+// app/shared_state.h).
 #pragma once
 
 #include <cstdint>
