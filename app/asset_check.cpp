@@ -13,7 +13,7 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
     std::string missing;
     Package package;
     package.findResource = platform::findDataResource;
-    if (!package.open(PackageArchive, artworkPath, password)) {
+    if (!package.open(PackageMode::Archive, artworkPath, password)) {
         missing += "- Package ARTWORK.DAT\n";
     } else {
         for (int32_t i = 0; i < spriteCount; ++i)
@@ -21,7 +21,7 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
     }
     package.close();
 
-    if (!package.open(PackageArchive, tunesPath)) {
+    if (!package.open(PackageMode::Archive, tunesPath)) {
         missing += "- Package TUNES.RAR\n";
     } else {
         for (int32_t i = 0; i < count; ++i)
@@ -36,12 +36,13 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
 void reportMissingAssets(const std::string& lines) {
     const std::string message = MissingHeading + lines;
     platform::showMessageBox(message.c_str(), LoadingErrorCaption, platform::MessageBoxKind::Error);
-    platform::exitProcess(1);
 }
 
-void checkAssets(const char* artworkPath, const char* password, const char* const* spriteNames,
+bool checkAssets(const char* artworkPath, const char* password, const char* const* spriteNames,
                  int32_t spriteCount, const char* tunesPath, const Tune* playlist, int32_t count) {
     const std::string missing =
         listMissingAssets(artworkPath, password, spriteNames, spriteCount, tunesPath, playlist, count);
-    if (!missing.empty()) reportMissingAssets(missing);
+    if (missing.empty()) return true;
+    reportMissingAssets(missing);
+    return false;
 }

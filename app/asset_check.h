@@ -1,6 +1,6 @@
 // The start-up check for missing data: both packages must open, and every
 // widget sprite and every tune of the playlist must extract. What is missing
-// is listed in the "Loading Error" message box and the process ends.
+// is listed in the "Loading Error" message box, and start-up ends.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,11 @@ std::string listMissingAssets(const char* artworkPath, const char* password,
                               const char* const* spriteNames, int32_t spriteCount,
                               const char* tunesPath, const Tune* playlist, int32_t count);
 
-// Shows the heading and `lines` in the "Loading Error" box, then ends the
-// process with status 1.
-[[noreturn]] void reportMissingAssets(const std::string& lines);
+// Shows the heading and `lines` in the "Loading Error" box.
+void reportMissingAssets(const std::string& lines);
 
-// Returns when nothing is missing; otherwise reports it and ends the process.
-void checkAssets(const char* artworkPath, const char* password, const char* const* spriteNames,
+// True when nothing is missing; otherwise reports it and returns false.
+bool checkAssets(const char* artworkPath, const char* password, const char* const* spriteNames,
                  int32_t spriteCount, const char* tunesPath, const Tune* playlist, int32_t count);
 
 // The line naming an entry of the artwork package: "- Artwork.Dat::NAME\n".

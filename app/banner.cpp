@@ -9,8 +9,8 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
     if (b.shownTuneIndex != tuneIndex || b.bannerReset) {
         b.bannerTarget = 0;
         b.shownTuneIndex = tuneIndex;
-        b.bannerReset = 0;
-        b.bannerSettled = 0;
+        b.bannerReset = false;
+        b.bannerSettled = false;
     } else if (b.bannerSettled && b.bannerTarget == 0) {
         // The old text has faded out completely: build the next one.
         freeImage(b.bannerStrip);
@@ -18,20 +18,19 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
             const char* title = playlist ? playlist[tuneIndex].title : "";
             b.bannerStrip = makeTextStrip(&font, title, BannerTextColor);
             b.scrollDelay = 0;
-            b.scrollWraps = 1;
+            b.scrollWraps = true;
         } else {
-            // creditsLine is Player::creditsLine, passed in by runFrame: start-up
-            // sets it to creditsText from app/playlist_rows.h (or to the line a
-            // test gives in PlayerSettings::creditsLine).
+            // The player passes its own line (Player::creditsLine: the
+            // built-in credits, or the line its settings give).
             b.bannerStrip = makeTextStrip(&font, creditsLine ? creditsLine : "", BannerTextColor);
             b.scrollDelay = -CreditsDelayFrames;
-            b.scrollWraps = 0;
+            b.scrollWraps = false;
         }
         b.scrollPosition = 0;
-        b.creditsRequested = 0;
-        b.bannerReset = 0;
+        b.creditsRequested = false;
+        b.bannerReset = false;
         b.bannerTarget = BannerShown;
-        b.bannerSettled = 0;
+        b.bannerSettled = false;
     }
 
     if (b.scrollDelay < 0) {
@@ -41,7 +40,7 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
         if (b.scrollPosition < w) ++b.scrollPosition;
         if (b.scrollPosition >= w) {
             if (b.scrollWraps) b.scrollPosition = 0;
-            else if (b.bannerTarget != 0) b.bannerReset = 1;
+            else if (b.bannerTarget != 0) b.bannerReset = true;
         }
     }
 
@@ -49,7 +48,7 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
         b.bannerLevel = std::max(b.bannerLevel - BannerFadeStep, b.bannerTarget);
     else if (b.bannerLevel < b.bannerTarget)
         b.bannerLevel = std::min(b.bannerLevel + BannerFadeStep, b.bannerTarget);
-    if (b.bannerLevel == b.bannerTarget) b.bannerSettled = 1;
+    if (b.bannerLevel == b.bannerTarget) b.bannerSettled = true;
 }
 
 void finishBannerChange(BannerState& b, int32_t tuneIndex, const Tune* playlist, const BitmapFont& font,
@@ -59,11 +58,11 @@ void finishBannerChange(BannerState& b, int32_t tuneIndex, const Tune* playlist,
     if (b.bannerTarget == 0) {
         // Faded out at once; the next frame of the machine builds the new text.
         b.bannerLevel = 0;
-        b.bannerSettled = 1;
+        b.bannerSettled = true;
         advanceBanner(b, tuneIndex, playlist, font, creditsLine);
     }
     b.bannerLevel = b.bannerTarget;
-    b.bannerSettled = 1;
+    b.bannerSettled = true;
 }
 
 void drawBanner(const BannerState& b, Image* frame) {
@@ -76,7 +75,7 @@ void drawBanner(const BannerState& b, Image* frame) {
         dstX = BannerWindowLeft;
         width = BannerWindowWidth;
         srcX = b.scrollPosition;
-        wrap = b.scrollWraps != 0;
+        wrap = b.scrollWraps;
     } else {
         dstX = BannerCentreX - strip->width / 2;
         width = strip->width;

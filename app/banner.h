@@ -13,13 +13,13 @@ struct BannerState {
     Image* bannerStrip = nullptr;  // owned; the rendered text, 8 rows high
     int32_t bannerLevel = 0;       // grey level of the text now
     int32_t bannerTarget = 0;      // 0 fading out, 255 shown
-    int32_t bannerSettled = 1;     // the level has reached the target
-    int32_t bannerReset = 0;       // fade out and build the strip again
-    int32_t creditsRequested = 0;  // the next strip built is the credits line
+    bool bannerSettled = true;      // the level has reached the target
+    bool bannerReset = false;       // fade out and build the strip again
+    bool creditsRequested = false;  // the next strip built is the credits line
     int32_t shownTuneIndex = 0;    // the tune index the banner last reacted to
     int32_t scrollPosition = 0;    // first strip column shown
     int32_t scrollDelay = 0;       // when negative, frames still to wait before scrolling
-    int32_t scrollWraps = 1;       // 1 for a title, 0 for the credits line
+    bool scrollWraps = true;        // for a title; the credits line does not wrap
 };
 
 constexpr int32_t BannerFadeStep = 15;

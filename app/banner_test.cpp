@@ -57,7 +57,7 @@ TEST_F(Banner, FirstFrameBuildsTheTitleAndFadesItIn) {
     EXPECT_EQ(stripWidth(), 184);
     EXPECT_EQ(banner.bannerLevel, 15);
     EXPECT_EQ(framesUntilLevel(255), 16);  // 255 in frame 17
-    EXPECT_EQ(banner.bannerSettled, 1);
+    EXPECT_TRUE(banner.bannerSettled);
 }
 
 TEST_F(Banner, ShortTitleIsCentredAndStill) {
@@ -137,15 +137,15 @@ TEST_F(Banner, FinishingAChangeShowsTheTextOfNowFully) {
         advance(c.framesBefore);
         tuneIndex = c.newTune;
         if (c.credits) {
-            banner.bannerReset = 1;
-            banner.creditsRequested = 1;
+            banner.bannerReset = true;
+            banner.creditsRequested = true;
         }
         advance(c.framesAfter);
         finishBannerChange(banner, tuneIndex, tunes, font, credits.c_str());
         EXPECT_EQ(stripWidth(), c.width) << c.what;
         EXPECT_EQ(banner.bannerLevel, BannerShown) << c.what;
         EXPECT_EQ(banner.bannerTarget, BannerShown) << c.what;
-        EXPECT_EQ(banner.bannerSettled, 1) << c.what;
+        EXPECT_TRUE(banner.bannerSettled) << c.what;
         // The frames go on from there as from any settled text.
         advance();
         EXPECT_EQ(stripWidth(), c.width) << c.what;
@@ -178,8 +178,8 @@ TEST_F(Banner, ChangeMidFadeReversesFromTheLevelReached) {
 
 TEST_F(Banner, CreditsStandScrollThroughAndHandBack) {
     advance(17);
-    banner.bannerReset = 1;
-    banner.creditsRequested = 1;
+    banner.bannerReset = true;
+    banner.creditsRequested = true;
     EXPECT_EQ(framesUntilLevel(0), 17);
     advance();  // rebuilt: the credits fade in at scroll position 0
     ASSERT_EQ(stripWidth(), 1440);
@@ -198,11 +198,11 @@ TEST_F(Banner, CreditsStandScrollThroughAndHandBack) {
     framesUntilLevel(0);
     advance();
     EXPECT_EQ(stripWidth(), 184);  // the current title is back
-    EXPECT_EQ(banner.scrollWraps, 1);
+    EXPECT_TRUE(banner.scrollWraps);
 }
 
 TEST_F(Banner, CreditsPastTheirEndLeaveEmptySpace) {
-    banner.creditsRequested = 1;
+    banner.creditsRequested = true;
     advance(100 + 1400);  // built and standing for 100 frames, then 1400 columns on
     ASSERT_EQ(stripWidth(), 1440);
     ASSERT_EQ(banner.scrollPosition, 1400);
@@ -228,15 +228,15 @@ TEST_F(Banner, CreditsInterrupted) {
         releaseBanner(banner);
         banner = BannerState{};
         tuneIndex = 0;
-        banner.creditsRequested = 1;
+        banner.creditsRequested = true;
         advance(150);
         ASSERT_EQ(stripWidth(), 1440) << c.what;
         ASSERT_GT(banner.scrollPosition, 0) << c.what;
         if (c.changeTune) {
             tuneIndex = 1;
         } else {
-            banner.bannerReset = 1;
-            banner.creditsRequested = 1;
+            banner.bannerReset = true;
+            banner.creditsRequested = true;
         }
         framesUntilLevel(0);
         advance();
@@ -247,8 +247,8 @@ TEST_F(Banner, CreditsInterrupted) {
 
 TEST_F(Banner, TuneChangeDuringFadeToCreditsStillShowsCredits) {
     advance(17);
-    banner.bannerReset = 1;
-    banner.creditsRequested = 1;
+    banner.bannerReset = true;
+    banner.creditsRequested = true;
     advance(3);
     tuneIndex = 1;
     framesUntilLevel(0);

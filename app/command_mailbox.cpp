@@ -124,7 +124,6 @@ Command takeCommand(CommandMailbox& mailbox, int32_t* argument) {
 void emptyMailbox(CommandMailbox& mailbox) {
     mailbox.count = 0;
     mailbox.tuneEnd.store(0);
-    mailbox.playState = Playing;
 }
 
 CommandSink windowCommandSink(CommandMailbox& mailbox) { return {&mailbox, postWindowRequest}; }

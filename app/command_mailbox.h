@@ -24,12 +24,6 @@ enum Command : int32_t {
     StepVolume = 14,  // the argument is a change of the volume, + or -
 };
 
-enum PlayState : int32_t {
-    Stopped = 0,
-    Playing = 1,
-    Paused = 2,
-};
-
 // A command waiting to be performed, with its argument (SetVolume's
 // percentage, StepVolume's change) and the number of its post.
 struct PostedCommand {
@@ -55,7 +49,6 @@ struct CommandMailbox {
     std::atomic<uint16_t> posts{0};  // queue posts made so far, modulo 2^16; written by the frame loop
     std::atomic<uint32_t> tuneEnd{0};  // 0: no tune's end waits
     uint16_t tuneTag = 0;  // the tag the playing tune's end sync carries
-    int32_t playState = Playing;  // frame-loop thread only
 };
 
 extern CommandMailbox commandMailbox;
@@ -90,8 +83,8 @@ bool commandWaits(const CommandMailbox& mailbox);
 // *argument.
 Command takeCommand(CommandMailbox& mailbox, int32_t* argument = nullptr);
 
-// Empties the mailbox and sets the play state to Playing, as the program
-// starts (frame-loop thread, while nothing else posts).
+// Empties the mailbox, as the program starts (frame-loop thread, while
+// nothing else posts).
 void emptyMailbox(CommandMailbox& mailbox);
 
 // The sink through which the window's input posts into `mailbox`: a request

@@ -193,9 +193,8 @@ TEST(CommandMailbox, WindowRequestsArrivePostedAsTheirCommands) {
     EXPECT_EQ(takeAll(mailbox), (Taken{{Pause, -1}, {ShowCredits, -1}, {RecreateWindow, -1}}));
 }
 
-TEST(CommandMailbox, EmptyingDropsWhatWaitsAndStartsPlaying) {
+TEST(CommandMailbox, EmptyingDropsWhatWaits) {
     CommandMailbox mailbox;
-    mailbox.playState = Paused;
     postCommand(mailbox, SetVolume, 40);
     postTuneEnd(mailbox, tagNextTune(mailbox));
     emptyMailbox(mailbox);
@@ -203,7 +202,6 @@ TEST(CommandMailbox, EmptyingDropsWhatWaitsAndStartsPlaying) {
     int32_t argument = -1;
     EXPECT_EQ(takeCommand(mailbox, &argument), NoCommand);
     EXPECT_EQ(argument, -1);
-    EXPECT_EQ(mailbox.playState, Playing);
 }
 
 }  // namespace

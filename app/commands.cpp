@@ -4,6 +4,7 @@
 
 #include "app/handlers.h"
 #include "app/player_window.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -38,31 +39,30 @@ void switchTune(Player& player, int32_t step) {
 }
 
 void performCommand(Player& player, Command code, int32_t volumeArgument) {
-    CommandMailbox& mailbox = commandMailbox;
     const SoundHandle music = player.music.music;
     switch (code) {
     case Play:
         BASS_MusicPlay(music);
-        mailbox.playState = Playing;
+        player.playState = Playing;
         clockPlay(player.clock);
         break;
     case Pause:
         BASS_ChannelPause(music);
-        mailbox.playState = Paused;
+        player.playState = Paused;
         clockPause(player.clock, player.currentTime());
         break;
     case Stop:
         BASS_ChannelPause(music);
         BASS_ChannelStop(music);
         BASS_ChannelSetPosition(music, 0);
-        mailbox.playState = Stopped;
+        player.playState = Stopped;
         resetClock(player.clock, player.currentTime());
         break;
     case Minimize:
         player.window.minimize();
         break;
     case Quit:
-        player.quitRequested = 1;
+        player.quitRequested = true;
         break;
     case Next:
         switchTune(player, +1);
@@ -72,12 +72,13 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
         break;
     case RecreateWindow:
         player.window.destroy();
-        player.window.layeredAllowed = 1;
-        createSkinWindow(player, player.fade.windowAlpha);
+        player.window.layeredAllowed = true;
+        // A player nobody can see or stop is no use: it ends at once.
+        if (!createSkinWindow(player, player.fade.windowAlpha)) platform::exitProcess(NoPlayerStatus);
         break;
     case ShowCredits:
-        player.banner.bannerReset = 1;
-        player.banner.creditsRequested = 1;
+        player.banner.bannerReset = true;
+        player.banner.creditsRequested = true;
         break;
     case SetVolume:
         // The library takes a percentage; a release just off the bar's ends

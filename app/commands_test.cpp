@@ -26,10 +26,10 @@ protected:
         folder.write("one.it", std::vector<uint8_t>(11, 1));
         folder.write("two.xm", std::vector<uint8_t>(22, 2));
         folder.write("three.it", std::vector<uint8_t>(33, 3));
-        player.playlist = buildPlaylistFrom(rows, 3);
+        player.playlist.reset(buildPlaylistFrom(rows, 3));
         player.currentTime = testTime;
         const std::string prefix = folder.path.string() + "/";
-        player.tunes.open(PackageDirectory, prefix.c_str());
+        player.tunes.open(PackageMode::Directory, prefix.c_str());
         player.tunes.file.load("one.it");
         player.music.init();
         player.music.load(player.tunes.file.getData(), MusicPlayer::Module, player.tunes.file.size);
@@ -38,7 +38,7 @@ protected:
         fake::sound().calls.clear();
     }
     void TearDown() override {
-        freePlaylist(player.playlist);
+        player.playlist.reset();
         resetFakesAndSharedState();
     }
 
@@ -50,7 +50,7 @@ protected:
         fake::sound().calls.clear();
         return texts;
     }
-    void tick() { clockTick(player.clock, commandMailbox.playState, testNow); }
+    void tick() { clockTick(player.clock, player.playState, testNow); }
 };
 
 TEST_F(Commands, SetVolumeShowsAndSetsTheVolume) {
@@ -80,15 +80,15 @@ TEST_F(Commands, PlayPauseAndStopDriveTheMusicAndTheState) {
     const std::string music = std::to_string(FirstMusic);
     postCommand(commandMailbox, Pause);
     perform();
-    EXPECT_EQ(commandMailbox.playState, Paused);
+    EXPECT_EQ(player.playState, Paused);
     EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_ChannelPause(" + music + ")"});
     postCommand(commandMailbox, Play);
     perform();
-    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(player.playState, Playing);
     EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + music + ")"});
     postCommand(commandMailbox, Stop);
     perform();
-    EXPECT_EQ(commandMailbox.playState, Stopped);
+    EXPECT_EQ(player.playState, Stopped);
     EXPECT_EQ(soundCalls(), (std::vector<std::string>{"BASS_ChannelPause(" + music + ")",
                                                       "BASS_ChannelStop(" + music + ")",
                                                       "BASS_ChannelSetPosition(" + music + ", 0)"}));
@@ -162,7 +162,7 @@ TEST_F(Commands, NextAndPreviousWrapAround) {
 TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
     fake::sound().musicLoadResult = 0x1002;
     fake::sound().syncResult = 0x3002;
-    widgetTable[PauseWidget].latched = 1;
+    widgetTable[PauseWidget].latched = true;
     testNow += 40;
     postCommand(commandMailbox, Next);
     perform();
@@ -182,8 +182,8 @@ TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.end() - 1), expected);
     EXPECT_EQ(calls.back().rfind("BASS_ChannelSetSync(4098, 2, 0, ", 0), 0u) << calls.back();
     EXPECT_EQ(player.syncHandle, 0x3002u);
-    EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
-    EXPECT_EQ(widgetTable[PauseWidget].latched, 0);
+    EXPECT_TRUE(widgetTable[PlayWidget].latched);
+    EXPECT_FALSE(widgetTable[PauseWidget].latched);
     EXPECT_TRUE(commandWaits(commandMailbox));
     EXPECT_EQ(player.clock.startTime, testNow);
     EXPECT_EQ(player.clock.pauseStart, -1);
@@ -192,7 +192,7 @@ TEST_F(Commands, SwitchOfTuneReplacesTheMusicInOrder) {
 TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     constexpr SoundHandle SecondMusic = 0x1002;
     fake::sound().musicLoadResults.push_back(SecondMusic);
-    commandMailbox.playState = Playing;
+    player.playState = Playing;
     // The end sync runs on the library's thread: it only posts Next and
     // calls nothing of the library.
     ASSERT_TRUE(fake::fireEndSync());
@@ -202,13 +202,13 @@ TEST_F(Commands, TuneEndSwitchesThenPlaysInTheFollowingFrame) {
     perform();  // the frame that takes Next switches the tune
     EXPECT_EQ(player.tuneIndex, 1);
     EXPECT_EQ(player.music.music, SecondMusic);
-    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(player.playState, Playing);
     tick();
     EXPECT_EQ(elapsedSeconds(player.clock), 0);
     soundCalls();
     perform();  // the next frame starts the new music, not the freed one
     EXPECT_EQ(soundCalls(), std::vector<std::string>{"BASS_MusicPlay(" + std::to_string(SecondMusic) + ")"});
-    EXPECT_EQ(widgetTable[PlayWidget].latched, 1);
+    EXPECT_TRUE(widgetTable[PlayWidget].latched);
 }
 
 // Posts made before the frame loop takes any: each is performed, in order,
@@ -249,7 +249,7 @@ TEST_F(Commands, EveryPostIsPerformedInOrder) {
         }
         for (int frame = 0; frame < 20; ++frame) perform();
         EXPECT_EQ(player.tuneIndex, c.tuneIndex) << c.name;
-        EXPECT_EQ(commandMailbox.playState, c.playState) << c.name;
+        EXPECT_EQ(player.playState, c.playState) << c.name;
         EXPECT_EQ(player.volumePercent, c.volume) << c.name;
         EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << c.name;
     }
@@ -286,16 +286,16 @@ TEST_F(Commands, MissingTuneLeavesThePlayerSilent) {
 TEST_F(Commands, QuitCreditsAndMinimize) {
     postCommand(commandMailbox, ShowCredits);
     perform();
-    EXPECT_EQ(player.banner.bannerReset, 1);
-    EXPECT_EQ(player.banner.creditsRequested, 1);
+    EXPECT_TRUE(player.banner.bannerReset);
+    EXPECT_TRUE(player.banner.creditsRequested);
     postCommand(commandMailbox, Minimize);
     perform();
     EXPECT_NE(std::find(fake::state().calls.begin(), fake::state().calls.end(), "showWindow minimized"),
               fake::state().calls.end());
-    EXPECT_EQ(player.quitRequested, 0);
+    EXPECT_FALSE(player.quitRequested);
     postCommand(commandMailbox, Quit);
     perform();
-    EXPECT_EQ(player.quitRequested, 1);
+    EXPECT_TRUE(player.quitRequested);
 }
 
 }  // namespace

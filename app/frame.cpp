@@ -16,15 +16,15 @@ void drawWidgetSprites(Image* frame, const WidgetTable& table) {
 }
 
 void composeFrame(Player& player) {
-    Image* frame = player.frameSurface;
-    copyPixels(frame, 0, 0, player.base, 0, 0, player.base->width, player.base->height);
-    advanceBanner(player.banner, player.tuneIndex, player.playlist, player.font, player.creditsLine);
+    Image* frame = player.frameSurface.get();
+    copyPixels(frame, 0, 0, player.base.get(), 0, 0, player.base->width, player.base->height);
+    advanceBanner(player.banner, player.tuneIndex, player.playlist.get(), player.font, player.creditsLine);
     drawWidgetSprites(frame, widgetTable);
     drawBanner(player.banner, frame);
     updateMeters(player.meters, BASS_ChannelGetLevel(player.music.music));
-    drawMeters(frame, player.meters, player.leftMeter, player.rightMeter);
+    drawMeters(frame, player.meters, player.leftMeter.get(), player.rightMeter.get());
     drawVolumeBar(frame, widgetTable[VolumeWidget], player.volumePercent);
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    clockTick(player.clock, player.playState, player.currentTime());
     drawElapsedTime(frame, player.font, elapsedSeconds(player.clock));
 }
 
@@ -38,10 +38,10 @@ namespace {
 // now (the position).
 void runUnseenPass(Player& player) {
     player.window.waitForMessages();
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
-    postHeldKey(player.input.keys);
+    clockTick(player.clock, player.playState, player.currentTime());
+    postHeldKey(player.input);
     performPendingCommand(player);
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    clockTick(player.clock, player.playState, player.currentTime());
     publishPlayerState(player);
     player.window.pumpMessages();
 }
@@ -50,33 +50,33 @@ void runUnseenPass(Player& player) {
 // of title, which counts frames, finished; the meters from the level now;
 // the clock read before a command that came with the window's return.
 void catchUpAfterUnseen(Player& player) {
-    finishBannerChange(player.banner, player.tuneIndex, player.playlist, player.font, player.creditsLine);
+    finishBannerChange(player.banner, player.tuneIndex, player.playlist.get(), player.font, player.creditsLine);
     player.meters = MeterState{};
-    clockTick(player.clock, commandMailbox.playState, player.currentTime());
+    clockTick(player.clock, player.playState, player.currentTime());
 }
 
 }  // namespace
 
 bool runFrame(Player& player) {
     if (!player.window.seen()) {
-        player.unseen = 1;
+        player.unseen = true;
         runUnseenPass(player);
-        return player.quitRequested == 0;
+        return !player.quitRequested;
     }
     if (player.unseen) {
-        player.unseen = 0;
+        player.unseen = false;
         catchUpAfterUnseen(player);
     }
     // The opacity computed in the previous pass reaches the window now.
     player.window.constantAlpha = player.fade.windowAlpha;
     // A key pressed while a command waited acts now, one a frame.
-    postHeldKey(player.input.keys);
+    postHeldKey(player.input);
     performPendingCommand(player);
-    stepWindowFade(player.fade, windowActive != 0);
+    stepWindowFade(player.fade, windowActive);
     composeFrame(player);
     // The desktop's media controls learn of what changed; the pump inside
     // present sends it.
     publishPlayerState(player);
-    player.window.present(player.frameBuffer);
-    return player.quitRequested == 0;
+    player.window.present(player.frameBuffer.data());
+    return !player.quitRequested;
 }

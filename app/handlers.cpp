@@ -7,14 +7,14 @@
 namespace {
 
 void latchPlay(bool play, bool pause) {
-    widgetTable[PlayWidget].latched = play ? 1 : 0;
-    widgetTable[PauseWidget].latched = pause ? 1 : 0;
+    widgetTable[PlayWidget].latched = play;
+    widgetTable[PauseWidget].latched = pause;
 }
 
-// Posts `code` for the frame loop; a widget handler's result, which is ignored.
+// Posts `code` for the frame loop, and gives a handler's result.
 int32_t postForFrameLoop(Command code) {
     postCommand(commandMailbox, code);
-    return 1;
+    return HandledResult;
 }
 
 }  // namespace
@@ -40,16 +40,15 @@ int32_t onMinimizeClicked(int32_t, int32_t, int32_t) { return postForFrameLoop(M
 int32_t onCloseClicked(int32_t, int32_t, int32_t) { return postForFrameLoop(Quit); }
 
 int32_t onVolumeChanged(int32_t index, int32_t x, int32_t) {
-    if (index < 0 || index >= widgetCount) return 1;
+    if (index < 0 || index >= widgetCount) return HandledResult;
     const Image* sprite = widgetTable[index].sprite;
     // A bar without a sprite has no width to divide by: nothing to set.
-    if (!sprite || sprite->width <= 0) return 1;
-    postCommand(commandMailbox, SetVolume, x * 100 / sprite->width);
-    return 1;
+    if (sprite && sprite->width > 0) postCommand(commandMailbox, SetVolume, x * 100 / sprite->width);
+    return HandledResult;
 }
 
-void requestPlayPause() {
-    if (commandMailbox.playState == Playing) onPauseClicked(PauseWidget, 0, 0);
+void requestPlayPause(PlayState now) {
+    if (now == Playing) onPauseClicked(PauseWidget, 0, 0);
     else onPlayClicked(PlayWidget, 0, 0);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/play_state.h"
+
 // The widgets' handlers: (widget index, x and y relative to its corner).
 int32_t onPlayClicked(int32_t index, int32_t x, int32_t y);
 int32_t onPauseClicked(int32_t index, int32_t x, int32_t y);
@@ -18,8 +20,8 @@ int32_t onVolumeChanged(int32_t index, int32_t x, int32_t y);
 
 // Play or pause, whichever the pause and play buttons would do now: pause
 // while playing, play while paused or stopped (for the keys and the media
-// controls, which have one request for both).
-void requestPlayPause();
+// controls, which have one request for both), in the play state `now`.
+void requestPlayPause(PlayState now);
 
 // Sets every widget's onPointer to its handler.
 void setWidgetHandlers();

@@ -20,21 +20,24 @@ TEST_F(Handlers, HandlersPostTheirCodesAndLatchPlayAndPause) {
     struct Case {
         WidgetHandler handler;
         Command posted;
-        int32_t playLatched, pauseLatched;  // -1: left as it was
+        Latch play, pause;
     };
     const Case cases[] = {
-        {onPlayClicked, Play, 1, 0},        {onPauseClicked, Pause, 0, 1},
-        {onPreviousClicked, Previous, -1, -1}, {onNextClicked, Next, -1, -1},
-        {onStopClicked, Stop, 0, 0},        {onMinimizeClicked, Minimize, -1, -1},
-        {onCloseClicked, Quit, -1, -1},
+        {onPlayClicked, Play, Latch::On, Latch::Off},       {onPauseClicked, Pause, Latch::Off, Latch::On},
+        {onPreviousClicked, Previous, Latch::Kept, Latch::Kept}, {onNextClicked, Next, Latch::Kept, Latch::Kept},
+        {onStopClicked, Stop, Latch::Off, Latch::Off},      {onMinimizeClicked, Minimize, Latch::Kept, Latch::Kept},
+        {onCloseClicked, Quit, Latch::Kept, Latch::Kept},
     };
     for (const Case& c : cases) {
-        widgetTable[PlayWidget].latched = 7;
-        widgetTable[PauseWidget].latched = 7;
-        EXPECT_EQ(c.handler(0, 3, 4), 1);
-        EXPECT_EQ(takeCommand(commandMailbox), c.posted);
-        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched == -1 ? 7 : c.playLatched) << c.posted;
-        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched == -1 ? 7 : c.pauseLatched) << c.posted;
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "posting " << c.posted << ", latched before " << before);
+            widgetTable[PlayWidget].latched = before;
+            widgetTable[PauseWidget].latched = before;
+            EXPECT_EQ(c.handler(0, 3, 4), HandledResult);
+            EXPECT_EQ(takeCommand(commandMailbox), c.posted);
+            EXPECT_EQ(widgetTable[PlayWidget].latched, latchedAfter(c.play, before));
+            EXPECT_EQ(widgetTable[PauseWidget].latched, latchedAfter(c.pause, before));
+        }
     }
 }
 
@@ -61,8 +64,7 @@ TEST_F(Handlers, PlayPauseRequestPausesWhilePlayingAndPlaysOtherwise) {
     };
     const Case cases[] = {{Playing, Pause, 0, 1}, {Paused, Play, 1, 0}, {Stopped, Play, 1, 0}};
     for (const Case& c : cases) {
-        commandMailbox.playState = c.state;
-        requestPlayPause();
+        requestPlayPause(c.state);
         EXPECT_EQ(takeCommand(commandMailbox), c.posted) << c.state;
         EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched) << c.state;
         EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched) << c.state;

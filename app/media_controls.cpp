@@ -27,13 +27,18 @@ void followTune(const Player& player, MediaTune& tune) {
     tune.lengthMicroseconds = seconds > 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : 0;
 }
 
+platform::MediaPlayback mediaPlaybackOf(PlayState state) {
+    switch (state) {
+    case Playing: return platform::MediaPlayback::Playing;
+    case Paused: return platform::MediaPlayback::Paused;
+    case Stopped: break;
+    }
+    return platform::MediaPlayback::Stopped;
+}
+
 platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune) {
     platform::MediaStatus status;
-    switch (commandMailbox.playState) {
-    case Playing: status.playback = platform::MediaPlayback::Playing; break;
-    case Paused: status.playback = platform::MediaPlayback::Paused; break;
-    default: status.playback = platform::MediaPlayback::Stopped; break;
-    }
+    status.playback = mediaPlaybackOf(player.playState);
     status.track = tune.track;
     status.title = tune.parts.title.c_str();
     status.artist = tune.parts.artist.c_str();
@@ -43,12 +48,23 @@ platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune)
     return status;
 }
 
+namespace {
+
+// The play state of the player that offered the media controls: their
+// handler is called with no context (MediaRequestHandler), and play-or-pause
+// reads it.
+const PlayState* mediaPlayState = nullptr;
+
+}  // namespace
+
+void serveMediaRequests(const PlayState* playState) { mediaPlayState = playState; }
+
 void onMediaRequest(platform::MediaRequest request, double volume) {
     using platform::MediaRequest;
     switch (request) {
     case MediaRequest::Play: onPlayClicked(PlayWidget, 0, 0); break;
     case MediaRequest::Pause: onPauseClicked(PauseWidget, 0, 0); break;
-    case MediaRequest::PlayPause: requestPlayPause(); break;
+    case MediaRequest::PlayPause: requestPlayPause(mediaPlayState ? *mediaPlayState : Stopped); break;
     case MediaRequest::Stop: onStopClicked(StopWidget, 0, 0); break;
     case MediaRequest::Next: onNextClicked(NextWidget, 0, 0); break;
     case MediaRequest::Previous: onPreviousClicked(PreviousWidget, 0, 0); break;
@@ -64,6 +80,7 @@ void onMediaRequest(platform::MediaRequest request, double volume) {
 }
 
 void offerMediaControls(Player& player) {
+    serveMediaRequests(&player.playState);
     platform::startMediaControls(PlayerMediaIdentity, onMediaRequest);
     publishPlayerState(player);
 }

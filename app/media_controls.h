@@ -18,8 +18,17 @@ void followTune(const Player& player, MediaTune& tune);
 // The state the desktop is shown; its strings point into `tune`.
 platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune);
 
-// Posts the command a request stands for, as the matching button would.
+// The media controls' playback, derived from the player's play state.
+platform::MediaPlayback mediaPlaybackOf(PlayState state);
+
+// Posts the command a request stands for, as the matching button would;
+// play-or-pause in the play state served (serveMediaRequests).
 void onMediaRequest(platform::MediaRequest request, double volume);
+
+// The play state the requests read from now on: the player's, once it offers
+// the controls; null (as the shared state is reset) for none, when
+// play-or-pause plays.
+void serveMediaRequests(const PlayState* playState);
 
 // Offers the media controls, when the desktop has them, and publishes the
 // state the player starts in.

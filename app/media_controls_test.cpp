@@ -41,13 +41,13 @@ protected:
 
     void SetUp() override {
         resetFakesAndSharedState();
-        player.playlist = buildPlaylistFrom(rows, 3);
+        player.playlist.reset(buildPlaylistFrom(rows, 3));
         player.currentTime = testTime;
         player.music.music = 0x1001;
         resetClock(player.clock, testNow);
     }
     void TearDown() override {
-        freePlaylist(player.playlist);
+        player.playlist.reset();
         resetFakesAndSharedState();
     }
 };
@@ -56,7 +56,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     fake::sound().lengthSeconds = 123.4567;
     player.tuneIndex = 1;
     player.volumePercent = 25;
-    commandMailbox.playState = Paused;
+    player.playState = Paused;
     testNow += 42;
     clockTick(player.clock, Playing, testNow);
 
@@ -73,7 +73,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
 
     for (const auto& [state, playback] : {std::pair{Playing, platform::MediaPlayback::Playing},
                                           {Stopped, platform::MediaPlayback::Stopped}}) {
-        commandMailbox.playState = state;
+        player.playState = state;
         EXPECT_EQ(mediaStatusOf(player, tune).playback, playback) << state;
     }
 }
@@ -134,9 +134,10 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
         {R::SetVolume, 2.5, Playing, SetVolume, 100},
         {R::SetVolume, -1.0, Playing, SetVolume, 0},
     };
+    serveMediaRequests(&player.playState);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "request " << int(c.request) << " volume " << c.volume);
-        commandMailbox.playState = c.state;
+        player.playState = c.state;
         onMediaRequest(c.request, c.volume);
         int32_t argument = 0;
         EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
@@ -144,8 +145,8 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
     }
     // Play and pause light their buttons as a click does.
     onMediaRequest(R::Pause, 0);
-    EXPECT_EQ(widgetTable[PauseWidget].latched, 1);
-    EXPECT_EQ(widgetTable[PlayWidget].latched, 0);
+    EXPECT_TRUE(widgetTable[PauseWidget].latched);
+    EXPECT_FALSE(widgetTable[PlayWidget].latched);
     // A volume that is not a number sets nothing.
     takeCommand(commandMailbox);
     onMediaRequest(R::SetVolume, std::nan(""));

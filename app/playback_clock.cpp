@@ -17,7 +17,7 @@ void clockPlay(PlaybackClock& clock) {
 
 void clockPause(PlaybackClock& clock, std::time_t now) { clock.pauseStart = now; }
 
-void clockTick(PlaybackClock& clock, int32_t playState, std::time_t now) {
+void clockTick(PlaybackClock& clock, PlayState playState, std::time_t now) {
     if (playState == Playing) clock.nowTime = now;
     if (clock.pauseStart != -1 && playState == Paused) clock.pauseNow = now;
 }

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "app/command_mailbox.h"
+#include "app/play_state.h"
 
 // Where the player reads the calendar time; tests put their own clock here.
 using TimeSource = std::time_t (*)();
@@ -24,6 +24,6 @@ void clockPlay(PlaybackClock& clock);
 // Pause: remembers when it happened.
 void clockPause(PlaybackClock& clock, std::time_t now);
 // Once per frame, before the time is drawn.
-void clockTick(PlaybackClock& clock, int32_t playState, std::time_t now);
+void clockTick(PlaybackClock& clock, PlayState playState, std::time_t now);
 // Whole seconds shown: nowTime - startTime, truncated toward zero.
 int elapsedSeconds(const PlaybackClock& clock);

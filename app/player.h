@@ -3,10 +3,12 @@
 // loop, the commands and the teardown pass along; a fresh record is a fresh
 // player. State shared with the window procedures and the audio thread stays
 // in its globals (commandMailbox, widgetTable, skinMask, windowActive,
-// tuneCount; see app/shared_state.h).
+// tuneCount, and where the media requests read the play state; see
+// app/shared_state.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/banner.h"
 #include "app/media_tune.h"
@@ -18,6 +20,7 @@
 #include "audio/music_player.h"
 #include "image/bitmap_font.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "package/package.h"
 #include "window/skin_window.h"
 
@@ -34,6 +37,9 @@ struct PlayerSettings {
 constexpr const char* WindowTitle = "Quorrel #1";
 constexpr uint32_t WindowKeyColor = 0xFF000000;
 constexpr uint32_t StartVolume = 75;
+// The exit status of a player that cannot start, or whose window cannot be
+// made again, as after Quit.
+constexpr int NoPlayerStatus = 1;
 
 struct Player {
     Package artwork;
@@ -43,18 +49,19 @@ struct Player {
     BitmapFont font;
     MusicPlayer music;
 
-    Image* base = nullptr;
-    Image* leftMeter = nullptr;
-    Image* rightMeter = nullptr;
-    Tune* playlist = nullptr;
-    uint32_t* frameBuffer = nullptr;
-    Surface* frameSurface = nullptr;
+    OwnedImage base;
+    OwnedImage leftMeter;
+    OwnedImage rightMeter;
+    OwnedPlaylist playlist;
+    std::vector<uint32_t> frameBuffer;  // the frame, base's size; frameSurface draws into it
+    OwnedSurface frameSurface;
     const char* creditsLine = "";
 
     WindowFade fade;
-    int32_t quitRequested = 0;  // set by Quit; the loop ends after that frame
-    int32_t unseen = 0;         // the last pass found the window unseen and showed no frame
+    bool quitRequested = false;  // set by Quit; the loop ends after that frame
+    bool unseen = false;         // the last pass found the window unseen and showed no frame
     int32_t tuneIndex = 0;
+    PlayState playState = Playing;  // set by the commands the frame loop performs
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;
     PlaybackClock clock;

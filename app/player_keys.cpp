@@ -9,15 +9,15 @@ namespace {
 // looks at the play state when it acts.
 struct KeyAction {
     uintptr_t key;
-    void (*act)();
+    void (*act)(const PlayerInput& input);
 };
 
 constexpr KeyAction keyActions[] = {
-    {VK_SPACE, [] { requestPlayPause(); }},
-    {VK_LEFT, [] { onPreviousClicked(PreviousWidget, 0, 0); }},
-    {VK_RIGHT, [] { onNextClicked(NextWidget, 0, 0); }},
-    {VK_UP, [] { postCommand(commandMailbox, StepVolume, VolumeKeyStep); }},
-    {VK_DOWN, [] { postCommand(commandMailbox, StepVolume, -VolumeKeyStep); }},
+    {VK_SPACE, [](const PlayerInput& input) { requestPlayPause(input.playState ? *input.playState : Stopped); }},
+    {VK_LEFT, [](const PlayerInput&) { onPreviousClicked(PreviousWidget, 0, 0); }},
+    {VK_RIGHT, [](const PlayerInput&) { onNextClicked(NextWidget, 0, 0); }},
+    {VK_UP, [](const PlayerInput&) { postCommand(commandMailbox, StepVolume, VolumeKeyStep); }},
+    {VK_DOWN, [](const PlayerInput&) { postCommand(commandMailbox, StepVolume, -VolumeKeyStep); }},
 };
 
 const KeyAction* actionOf(uintptr_t key) {
@@ -28,18 +28,19 @@ const KeyAction* actionOf(uintptr_t key) {
 
 bool answered(uintptr_t key) { return actionOf(key) != nullptr; }
 
-void act(uintptr_t key) {
-    if (const KeyAction* a = actionOf(key)) a->act();
+void act(const PlayerInput& input, uintptr_t key) {
+    if (const KeyAction* a = actionOf(key)) a->act(input);
 }
 
 }  // namespace
 
-void postHeldKey(HeldKeys& held) {
+void postHeldKey(PlayerInput& input) {
+    HeldKeys& held = input.keys;
     if (held.count == 0 || commandWaits(commandMailbox)) return;
     const uintptr_t key = held.keys[held.first];
     held.first = (held.first + 1) % HeldKeyLimit;
     held.count--;
-    act(key);
+    act(input, key);
 }
 
 int32_t playerWindowProc(void* context, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -53,7 +54,7 @@ int32_t playerWindowProc(void* context, WindowHandle window, uint32_t message, u
                 held.count++;
             }
         } else {
-            act(wParam);
+            act(input, wParam);
         }
         return 1;
     }

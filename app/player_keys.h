@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/command_mailbox.h"
+#include "app/play_state.h"
 #include "platform/platform.h"
 #include "window/input.h"
 
@@ -26,16 +27,19 @@ struct HeldKeys {
     int32_t count = 0;
 };
 
-// What the player window's input handler keeps: the keys held back, and the
-// pointer input beneath, whose requests go into the command mailbox.
+// What the player window's input handler keeps: the keys held back, the
+// pointer input beneath, whose requests go into the command mailbox, and
+// where the player's play state is, which Space reads (start-up points it at
+// Player::playState; unset, Space plays).
 struct PlayerInput {
     HeldKeys keys;
     PointerInput pointer{.cursors = {}, .sink = windowCommandSink(commandMailbox)};
+    const PlayState* playState = nullptr;
 };
 
 // The frame loop, before it takes the pending command: when none waits, the
 // oldest held key acts now (and posts its command).
-void postHeldKey(HeldKeys& keys);
+void postHeldKey(PlayerInput& input);
 
 // The player window's input handler; `input` is the PlayerInput. The keys
 // above, then inputWindowProc.

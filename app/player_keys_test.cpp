@@ -14,11 +14,13 @@ protected:
     void SetUp() override {
         resetFakesAndSharedState();
         setWidgetHandlers();
+        input.playState = &playState;
     }
     void TearDown() override { resetFakesAndSharedState(); }
 
     int32_t key(uintptr_t virtualKey) { return playerWindowProc(&input, nullptr, WM_KEYDOWN, virtualKey, 0); }
 
+    PlayState playState = Playing;  // the player's, which Space reads
     PlayerInput input;
 };
 
@@ -28,25 +30,31 @@ TEST_F(PlayerKeys, PostWhatTheButtonsPost) {
         PlayState state;
         Command posted;
         int32_t argument;                   // of a volume command
-        int32_t playLatched, pauseLatched;  // -1: left as it was
+        Latch play, pause;
     };
     const Case cases[] = {
-        {VK_SPACE, Playing, Pause, 0, 0, 1},    {VK_SPACE, Paused, Play, 0, 1, 0},
-        {VK_SPACE, Stopped, Play, 0, 1, 0},     {VK_LEFT, Playing, Previous, 0, -1, -1},
-        {VK_RIGHT, Playing, Next, 0, -1, -1},   {VK_UP, Playing, StepVolume, 5, -1, -1},
-        {VK_DOWN, Playing, StepVolume, -5, -1, -1},
+        {VK_SPACE, Playing, Pause, 0, Latch::Off, Latch::On},
+        {VK_SPACE, Paused, Play, 0, Latch::On, Latch::Off},
+        {VK_SPACE, Stopped, Play, 0, Latch::On, Latch::Off},
+        {VK_LEFT, Playing, Previous, 0, Latch::Kept, Latch::Kept},
+        {VK_RIGHT, Playing, Next, 0, Latch::Kept, Latch::Kept},
+        {VK_UP, Playing, StepVolume, 5, Latch::Kept, Latch::Kept},
+        {VK_DOWN, Playing, StepVolume, -5, Latch::Kept, Latch::Kept},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key " << c.key << " in state " << c.state);
-        commandMailbox.playState = c.state;
-        widgetTable[PlayWidget].latched = 7;
-        widgetTable[PauseWidget].latched = 7;
-        EXPECT_EQ(key(c.key), 1);
-        int32_t argument = 0;
-        EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
-        EXPECT_EQ(argument, c.argument);
-        EXPECT_EQ(widgetTable[PlayWidget].latched, c.playLatched == -1 ? 7 : c.playLatched);
-        EXPECT_EQ(widgetTable[PauseWidget].latched, c.pauseLatched == -1 ? 7 : c.pauseLatched);
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "key " << c.key << " in state " << c.state << ", latched before "
+                                            << before);
+            playState = c.state;
+            widgetTable[PlayWidget].latched = before;
+            widgetTable[PauseWidget].latched = before;
+            EXPECT_EQ(key(c.key), 1);
+            int32_t argument = 0;
+            EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
+            EXPECT_EQ(argument, c.argument);
+            EXPECT_EQ(widgetTable[PlayWidget].latched, latchedAfter(c.play, before));
+            EXPECT_EQ(widgetTable[PauseWidget].latched, latchedAfter(c.pause, before));
+        }
     }
 }
 
@@ -84,18 +92,20 @@ TEST_F(PlayerKeys, KeysWithinOneFrameActOneFrameEachInOrder) {
         resetFakesAndSharedState();
         setWidgetHandlers();
         input = PlayerInput{};
+        input.playState = &playState;
+        playState = Playing;
         for (uintptr_t k : c.keys) EXPECT_EQ(key(k), 1);
         std::vector<Command> performed;
         std::vector<int32_t> arguments;
         for (int frame = 0; frame < 6; frame++) {
-            postHeldKey(input.keys);
+            postHeldKey(input);
             int32_t argument = 0;
             const Command code = takeCommand(commandMailbox, &argument);
             if (code == NoCommand) continue;
             performed.push_back(code);
             if (code == StepVolume) arguments.push_back(argument);
-            if (code == Pause) commandMailbox.playState = Paused;
-            if (code == Play) commandMailbox.playState = Playing;
+            if (code == Pause) playState = Paused;
+            if (code == Play) playState = Playing;
         }
         EXPECT_EQ(performed, c.performed);
         EXPECT_EQ(arguments, c.arguments);
@@ -106,13 +116,13 @@ TEST_F(PlayerKeys, HeldKeysWaitBehindOtherCommandsAndAreBounded) {
     // The end of a tune posted Next before the key came: Next acts first.
     postCommand(commandMailbox, Next);
     EXPECT_EQ(key(VK_DOWN), 1);
-    postHeldKey(input.keys);
+    postHeldKey(input);
     EXPECT_EQ(takeCommand(commandMailbox), Next);
-    postHeldKey(input.keys);
+    postHeldKey(input);
     int32_t argument = 0;
     EXPECT_EQ(takeCommand(commandMailbox, &argument), StepVolume);
     EXPECT_EQ(argument, -5);
-    postHeldKey(input.keys);
+    postHeldKey(input);
     EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
 
     // A key held down floods the queue: the keys beyond its room are dropped,
@@ -120,7 +130,7 @@ TEST_F(PlayerKeys, HeldKeysWaitBehindOtherCommandsAndAreBounded) {
     for (int i = 0; i < 1000; i++) key(VK_UP);
     int32_t taken = 0;
     for (int frame = 0; frame < 1000; frame++) {
-        postHeldKey(input.keys);
+        postHeldKey(input);
         if (takeCommand(commandMailbox) == StepVolume) taken++;
     }
     EXPECT_EQ(taken, 1 + HeldKeyLimit);

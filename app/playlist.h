@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct Tune {
     char title[255];     // the banner's text: title and [artist]
@@ -23,3 +24,9 @@ Tune* buildPlaylist();
 // Texts longer than a field are cut to fit, always NUL-terminated.
 Tune* buildPlaylistFrom(const TuneText* rows, int32_t count);
 void freePlaylist(Tune* playlist);
+
+// The owner of a playlist made above.
+struct PlaylistRelease {
+    void operator()(Tune* playlist) const { freePlaylist(playlist); }
+};
+using OwnedPlaylist = std::unique_ptr<Tune[], PlaylistRelease>;

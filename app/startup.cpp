@@ -21,22 +21,24 @@
 namespace {
 
 // Loads and decodes one skin picture; on failure adds its line to `missing`.
-Image* loadSkinPicture(Package& artwork, const char* name, std::string& missing) {
-    Image* image = artwork.file.load(name) ? decodeImage(&artwork.file, showPictureMessage) : nullptr;
+OwnedImage loadSkinPicture(Package& artwork, const char* name, std::string& missing) {
+    OwnedImage image(artwork.file.load(name) ? decodeImage(&artwork.file, showPictureMessage) : nullptr);
     if (!image || image->bitsPerPixel != 32 || image->width <= 0 || image->height <= 0) {
-        freeImage(image);
         missing += missingArtworkLine(name);
         return nullptr;
     }
     return image;
 }
 
-}  // namespace
-
-void startPlayer(Player& player, const PlayerSettings& settings) {
+// The display, the shared state, the log and the playlist, then the check of
+// the packages' contents.
+bool prepareStart(Player& player, const PlayerSettings& settings) {
     // Without a display nothing else is worth doing: no check, no music.
     const char* problem = "";
-    if (!platform::openDisplay(&problem)) endWithoutWindow(problem);
+    if (!platform::openDisplay(&problem)) {
+        reportNoWindow(problem);
+        return false;
+    }
 
     resetSharedState();
 
@@ -46,50 +48,63 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
                                  platform::tickCount, platform::temporaryFolder()});
 
     player.tuneIndex = 0;
+    player.input.playState = &player.playState;
     player.meters = MeterState{};
     player.mediaTune = MediaTune{};
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
 
     loadCursors(player.input.pointer.cursors);
-    player.playlist = settings.rows ? buildPlaylistFrom(settings.rows, settings.rowCount) : buildPlaylist();
+    player.playlist.reset(settings.rows ? buildPlaylistFrom(settings.rows, settings.rowCount) : buildPlaylist());
     initWidgetTable();
 
     const char* spriteNames[widgetCount];
     for (int32_t i = 0; i < widgetCount; ++i) spriteNames[i] = widgetTable[i].spriteName;
-    checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount,
-                settings.tunesPath, player.playlist, tuneCount);
+    return checkAssets(settings.artworkPath, settings.password, spriteNames, widgetCount, settings.tunesPath,
+                       player.playlist.get(), tuneCount);
+}
 
+// The packages opened for good, the font, the widgets and the skin pictures.
+bool loadArtwork(Player& player, const PlayerSettings& settings) {
     player.artwork.findResource = platform::findDataResource;
     player.tunes.findResource = platform::findDataResource;
-    player.artwork.open(PackageArchive, settings.artworkPath, settings.password);
-    player.tunes.open(PackageArchive, settings.tunesPath);
+    player.artwork.open(PackageMode::Archive, settings.artworkPath, settings.password);
+    player.tunes.open(PackageMode::Archive, settings.tunesPath);
 
     // The asset check does not look at the font and the skin pictures: a
     // missing or unreadable one is reported the same way here.
-    if (!player.artwork.file.load("default.itf") || !player.font.load(&player.artwork.file))
+    if (!player.artwork.file.load("default.itf") || !player.font.load(&player.artwork.file)) {
         reportMissingAssets(missingArtworkLine("default.itf"));
+        return false;
+    }
 
-    loadWidgetSprites(player.artwork);
+    if (!loadWidgetSprites(player.artwork)) return false;
     setWidgetHandlers();
-    commandMailbox.playState = Playing;
+    player.playState = Playing;
 
     std::string missing;
     player.base = loadSkinPicture(player.artwork, "base.png", missing);
-    skinMask = loadSkinPicture(player.artwork, "mask.png", missing);
+    skinMask = loadSkinPicture(player.artwork, "mask.png", missing).release();
     player.leftMeter = loadSkinPicture(player.artwork, "eqleft.png", missing);
     player.rightMeter = loadSkinPicture(player.artwork, "eqright.png", missing);
-    if (!missing.empty()) reportMissingAssets(missing);
+    if (!missing.empty()) {
+        reportMissingAssets(missing);
+        return false;
+    }
+    return true;
+}
 
+// The first tune loaded, the window shown, the first tune playing.
+bool startPlaying(Player& player) {
     const int32_t width = player.base->width, height = player.base->height;
-    player.frameBuffer = new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+    player.frameBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 
     PackageFile& tune = player.tunes.file;
     if (tuneCount <= 0 || !tune.load(player.playlist[0].fileName)) tune.release();
     player.music.init();
     player.music.load(tune.getData(), MusicPlayer::Module, tune.size);
 
-    createSkinWindow(player, 255);
-    player.frameSurface = createSurface(width, height, 32, player.frameBuffer);
+    if (!createSkinWindow(player, 255)) return false;
+    player.frameSurface.reset(createSurface(width, height, 32, player.frameBuffer.data()));
 
     player.fade = WindowFade{};
     player.banner = BannerState{};
@@ -101,15 +116,19 @@ void startPlayer(Player& player, const PlayerSettings& settings) {
     resetClock(player.clock, player.currentTime());
     player.music.play();
     offerMediaControls(player);
+    return true;
+}
+
+}  // namespace
+
+bool startPlayer(Player& player, const PlayerSettings& settings) {
+    return prepareStart(player, settings) && loadArtwork(player, settings) && startPlaying(player);
 }
 
 int shutdownPlayer(Player& player) {
-    delete[] player.frameBuffer;
-    player.frameBuffer = nullptr;
-    freeSurface(player.frameSurface);
-    player.frameSurface = nullptr;
-    freePlaylist(player.playlist);
-    player.playlist = nullptr;
+    player.frameSurface.reset();
+    player.frameBuffer = {};
+    player.playlist.reset();
     platform::stopMediaControls();
     player.music.stop();
     player.music.release();
@@ -122,7 +141,9 @@ int shutdownPlayer(Player& player) {
 }
 
 int runPlayer(Player& player, const PlayerSettings& settings) {
-    startPlayer(player, settings);
+    // A start that failed has said why; nothing of it is torn down, as the
+    // process ends at once.
+    if (!startPlayer(player, settings)) platform::exitProcess(NoPlayerStatus);
     while (runFrame(player)) {
     }
     return shutdownPlayer(player);

@@ -114,7 +114,7 @@ protected:
     }
     void start() {
         writePackages(testArtwork(), testTunes());
-        startPlayer(player, settings);
+        ASSERT_TRUE(startPlayer(player, settings));
     }
     // Runs frames until the player has performed all that waits (a change of
     // tune's own Play among it); false once a frame ended the player.
@@ -126,10 +126,13 @@ protected:
         ADD_FAILURE() << "commands still wait after " << CommandQueueLimit << " frames";
         return true;
     }
-    // Runs start-up expecting it to end the process; returns the status.
+    // Runs the player expecting its start-up to fail and the run to end the
+    // process; returns the status. A start that went on ends at its first
+    // frame with Quit.
     int startExpectingExit() {
+        fake::state().onSleep = [](uint32_t) { postCommand(commandMailbox, Quit); };
         try {
-            startPlayer(player, settings);
+            runPlayer(player, settings);
         } catch (const fake::ProcessExit& exit) {
             return exit.status;
         }
@@ -154,7 +157,7 @@ TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     EXPECT_EQ(fake::sound().calls[3].args[0], 75);
     EXPECT_EQ(player.volumePercent, 75);
     EXPECT_EQ(player.syncHandle, fake::sound().syncResult);
-    EXPECT_EQ(commandMailbox.playState, Playing);
+    EXPECT_EQ(player.playState, Playing);
 }
 
 // Start-up connects the archive reader's log to the platform's log files in
@@ -475,7 +478,7 @@ TEST_F(StartUp, CloseRequestOrEscapeEndWithZeroAndNoTeardown) {
 
 TEST_F(StartUp, DeactivationFadesTheWindowOneFrameLate) {
     start();
-    windowActive = 0;
+    windowActive = false;
     std::vector<int32_t> handed;
     for (int i = 0; i < 26; ++i) {
         runFrame(player);
@@ -489,7 +492,7 @@ TEST_F(StartUp, DeactivationFadesTheWindowOneFrameLate) {
 
 TEST_F(StartUp, RecreateWindowKeepsTheFadeLevel) {
     start();
-    windowActive = 0;
+    windowActive = false;
     for (int i = 0; i < 10; ++i) runFrame(player);
     const fake::Window* first = fake::lastWindow();
     const int32_t level = player.fade.windowAlpha;
@@ -531,7 +534,7 @@ TEST_F(StartUp, AssetCheckListsWhatIsMissing) {
             EXPECT_EQ(fake::state().messageBoxes[0].kind, platform::MessageBoxKind::Error);
             EXPECT_EQ(fake::lastWindow(), nullptr) << c.what;  // before the window exists
         } else {
-            startPlayer(player, settings);
+            ASSERT_TRUE(startPlayer(player, settings));
             EXPECT_TRUE(fake::state().messageBoxes.empty()) << c.what;
         }
     }
@@ -568,9 +571,9 @@ TEST_F(StartUp, SkinSmallerThanTheBuiltInPositionsStaysInside) {
     artwork.push_back({"base.png", pngFile(40, 36, BaseColor)});
     artwork.push_back({"mask.png", pngFile(40, 36, InsideColor)});
     writePackages(artwork, testTunes());
-    startPlayer(player, settings);
+    ASSERT_TRUE(startPlayer(player, settings));
     fake::sound().level = 0x00400040;
-    widgetTable[PlayWidget].latched = 1;  // its sprite lies outside the frame
+    widgetTable[PlayWidget].latched = true;  // its sprite lies outside the frame
     for (int i = 0; i < 40; ++i) runFrame(player);
     EXPECT_EQ(window().lastFrame.size(), 40u * 36u);
     // The left meter starts at (28, 38), below this frame: nothing of it shows.
@@ -642,7 +645,7 @@ TEST_F(StartUp, ASecondPlayerStartsCleanWhateverTheFirstLeft) {
     std::filesystem::remove(note);
     window().queue.push_back({WM_ACTIVATE, 0, 0});
     runFrame(player);
-    ASSERT_EQ(windowActive, 0);
+    ASSERT_FALSE(windowActive);
     // Two keys held back behind a waiting command, then the close button.
     postCommand(commandMailbox, Next);
     playerWindowProc(&player.input, nullptr, WM_KEYDOWN, VK_DOWN, 0);
@@ -656,7 +659,7 @@ TEST_F(StartUp, ASecondPlayerStartsCleanWhateverTheFirstLeft) {
     auto held = std::make_unique<Player>();
     Player& second = *held;
     second.currentTime = testTime;
-    startPlayer(second, settings);
+    ASSERT_TRUE(startPlayer(second, settings));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(runFrame(second)) << "frame " << i;
     EXPECT_EQ(second.tuneIndex, 0);
     EXPECT_EQ(second.volumePercent, 75);

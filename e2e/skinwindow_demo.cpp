@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         if (recreate) {
             recreate = false;
             window.destroy();
-            window.layeredAllowed = 1;
+            window.layeredAllowed = true;
             create();
         }
         window.constantAlpha = opacity;

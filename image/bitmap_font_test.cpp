@@ -124,8 +124,8 @@ TEST(BitmapFont, LoadsFromTheLoadedFile) {
     EXPECT_FALSE(font.loadBytes(nullptr, 2048));
     EXPECT_EQ(font.loaded, 0);
 
-    file.data = static_cast<uint8_t*>(std::malloc(2048));
-    std::memset(file.data, 0x5A, 2048);
+    file.data.reset(static_cast<uint8_t*>(std::malloc(2048)));
+    std::memset(file.data.get(), 0x5A, 2048);
     file.size = 2048;
     EXPECT_TRUE(font.load(&file));
     EXPECT_EQ(font.glyphs[0], 0x5A);

@@ -17,8 +17,8 @@ namespace {
 // as a load would.
 void fill(PackageFile* file, const std::vector<uint8_t>& bytes) {
     file->release();
-    file->data = static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1));
-    if (!bytes.empty()) std::memcpy(file->data, bytes.data(), bytes.size());
+    file->data.reset(static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1)));
+    if (!bytes.empty()) std::memcpy(file->data.get(), bytes.data(), bytes.size());
     file->size = uint32_t(bytes.size());
 }
 
@@ -162,7 +162,7 @@ TEST(DecodeImage, TheFileKeepsItsData) {
     fill(&file, png);
     Image* image = decodeImage(&file);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(file.data, file.data + file.size), png);
+    EXPECT_EQ(std::vector<uint8_t>(file.data.get(), file.data.get() + file.size), png);
     freeImage(image);
 }
 

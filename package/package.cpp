@@ -10,20 +10,18 @@
 namespace {
 
 // Reads a whole file into a new block; false (holding nothing) on failure.
-bool readWholeFile(const char* path, uint8_t** data, uint32_t* size) {
+bool readWholeFile(const char* path, AllocatedBlock& data, uint32_t* size) {
     FILE* file = openFile(path, "rb");
     if (file == nullptr) return false;
     bool ok = false;
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
     if (length >= 0 && uint64_t(length) <= UINT32_MAX - 1 && std::fseek(file, 0, SEEK_SET) == 0) {
-        uint8_t* block = static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1));
-        if (block != nullptr && std::fread(block, 1, size_t(length), file) == size_t(length)) {
-            *data = block;
+        AllocatedBlock block(static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1)));
+        if (block != nullptr && std::fread(block.get(), 1, size_t(length), file) == size_t(length)) {
+            data = std::move(block);
             *size = uint32_t(length);
             ok = true;
-        } else {
-            std::free(block);
         }
     }
     std::fclose(file);
@@ -32,54 +30,50 @@ bool readWholeFile(const char* path, uint8_t** data, uint32_t* size) {
 
 }  // namespace
 
-PackageFile::~PackageFile() { std::free(data); }
-
 bool PackageFile::release() {
     if (data == nullptr) return false;
-    std::free(data);
-    data = nullptr;
+    data.reset();
     return true;
 }
 
 bool PackageFile::load(const char* name) {
     if (name == nullptr) return false;
-    if (mode == PackageDirectory) {
+    if (mode == PackageMode::Directory) {
         release();
         size = 0;
         // The prefix and the name are joined as they stand: a prefix naming a
         // folder ends with its own separator.
-        char path[512];
-        const size_t prefixLength = std::strlen(prefix);
-        const size_t nameLength = std::strlen(name);
-        if (prefixLength + nameLength >= sizeof path) return false;
-        std::memcpy(path, prefix, prefixLength);
-        std::memcpy(path + prefixLength, name, nameLength + 1);
-        return readWholeFile(path, &data, &size);
+        const std::string path = prefix + name;
+        if (path.size() > PathLimit) return false;
+        return readWholeFile(path.c_str(), data, &size);
     }
-    if (mode == PackageArchive) {
+    if (mode == PackageMode::Archive) {
         if (archive == nullptr || archive->data == nullptr) return false;
         release();
         size = 0;
-        return ExtractEntry(&data, &size, name, archive, password) != 0;
+        uint8_t* block = nullptr;
+        const bool extracted = ExtractEntry(&block, &size, name, archive, password) != 0;
+        data.reset(block);
+        return extracted;
     }
     return false;
 }
 
 Package::~Package() { close(); }
 
-bool Package::open(int32_t openMode, const char* path, const char* passwordText) {
+bool Package::open(PackageMode openMode, const char* path, const char* passwordText) {
     if (archiveBytes != nullptr) close();
 
-    if (openMode == PackageDirectory) {
+    if (openMode == PackageMode::Directory) {
         // Whatever was open before is closed, and stays so when the prefix is
         // refused: longer prefixes would be cut and name another folder.
         failOpen();
-        if (path != nullptr && std::strlen(path) >= sizeof file.prefix) return false;
-        if (path != nullptr) std::strcpy(file.prefix, path);
-        file.mode = PackageDirectory;
+        if (path != nullptr && std::strlen(path) > PrefixLimit) return false;
+        if (path != nullptr) file.prefix = path;
+        file.mode = PackageMode::Directory;
         return true;
     }
-    if (openMode != PackageArchive) {
+    if (openMode != PackageMode::Archive) {
         failOpen();
         return false;
     }
@@ -96,24 +90,21 @@ bool Package::open(int32_t openMode, const char* path, const char* passwordText)
         }
         archive = MemoryArchive{resource.data, resource.size, 0};
     } else {
-        uint8_t* bytes = nullptr;
         uint32_t length = 0;
-        if (!readWholeFile(path, &bytes, &length)) {
+        if (!readWholeFile(path, archiveBytes, &length)) {
             failOpen();
             return false;
         }
-        archiveBytes = bytes;
         archiveSize = int64_t(length);
-        archive = MemoryArchive{archiveBytes, length, 0};
+        archive = MemoryArchive{archiveBytes.get(), length, 0};
     }
 
-    std::free(password);
-    password = nullptr;
-    if (passwordText != nullptr) password = strdup(passwordText);
+    wipePassword();
+    if (passwordText != nullptr) password = passwordText;
     file.archive = &archive;
-    mode = PackageArchive;
-    file.mode = PackageArchive;
-    file.password = password;
+    mode = PackageMode::Archive;
+    file.mode = PackageMode::Archive;
+    file.password = password ? password->c_str() : nullptr;
     return true;
 }
 
@@ -121,17 +112,19 @@ void Package::failOpen() {
     close();
     archive = MemoryArchive{};
     file.archive = nullptr;
-    file.prefix[0] = '\0';
+    file.prefix.clear();
 }
 
 void Package::close() {
-    std::free(archiveBytes);
-    archiveBytes = nullptr;
-    mode = PackageClosed;
+    archiveBytes.reset();
+    mode = PackageMode::Closed;
     archiveSize = -1;
-    if (password != nullptr) explicit_bzero(password, std::strlen(password));
-    std::free(password);
-    password = nullptr;
-    file.mode = PackageClosed;
+    wipePassword();
+    file.mode = PackageMode::Closed;
     file.password = nullptr;
+}
+
+void Package::wipePassword() {
+    if (password) explicit_bzero(password->data(), password->size());
+    password.reset();
 }

@@ -51,13 +51,13 @@ Bytes sampleArchive() {
 
 TEST_F(PackageTest, StartsNotOpen) {
     Package p;
-    EXPECT_EQ(p.mode, PackageClosed);
+    EXPECT_EQ(p.mode, PackageMode::Closed);
     EXPECT_EQ(p.archiveSize, -1);
     EXPECT_EQ(p.archiveBytes, nullptr);
-    EXPECT_EQ(p.password, nullptr);
+    EXPECT_FALSE(p.password);
     EXPECT_EQ(p.file.getData(), nullptr);
     EXPECT_EQ(p.file.size, 0u);
-    EXPECT_EQ(p.file.mode, PackageDirectory);
+    EXPECT_EQ(p.file.mode, PackageMode::Directory);
     EXPECT_FALSE(p.file.release());
 }
 
@@ -79,8 +79,8 @@ TEST_F(PackageTest, DirectoryPrefixIsJoinedWithoutASeparator) {
     };
     for (const Case& c : cases) {
         Package p;
-        ASSERT_TRUE(p.open(PackageDirectory, c.prefix));
-        EXPECT_EQ(p.mode, PackageClosed);  // a directory package keeps mode -1
+        ASSERT_TRUE(p.open(PackageMode::Directory, c.prefix));
+        EXPECT_EQ(p.mode, PackageMode::Closed);  // a directory package stays Closed itself
         const bool ok = p.file.load(c.name);
         EXPECT_EQ(ok, c.expected != nullptr) << (c.prefix ? c.prefix : "(null)") << c.name;
         if (c.expected) {
@@ -98,11 +98,11 @@ TEST_F(PackageTest, OverlongDirectoryPathsAreRefused) {
     write("base.png", BytesOf("working folder"));
     Package p;
     const std::string longPrefix(300, 'x');
-    EXPECT_FALSE(p.open(PackageDirectory, longPrefix.c_str()));
+    EXPECT_FALSE(p.open(PackageMode::Directory, longPrefix.c_str()));
     EXPECT_FALSE(p.file.load("base.png"));
     EXPECT_EQ(p.file.getData(), nullptr);
 
-    ASSERT_TRUE(p.open(PackageDirectory, std::string(250, 'y').c_str()));
+    ASSERT_TRUE(p.open(PackageMode::Directory, std::string(250, 'y').c_str()));
     EXPECT_FALSE(p.file.load(std::string(300, 'z').c_str()));
 }
 
@@ -110,10 +110,10 @@ TEST_F(PackageTest, ArchiveFromAFile) {
     write("artwork.dat", sampleArchive());
     auto* p = new Package;
     std::string password = "Tr4ck3r#Nite";
-    ASSERT_TRUE(p->open(PackageArchive, "artwork.dat", password.c_str()));
+    ASSERT_TRUE(p->open(PackageMode::Archive, "artwork.dat", password.c_str()));
     password.assign(password.size(), '*');  // the caller may discard its text
-    EXPECT_EQ(p->mode, PackageArchive);
-    EXPECT_EQ(p->file.mode, PackageArchive);
+    EXPECT_EQ(p->mode, PackageMode::Archive);
+    EXPECT_EQ(p->file.mode, PackageMode::Archive);
     EXPECT_EQ(p->archiveSize, int64_t(sampleArchive().size()));
 
     ASSERT_TRUE(p->file.load("base.png"));
@@ -127,10 +127,10 @@ TEST_F(PackageTest, ArchiveFromAFile) {
     // After close the loaded block stays, and no load succeeds.
     ASSERT_TRUE(p->file.load("base.png"));
     p->close();
-    EXPECT_EQ(p->mode, PackageClosed);
-    EXPECT_EQ(p->file.mode, PackageClosed);
+    EXPECT_EQ(p->mode, PackageMode::Closed);
+    EXPECT_EQ(p->file.mode, PackageMode::Closed);
     EXPECT_EQ(p->archiveBytes, nullptr);
-    EXPECT_EQ(p->password, nullptr);
+    EXPECT_FALSE(p->password);
     EXPECT_EQ(loaded(p->file), BytesOf("base picture"));
     EXPECT_FALSE(p->file.load("base.png"));
     EXPECT_TRUE(p->file.release());
@@ -155,10 +155,10 @@ TEST_F(PackageTest, NamesOutsideTheAnsiCodePageOpen) {
     std::ofstream(folder / "base.png", std::ios::binary) << "loose picture";
 
     Package p;
-    ASSERT_TRUE(p.open(PackageArchive, utf8FromPath(folder / "artwork.dat").c_str(), "Tr4ck3r#Nite"));
+    ASSERT_TRUE(p.open(PackageMode::Archive, utf8FromPath(folder / "artwork.dat").c_str(), "Tr4ck3r#Nite"));
     ASSERT_TRUE(p.file.load("base.png"));
     EXPECT_EQ(loaded(p.file), BytesOf("base picture"));
-    ASSERT_TRUE(p.open(PackageDirectory, (utf8FromPath(folder) + "/").c_str()));
+    ASSERT_TRUE(p.open(PackageMode::Directory, (utf8FromPath(folder) + "/").c_str()));
     ASSERT_TRUE(p.file.load("base.png"));
     EXPECT_EQ(loaded(p.file), BytesOf("loose picture"));
     p.close();
@@ -167,8 +167,8 @@ TEST_F(PackageTest, NamesOutsideTheAnsiCodePageOpen) {
 TEST_F(PackageTest, ArchiveWithoutPasswordFailsEncipheredEntries) {
     write("tunes.rar", sampleArchive());
     Package p;
-    ASSERT_TRUE(p.open(PackageArchive, "tunes.rar"));
-    EXPECT_EQ(p.password, nullptr);
+    ASSERT_TRUE(p.open(PackageMode::Archive, "tunes.rar"));
+    EXPECT_FALSE(p.password);
     EXPECT_TRUE(p.file.load("base.png"));
     EXPECT_FALSE(p.file.load("secret.txt"));
 }
@@ -176,16 +176,16 @@ TEST_F(PackageTest, ArchiveWithoutPasswordFailsEncipheredEntries) {
 TEST_F(PackageTest, FailedOpens) {
     Package p;
     p.findResource = platform::findDataResource;
-    EXPECT_FALSE(p.open(1, "artwork.dat"));
-    EXPECT_FALSE(p.open(PackageArchive, "missing.dat", "pw"));
-    EXPECT_EQ(p.mode, PackageClosed);
+    EXPECT_FALSE(p.open(static_cast<PackageMode>(1), "artwork.dat"));
+    EXPECT_FALSE(p.open(PackageMode::Archive, "missing.dat", "pw"));
+    EXPECT_EQ(p.mode, PackageMode::Closed);
     EXPECT_EQ(p.archiveSize, -1);
-    EXPECT_EQ(p.password, nullptr);
+    EXPECT_FALSE(p.password);
     EXPECT_EQ(p.file.password, nullptr);
     EXPECT_FALSE(p.file.load("base.png"));
     // A missing resource fails the same way.
-    EXPECT_FALSE(p.open(PackageArchive, resourcePath(101)));
-    EXPECT_EQ(p.mode, PackageClosed);
+    EXPECT_FALSE(p.open(PackageMode::Archive, resourcePath(101)));
+    EXPECT_EQ(p.mode, PackageMode::Closed);
 }
 
 // A failed open leaves the package not open whatever was open before it: no
@@ -196,19 +196,19 @@ TEST_F(PackageTest, AFailedOpenClosesWhatWasOpenBefore) {
     fake::state().dataResources[101] = sampleArchive();
     struct Opening {
         const char* what;
-        int32_t mode;
+        PackageMode mode;
         const char* path;  // failures: null for an overlong prefix
     };
     const Opening befores[] = {
-        {"directory", PackageDirectory, "art/"},
-        {"archive file", PackageArchive, "tunes.rar"},
-        {"resource archive", PackageArchive, resourcePath(101)},
+        {"directory", PackageMode::Directory, "art/"},
+        {"archive file", PackageMode::Archive, "tunes.rar"},
+        {"resource archive", PackageMode::Archive, resourcePath(101)},
     };
     const Opening failures[] = {
-        {"missing archive file", PackageArchive, "missing.dat"},
-        {"missing resource", PackageArchive, resourcePath(102)},
-        {"unknown mode", 1, "tunes.rar"},
-        {"overlong prefix", PackageDirectory, nullptr},
+        {"missing archive file", PackageMode::Archive, "missing.dat"},
+        {"missing resource", PackageMode::Archive, resourcePath(102)},
+        {"unknown mode", static_cast<PackageMode>(1), "tunes.rar"},
+        {"overlong prefix", PackageMode::Directory, nullptr},
     };
     const std::string overlong(300, 'x');
     for (const Opening& before : befores) {
@@ -219,9 +219,9 @@ TEST_F(PackageTest, AFailedOpenClosesWhatWasOpenBefore) {
             ASSERT_TRUE(p.open(before.mode, before.path, "Tr4ck3r#Nite"));
             ASSERT_TRUE(p.file.load("base.png"));
             EXPECT_FALSE(p.open(failure.mode, failure.path ? failure.path : overlong.c_str()));
-            EXPECT_EQ(p.mode, PackageClosed);
+            EXPECT_EQ(p.mode, PackageMode::Closed);
             EXPECT_EQ(p.archiveSize, -1);
-            EXPECT_EQ(p.password, nullptr);
+            EXPECT_FALSE(p.password);
             EXPECT_EQ(p.file.password, nullptr);
             EXPECT_FALSE(p.file.load("base.png"));
             EXPECT_FALSE(p.file.load("secret.txt"));
@@ -235,9 +235,9 @@ TEST_F(PackageTest, ArchiveFromTheProgramResource) {
     fake::state().dataResources[101] = sampleArchive();
     Package p;
     // Without a way to find resources, none is found.
-    EXPECT_FALSE(p.open(PackageArchive, resourcePath(101), "Tr4ck3r#Nite"));
+    EXPECT_FALSE(p.open(PackageMode::Archive, resourcePath(101), "Tr4ck3r#Nite"));
     p.findResource = platform::findDataResource;
-    ASSERT_TRUE(p.open(PackageArchive, resourcePath(101), "Tr4ck3r#Nite"));
+    ASSERT_TRUE(p.open(PackageMode::Archive, resourcePath(101), "Tr4ck3r#Nite"));
     EXPECT_EQ(p.archiveBytes, nullptr);
     EXPECT_EQ(p.archiveSize, -1);
     EXPECT_EQ(p.archive.data, fake::state().dataResources[101].data());
@@ -249,8 +249,8 @@ TEST_F(PackageTest, ReopeningReleasesTheEarlierArchive) {
     write("one.rar", fixture::BuildArchive({{.name = "x", .data = BytesOf("one")}}));
     write("two.rar", fixture::BuildArchive({{.name = "x", .data = BytesOf("two")}}));
     Package p;
-    ASSERT_TRUE(p.open(PackageArchive, "one.rar"));
-    ASSERT_TRUE(p.open(PackageArchive, "two.rar"));
+    ASSERT_TRUE(p.open(PackageMode::Archive, "one.rar"));
+    ASSERT_TRUE(p.open(PackageMode::Archive, "two.rar"));
     ASSERT_TRUE(p.file.load("x"));
     EXPECT_EQ(loaded(p.file), BytesOf("two"));
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/frame_pause.h"
 #include "platform/linux_media_controls.h"
 #include "platform/linux_sdl_messages.h"
 #include "platform/linux_wake_signal.h"
@@ -234,7 +235,7 @@ void waitForMessages(WindowHandle handle) {
     if (wake >= 0) watched[count++] = pollfd{wake, POLLIN, 0};
     // Without a wake a posted command could wait for the next event: the
     // loop then looks again after a frame's pause.
-    const int limit = wake >= 0 ? -1 : 30;
+    const int limit = wake >= 0 ? -1 : int(framePauseMilliseconds);
     if (!waiting)
         while (poll(watched, count, limit) < 0 && errno == EINTR) {
         }

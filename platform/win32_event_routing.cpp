@@ -7,6 +7,7 @@
 #include "platform/win32_window.h"
 
 #include "platform/display_scale.h"
+#include "platform/frame_pause.h"
 
 namespace platform {
 
@@ -118,7 +119,8 @@ void waitForMessages(WindowHandle) {
     // messages the pump leaves queued do not end it again. Without a wake a
     // posted command could wait for the next message: the loop then looks
     // again after a frame's pause.
-    MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, wake ? INFINITE : 30, QS_ALLINPUT, 0);
+    const DWORD limit = wake ? INFINITE : DWORD(framePauseMilliseconds);
+    MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, limit, QS_ALLINPUT, 0);
 }
 
 void wakeMessageWait() {

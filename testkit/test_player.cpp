@@ -5,18 +5,14 @@
 
 void discardPlayer(Player& player) {
     releaseBanner(player.banner);
-    for (Image** image : {&player.base, &player.leftMeter, &player.rightMeter, &skinMask}) {
-        freeImage(*image);
-        *image = nullptr;
-    }
+    for (OwnedImage* image : {&player.base, &player.leftMeter, &player.rightMeter}) image->reset();
+    freeImage(skinMask);
+    skinMask = nullptr;
     for (Widget& widget : widgetTable) {
         freeImage(widget.sprite);
         widget.sprite = nullptr;
     }
-    freeSurface(player.frameSurface);
-    player.frameSurface = nullptr;
-    delete[] player.frameBuffer;
-    player.frameBuffer = nullptr;
-    freePlaylist(player.playlist);
-    player.playlist = nullptr;
+    player.frameSurface.reset();
+    player.frameBuffer = {};
+    player.playlist.reset();
 }

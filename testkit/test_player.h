@@ -34,3 +34,8 @@ inline void resetFakesAndSharedState() {
 // sprites, the banner strip, the frame surface) and the rest teardown frees
 // (the frame buffer, the playlist), for a test that outlives the player.
 void discardPlayer(Player& player);
+
+// What a command's handler does to a play or pause button's latch: sets it
+// on, sets it off, or keeps it as it was.
+enum class Latch { On, Off, Kept };
+inline bool latchedAfter(Latch latch, bool before) { return latch == Latch::Kept ? before : latch == Latch::On; }

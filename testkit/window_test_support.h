@@ -20,7 +20,7 @@ inline void resetAll() {
     fake::reset();
     for (Widget& w : widgetTable) w = Widget{};
     skinMask = nullptr;
-    windowActive = 1;
+    windowActive = true;
 }
 
 // The requests a window's input passed on, in order.

@@ -20,7 +20,7 @@ int runDecode(int argc, char** argv) {
     if (argc != 3) return commandLineError("decode", argc < 3 ? "too few arguments" : "too many arguments");
     // The same road as the player's: a package file slot, then decodeImage.
     Package folder;
-    folder.open(PackageDirectory, nullptr);
+    folder.open(PackageMode::Directory, nullptr);
     if (!folder.file.load(argv[1])) {
         std::fprintf(stderr, "quorrel-tool decode: cannot read %s\n", argv[1]);
         return 1;

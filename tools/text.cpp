@@ -10,7 +10,7 @@
 int runText(int argc, char** argv) {
     if (argc != 4) return commandLineError("text", argc < 4 ? "too few arguments" : "too many arguments");
     Package folder;
-    folder.open(PackageDirectory, nullptr);
+    folder.open(PackageMode::Directory, nullptr);
     BitmapFont font;
     if (!folder.file.load(argv[1]) || !font.load(&folder.file)) {
         std::fprintf(stderr, "quorrel-tool text: cannot read the font %s\n", argv[1]);

@@ -6,7 +6,7 @@
 
 #include "window/widgets.h"
 
-int32_t windowActive = 1;
+bool windowActive = true;
 
 namespace {
 
@@ -20,9 +20,9 @@ void onButtonDown(const PointerInput& input, int32_t x, int32_t y) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (!hitTestWidget(x, y, i)) continue;
         setPointerCursor(input.cursors, PressCursor);
-        w.pressed = 1;
-        w.armed = 1;
-        if (w.isButton == 0) callHandler(i, w, x, y);
+        w.pressed = true;
+        w.armed = true;
+        if (!w.isButton) callHandler(i, w, x, y);
     }
 }
 
@@ -33,17 +33,17 @@ void onMove(const PointerInput& input, WindowHandle window, uintptr_t wParam, in
     int32_t state = NoWidget;
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
-        if (w.pressed == 1 || w.armed == 1 || w.hover == 1) state = Engaged;
+        if (w.pressed || w.armed || w.hover) state = Engaged;
         if (hitTestWidget(x, y, i)) {
             setPointerCursor(input.cursors, held ? PressCursor : PointCursor);
-            w.hover = 1;
-            if (w.pressed == 1) w.armed = 1;
-            if (w.isButton == 0 && w.pressed == 1) callHandler(i, w, x, y);
+            w.hover = true;
+            if (w.pressed) w.armed = true;
+            if (!w.isButton && w.pressed) callHandler(i, w, x, y);
             state = OverWidget;
         } else {
-            w.hover = 0;
-            w.armed = 0;
-            if (!held) w.pressed = 0;
+            w.hover = false;
+            w.armed = false;
+            if (!held) w.pressed = false;
         }
     }
     if (state == NoWidget) setPointerCursor(input.cursors, ArrowCursor);
@@ -57,13 +57,13 @@ void onButtonUp(const PointerInput& input, int32_t x, int32_t y) {
     setPointerCursor(input.cursors, ArrowCursor);
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
-        if (w.armed == 1 && w.pressed == 1) {
+        if (w.armed && w.pressed) {
             callHandler(i, w, x, y);
             setPointerCursor(input.cursors, PointCursor);
         }
-        w.hover = 0;
-        w.pressed = 0;
-        w.armed = 0;
+        w.hover = false;
+        w.pressed = false;
+        w.armed = false;
     }
 }
 
@@ -75,7 +75,7 @@ int32_t inputWindowProc(void* context, WindowHandle window, uint32_t message, ui
     int32_t y = pointParamY(lParam);
     switch (message) {
     case WM_ACTIVATE:
-        windowActive = (wParam & 0xFFFF) != 0 ? 1 : 0;
+        windowActive = (wParam & 0xFFFF) != 0;
         return 1;  // activation needs no default handling
     case WM_DISPLAYCHANGE:
         postRequest(input.sink, WindowRequest::RecreateWindow);

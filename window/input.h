@@ -9,8 +9,8 @@
 #include "window/command_sink.h"
 #include "window/cursor_handles.h"
 
-// 1 while the skin window is the active window; starts at 1.
-extern int32_t windowActive;
+// Whether the skin window is the active window; starts true.
+extern bool windowActive;
 
 // What the pointer input keeps of its own: the pointer shapes it sets and
 // where its requests go.

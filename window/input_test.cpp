@@ -48,7 +48,7 @@ protected:
     int32_t hoverAt(int32_t x, int32_t y) { return send(WM_MOUSEMOVE, 0, x, y); }
     int32_t up(int32_t x, int32_t y) { return send(WM_LBUTTONUP, 0, x, y); }
 
-    static void expectFlags(int32_t index, int32_t pressed, int32_t armed, int32_t hover) {
+    static void expectFlags(int32_t index, bool pressed, bool armed, bool hover) {
         const Widget& w = widgetTable[static_cast<size_t>(index)];
         EXPECT_EQ(w.pressed, pressed) << "widget " << index;
         EXPECT_EQ(w.armed, armed) << "widget " << index;
@@ -171,7 +171,7 @@ TEST_F(InputTest, ReleaseOutsideTheWindowAsX11DeliversIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (Widget& w : widgetTable) w.pressed = w.armed = w.hover = 0;
+        for (Widget& w : widgetTable) w.pressed = w.armed = w.hover = false;
         down(c.downX, c.downY);
         if (c.moveFirst) drag(c.upX, c.upY);
         calls.clear();
@@ -237,9 +237,9 @@ TEST_F(InputTest, RequestsWithoutASinkAreDropped) {
 TEST_F(InputTest, ActivationSetsWindowActiveAndEndsHandling) {
     struct Case {
         uintptr_t wParam;
-        int32_t active;
+        bool active;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {0x10000, 0}, {0x10001, 1}};
+    const Case cases[] = {{0, false}, {1, true}, {2, true}, {0x10000, false}, {0x10001, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(inputWindowProc(&input, window, WM_ACTIVATE, c.wParam, 0), 1);
         EXPECT_EQ(windowActive, c.active) << c.wParam;

@@ -7,15 +7,15 @@
 #include "window/skin_shape.h"
 
 bool SkinWindow::layeredInUse() const {
-    return layeredOps.updateLayeredWindow && layeredOps.setLayeredWindowAttributes && layeredAllowed == 1;
+    return layeredOps.updateLayeredWindow && layeredOps.setLayeredWindowAttributes && layeredAllowed;
 }
 
-int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
+bool SkinWindow::create(const char* title, int32_t width, int32_t height, int32_t alpha,
                            const Image* mask, uint32_t keyColor, InputHandler handler, void* handlerContext) {
     inputHandler = handler;
     inputContext = handlerContext;
     constantAlpha = alpha;
-    if (layeredAllowed == 1) lookUpLayeredWindowOps(layeredOps);
+    if (layeredAllowed) lookUpLayeredWindowOps(layeredOps);
 
     // A popup has no frame: its outer size is the frame size.
     windowWidth = width;
@@ -34,9 +34,9 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
     // A display that cannot carry per-pixel alpha takes the region path even
     // where the layered operations exist.
     displayBits = platform::displayBits();
-    if (displayBits < 32) layeredAllowed = 0;
+    if (displayBits < 32) layeredAllowed = false;
 
-    if (keepScreenSaver == 0) platform::setScreenSaverEnabled(false);
+    if (!keepScreenSaver) platform::setScreenSaverEnabled(false);
 
     if (mask && !layeredInUse()) {
         std::vector<uint8_t> inside;
@@ -48,13 +48,13 @@ int32_t SkinWindow::create(const char* title, int32_t width, int32_t height, int
     if (layeredInUse()) platform::setWindowLayered(windowHandle, true);
 
     platform::showWindow(windowHandle, platform::ShowMode::Normal);
-    return 1;
+    return windowHandle != nullptr;
 }
 
-int32_t SkinWindow::present(uint32_t* pixels) {
+void SkinWindow::present(uint32_t* pixels) {
     currentFrame = pixels;
     if (layeredInUse()) {
-        if (invertAlpha == 1 && pixels) {
+        if (invertAlpha && pixels) {
             size_t count = static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight);
             for (size_t i = 0; i < count; i++) pixels[i] ^= 0xFF000000u;  // A becomes 255 - A
         }
@@ -66,8 +66,7 @@ int32_t SkinWindow::present(uint32_t* pixels) {
     }
     noteFramePresented(firstFrame);
     platform::pumpMessages(windowHandle);
-    platform::sleepMilliseconds(framePauseMilliseconds);
-    return 1;
+    platform::sleepMilliseconds(platform::framePauseMilliseconds);
 }
 
 void SkinWindow::minimize() { platform::showWindow(windowHandle, platform::ShowMode::Minimized); }
@@ -83,7 +82,7 @@ void SkinWindow::destroy() {
     displayBits = 0;
     platform::destroyWindow(windowHandle);
     windowHandle = nullptr;
-    if (keepScreenSaver == 0) platform::setScreenSaverEnabled(true);
+    if (!keepScreenSaver) platform::setScreenSaverEnabled(true);
 }
 
 int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -98,7 +97,7 @@ int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
             platform::paintOpaque(window, skin->currentFrame, skin->clientWidth, skin->clientHeight);
         return 0;
     case WM_KEYDOWN:
-        if ((wParam & 0xFF) == VK_ESCAPE && skin && skin->escapeCloses == 1) {
+        if ((wParam & 0xFF) == VK_ESCAPE && skin && skin->escapeCloses) {
             skin->destroy();
             platform::exitProcess(0);
         }

@@ -2,11 +2,13 @@
 // the screen, shaped by the skin. Finished frames are shown either with their
 // own per-pixel alpha and a whole-window opacity (the layered path), or copied
 // opaque into a window clipped to the shape of the mask picture (the region
-// path). Every present also handles all waiting messages and sleeps 30 ms.
+// path). Every present also handles all waiting messages and sleeps a frame's
+// pause (platform::framePauseMilliseconds).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/frame_pause.h"
 #include "platform/platform.h"
 #include "window/first_frame_note.h"
 #include "window/layered_ops.h"
@@ -21,25 +23,24 @@ using InputHandler = int32_t (*)(void* context, WindowHandle window, uint32_t me
 // The resource number of the window icon.
 constexpr int windowIconResource = 110;
 
-// Milliseconds that present sleeps after pumping the messages.
-constexpr uint32_t framePauseMilliseconds = 30;
-
 class SkinWindow {
 public:
     // Creates and shows the window. `title` names the window; `width` and
     // `height` are the frame size; `mask` (may be null) shapes the window on the
     // region path: its pixels that differ from `keyColor` in all 32 bits belong
     // to the window. `inputHandler` (may be null) is offered every message,
-    // with `inputContext`, before the window's own handling. Always returns 1.
-    int32_t create(const char* title, int32_t width, int32_t height, int32_t constantAlpha,
+    // with `inputContext`, before the window's own handling. True when the
+    // window was made; the steps after the creation run either way.
+    bool create(const char* title, int32_t width, int32_t height, int32_t constantAlpha,
                    const Image* mask, uint32_t keyColor, InputHandler inputHandler,
                    void* inputContext = nullptr);
 
     // Shows a frame of clientWidth × clientHeight pixels, pumps the window's
     // messages and sleeps. The caller keeps the buffer alive until the next
     // present or destroy. With invertAlpha set the buffer's alpha bytes are
-    // inverted in place on the layered path. Always returns 1.
-    int32_t present(uint32_t* pixels);
+    // inverted in place on the layered path. Nothing it does reports a
+    // failure: a frame that did not reach the screen is followed by the next.
+    void present(uint32_t* pixels);
 
     void minimize();
 
@@ -70,15 +71,18 @@ public:
     int32_t windowTop = 0;
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
-    int32_t layeredAllowed = 1;
-    int32_t escapeCloses = 1;
-    int32_t keepScreenSaver = 0;
-    int32_t constantAlpha = 0;         // only the low byte is used
-    int32_t invertAlpha = 0;
+    bool layeredAllowed = true;  // the layered path may be taken; create clears it on a shallow display
+    // Switches the player leaves at their defaults, for the window's own
+    // tests: Escape ends the process, the screen saver is left alone, the
+    // layered path's alpha bytes are inverted.
+    bool escapeCloses = true;
+    bool keepScreenSaver = false;
+    int32_t constantAlpha = 0;  // only the low byte is used
+    bool invertAlpha = false;
     int32_t displayBits = 0;
     // Looked up by create; what was found once stays for the record's life.
     LayeredWindowOps layeredOps;
-    FirstFrameNote firstFrame;         // taken by the first present
+    FirstFrameNote firstFrame;  // taken by the first present
 };
 
 // The window procedure of every SkinWindow, which it serves through the

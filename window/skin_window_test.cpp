@@ -34,10 +34,10 @@ protected:
 };
 
 TEST_F(SkinWindowTest, ConstructedWithTheFourFlagDefaults) {
-    EXPECT_EQ(window.layeredAllowed, 1);
-    EXPECT_EQ(window.escapeCloses, 1);
-    EXPECT_EQ(window.keepScreenSaver, 0);
-    EXPECT_EQ(window.invertAlpha, 0);
+    EXPECT_TRUE(window.layeredAllowed);
+    EXPECT_TRUE(window.escapeCloses);
+    EXPECT_FALSE(window.keepScreenSaver);
+    EXPECT_FALSE(window.invertAlpha);
 }
 
 TEST_F(SkinWindowTest, CreateShowsACentredPopup) {
@@ -54,7 +54,7 @@ TEST_F(SkinWindowTest, CreateShowsACentredPopup) {
         window_test::resetAll();
         fake::state().screen = {c.screenWidth, c.screenHeight};
         SkinWindow w;
-        EXPECT_EQ(w.create("Quorrel #1", c.width, c.height, 255, nullptr, key, nullptr), 1);
+        EXPECT_TRUE(w.create("Quorrel #1", c.width, c.height, 255, nullptr, key, nullptr));
         fake::Window* made = fake::lastWindow();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->left, c.left);
@@ -73,6 +73,16 @@ TEST_F(SkinWindowTest, CreateShowsACentredPopup) {
         EXPECT_EQ(made->context, &w);  // the procedure finds this record
         w.destroy();
     }
+}
+
+TEST_F(SkinWindowTest, CreateSaysWhetherTheWindowWasMade) {
+    fake::state().windowCreationFails = true;
+    EXPECT_FALSE(window.create("t", 2, 2, 255, nullptr, key, nullptr));
+    EXPECT_EQ(window.windowHandle, nullptr);
+    window.destroy();
+    fake::state().windowCreationFails = false;
+    EXPECT_TRUE(window.create("t", 2, 2, 255, nullptr, key, nullptr));
+    EXPECT_NE(window.windowHandle, nullptr);
 }
 
 TEST_F(SkinWindowTest, RegionPathShapesTheWindowFromTheMask) {
@@ -115,7 +125,7 @@ TEST_F(SkinWindowTest, ShallowDisplayTakesTheRegionPathUntilRecreatedOnA32BitOne
     offerLayered(24);
     MaskPicture mask(2, 2, 0xFFFFFFFF);
     window.create("t", 2, 2, 255, &mask.image, key, nullptr);
-    EXPECT_EQ(window.layeredAllowed, 0);
+    EXPECT_FALSE(window.layeredAllowed);
     EXPECT_FALSE(window.layeredInUse());
     EXPECT_TRUE(fake::lastWindow()->shaped);
     EXPECT_FALSE(fake::lastWindow()->layered);
@@ -123,7 +133,7 @@ TEST_F(SkinWindowTest, ShallowDisplayTakesTheRegionPathUntilRecreatedOnA32BitOne
     // The display changes to 32 bits; the player re-creates the window.
     fake::state().displayBits = 32;
     window.destroy();
-    window.layeredAllowed = 1;
+    window.layeredAllowed = true;
     window.create("t", 2, 2, 100, &mask.image, key, nullptr);
     EXPECT_TRUE(window.layeredInUse());
     EXPECT_TRUE(fake::lastWindow()->layered);
@@ -138,7 +148,7 @@ TEST_F(SkinWindowTest, OldSystemUsesTheRegionPath) {
     window.create("t", 2, 2, 255, nullptr, key, nullptr);
     EXPECT_FALSE(window.layeredInUse());
     EXPECT_FALSE(fake::lastWindow()->layered);
-    EXPECT_EQ(window.layeredAllowed, 1);  // still allowed, just not possible
+    EXPECT_TRUE(window.layeredAllowed);  // still allowed, just not possible
 }
 
 TEST_F(SkinWindowTest, ScreenSaverIsOffWhileTheWindowExists) {
@@ -153,7 +163,7 @@ TEST_F(SkinWindowTest, ScreenSaverIsOffWhileTheWindowExists) {
 
     window_test::resetAll();
     SkinWindow keeping;
-    keeping.keepScreenSaver = 1;
+    keeping.keepScreenSaver = true;
     keeping.create("t", 2, 2, 255, nullptr, key, nullptr);
     keeping.destroy();
     EXPECT_EQ(count("screenSaver off"), 0);
@@ -172,7 +182,7 @@ TEST_F(SkinWindowTest, RegionPresentPaintsOpaqueThenPumpsThenSleeps) {
     int pumped = 0;
     fake::state().onSleep = [&](uint32_t) { pumped = count("pumpMessages"); };
     EXPECT_FALSE(window.firstFrame.taken);
-    EXPECT_EQ(window.present(frame), 1);
+    window.present(frame);
     EXPECT_TRUE(window.firstFrame.taken);
     fake::Window* made = fake::lastWindow();
     EXPECT_EQ(made->paintCount, 1);
@@ -206,7 +216,7 @@ TEST_F(SkinWindowTest, LayeredPresentUsesTheLowByteOfTheOpacity) {
 
 TEST_F(SkinWindowTest, InvertAlphaFlipsTheCallersAlphaBytesOnTheLayeredPath) {
     offerLayered(32);
-    window.invertAlpha = 1;
+    window.invertAlpha = true;
     window.create("t", 3, 1, 255, nullptr, key, nullptr);
     uint32_t frame[3] = {0x00112233, 0xFF445566, 0x30778899};
     window.present(frame);
@@ -217,7 +227,7 @@ TEST_F(SkinWindowTest, InvertAlphaFlipsTheCallersAlphaBytesOnTheLayeredPath) {
 }
 
 TEST_F(SkinWindowTest, InvertAlphaLeavesTheFrameAloneOnTheRegionPath) {
-    window.invertAlpha = 1;
+    window.invertAlpha = true;
     window.create("t", 3, 1, 255, nullptr, key, nullptr);
     ASSERT_FALSE(window.layeredInUse());
     uint32_t frame[3] = {0x00112233, 0xFF445566, 0x30778899};
@@ -259,7 +269,7 @@ TEST_F(SkinWindowTest, EscapeAndCloseEndTheProcessWithStatus0) {
 TEST_F(SkinWindowTest, OtherKeysAndEscapeWithoutEscapeClosesAreSwallowed) {
     window.create("t", 2, 2, 255, nullptr, key, nullptr);
     EXPECT_EQ(skinWindowProc(window.windowHandle, WM_KEYDOWN, 'A', 0), 0);
-    window.escapeCloses = 0;
+    window.escapeCloses = false;
     EXPECT_EQ(skinWindowProc(window.windowHandle, WM_KEYDOWN, VK_ESCAPE, 0), 0);
     EXPECT_FALSE(fake::lastWindow()->destroyed);
     EXPECT_EQ(count("defaultWindowProc 256"), 0);

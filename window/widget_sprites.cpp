@@ -10,29 +10,32 @@
 
 namespace {
 
-[[noreturn]] void failSpriteLoad(int32_t index, const char* name) {
+void reportSpriteProblem(int32_t index, const char* name) {
     char text[300];
     std::snprintf(text, sizeof text, "Loading button %d (%s)", index, name);
     platform::showMessageBox(text, "ERROR", platform::MessageBoxKind::Error);
-    platform::exitProcess(1);
 }
 
 }  // namespace
 
-void loadWidgetSprites(Package& artwork) {
+bool loadWidgetSprites(Package& artwork) {
     for (int32_t i = 0; i < widgetCount; i++) {
         Widget& w = widgetTable[static_cast<size_t>(i)];
         if (w.spriteName[0] == '\0') continue;  // no sprite, no size
-        if (!artwork.file.load(w.spriteName)) failSpriteLoad(i, w.spriteName);
-        // A file that is there but is no picture fails the same way: a widget
-        // without a sprite would have no size and could never be hit.
-        Image* sprite = decodeImage(&artwork.file, showPictureMessage);
-        if (!sprite) failSpriteLoad(i, w.spriteName);
+        // A file that is there but is no picture fails the same way as a
+        // missing one: a widget without a sprite would have no size and could
+        // never be hit.
+        Image* sprite = artwork.file.load(w.spriteName) ? decodeImage(&artwork.file, showPictureMessage) : nullptr;
+        if (!sprite) {
+            reportSpriteProblem(i, w.spriteName);
+            return false;
+        }
         w.sprite = sprite;
         w.width = sprite->width;
         w.height = sprite->height;
-        w.pressed = 0;
-        w.hover = 0;
+        w.pressed = false;
+        w.hover = false;
         w.onPointer = nullptr;
     }
+    return true;
 }

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         window_test::resetAll();
         initWidgetTable();
-        ASSERT_TRUE(artwork.open(PackageDirectory, folder.path().c_str()));
+        ASSERT_TRUE(artwork.open(PackageMode::Directory, folder.path().c_str()));
     }
     void TearDown() override {
         for (Widget& w : widgetTable) freeImage(w.sprite);
@@ -56,12 +56,7 @@ protected:
             if (i != skip) folder.writePicture(spriteNames[i], i + 2, i + 1);
     }
     void expectFailureAt(int32_t index, const char* name) {
-        try {
-            loadWidgetSprites(artwork);
-            ADD_FAILURE() << "start-up went on";
-        } catch (const fake::ProcessExit& e) {
-            EXPECT_EQ(e.status, 1);
-        }
+        EXPECT_FALSE(loadWidgetSprites(artwork));
         ASSERT_EQ(fake::state().messageBoxes.size(), 1u);
         const fake::MessageBoxRecord& box = fake::state().messageBoxes[0];
         EXPECT_EQ(box.text, "Loading button " + std::to_string(index) + " (" + name + ")");
@@ -78,12 +73,12 @@ protected:
 TEST_F(WidgetSpritesTest, EachWidgetTakesItsSizeFromItsSprite) {
     writeAllBut(-1);
     for (Widget& w : widgetTable) {
-        w.pressed = 1;
-        w.hover = 1;
-        w.latched = 1;
+        w.pressed = true;
+        w.hover = true;
+        w.latched = true;
         w.onPointer = someHandler;
     }
-    loadWidgetSprites(artwork);
+    EXPECT_TRUE(loadWidgetSprites(artwork));
     for (int32_t i = 0; i < widgetCount; i++) {
         SCOPED_TRACE(i);
         const Widget& w = widgetTable[static_cast<size_t>(i)];
@@ -92,9 +87,9 @@ TEST_F(WidgetSpritesTest, EachWidgetTakesItsSizeFromItsSprite) {
         EXPECT_EQ(w.width, i + 2);
         EXPECT_EQ(w.height, i + 1);
         EXPECT_EQ(w.sprite->pixels[0], 0xFFC08040u);
-        EXPECT_EQ(w.pressed, 0);
-        EXPECT_EQ(w.hover, 0);
-        EXPECT_EQ(w.latched, 1);  // belongs to the playback state
+        EXPECT_FALSE(w.pressed);
+        EXPECT_FALSE(w.hover);
+        EXPECT_TRUE(w.latched);  // belongs to the playback state
         EXPECT_EQ(w.onPointer, nullptr);
     }
     EXPECT_TRUE(fake::state().messageBoxes.empty());
@@ -116,12 +111,7 @@ TEST_F(WidgetSpritesTest, SpriteThatIsNoPictureEndsStartUpTheSameWay) {
 TEST_F(WidgetSpritesTest, RefusedTgaSpriteShowsTheDecodersMessageThenTheButton) {
     writeAllBut(PlayWidget);
     folder.write("play.png", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\20\0", 18));
-    try {
-        loadWidgetSprites(artwork);
-        ADD_FAILURE() << "start-up went on";
-    } catch (const fake::ProcessExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    EXPECT_FALSE(loadWidgetSprites(artwork));
     ASSERT_EQ(fake::state().messageBoxes.size(), 2u);
     EXPECT_EQ(fake::state().messageBoxes[0].text, "TGALoader: Invalid texture information");
     EXPECT_EQ(fake::state().messageBoxes[0].caption, "ERROR");
@@ -132,7 +122,7 @@ TEST_F(WidgetSpritesTest, RefusedTgaSpriteShowsTheDecodersMessageThenTheButton) 
 TEST_F(WidgetSpritesTest, WidgetWithoutSpriteNameIsSkipped) {
     writeAllBut(PauseWidget);
     widgetTable[PauseWidget].spriteName[0] = '\0';
-    loadWidgetSprites(artwork);
+    EXPECT_TRUE(loadWidgetSprites(artwork));
     EXPECT_EQ(widgetTable[PauseWidget].sprite, nullptr);
     EXPECT_EQ(widgetTable[PauseWidget].width, 0);
     EXPECT_NE(widgetTable[StopWidget].sprite, nullptr);

@@ -16,20 +16,20 @@ struct WidgetDefaults {
     int32_t left;
     int32_t top;
     uint32_t hitColor;
-    int32_t isButton;
+    bool isButton;
 };
 
 // In index order. The minimise, close and volume widgets share white and are
 // told apart by their rectangles alone.
 constexpr WidgetDefaults widgetDefaults[widgetCount] = {
-    {"play.png", 211, 82, 0xFF00FF00, 1},
-    {"pause.png", 179, 82, 0xFFFF0000, 1},
-    {"bk.png", 179, 115, 0xFF0000FF, 1},
-    {"fw.png", 211, 115, 0xFF00FFFF, 1},
-    {"stop.png", 203, 106, 0xFFFF00FF, 1},
-    {"minimize.png", 182, 6, 0xFFFFFFFF, 1},
-    {"close.png", 197, 10, 0xFFFFFFFF, 1},
-    {"volumebar.png", 33, 70, 0xFFFFFFFF, 0},
+    {"play.png", 211, 82, 0xFF00FF00, true},
+    {"pause.png", 179, 82, 0xFFFF0000, true},
+    {"bk.png", 179, 115, 0xFF0000FF, true},
+    {"fw.png", 211, 115, 0xFF00FFFF, true},
+    {"stop.png", 203, 106, 0xFFFF00FF, true},
+    {"minimize.png", 182, 6, 0xFFFFFFFF, true},
+    {"close.png", 197, 10, 0xFFFFFFFF, true},
+    {"volumebar.png", 33, 70, 0xFFFFFFFF, false},
 };
 
 }  // namespace

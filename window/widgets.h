@@ -10,8 +10,10 @@ struct Image;
 class Package;
 
 // A widget's action: its index and the pointer position relative to its
-// top-left corner. The result is ignored.
+// top-left corner. It returns a 32-bit value that the input never reads:
+// every handler returns HandledResult, and nothing can fail in one.
 using WidgetHandler = int32_t (*)(int32_t index, int32_t x, int32_t y);
+constexpr int32_t HandledResult = 1;
 
 struct Widget {
     int32_t left = 0;
@@ -20,11 +22,11 @@ struct Widget {
     int32_t height = 0;       // from the sprite
     uint32_t hitColor = 0;    // mask colour of the widget's pixels, all 32 bits compared
     char spriteName[256] = {};
-    int32_t pressed = 0;      // the left button went down here and is not yet released
-    int32_t armed = 0;        // pressed, and the pointer was over it at the last pointer message
-    int32_t latched = 0;      // shown held down because of the playback state
-    int32_t hover = 0;        // the pointer was over it at the last move
-    int32_t isButton = 0;     // 1 push button, 0 slider
+    bool pressed = false;     // the left button went down here and is not yet released
+    bool armed = false;       // pressed, and the pointer was over it at the last pointer message
+    bool latched = false;     // shown held down because of the playback state
+    bool hover = false;       // the pointer was over it at the last move
+    bool isButton = false;    // a push button; the slider is not
     Image* sprite = nullptr;  // the held-down look, owned by the table
     WidgetHandler onPointer = nullptr;
 };
@@ -54,9 +56,10 @@ extern Image* skinMask;
 void initWidgetTable();
 
 // Loads and decodes every widget's sprite from the artwork package and takes
-// each widget's size from it. A sprite that cannot be loaded ends the process
-// with status 1 after the message box "Loading button %d (%s)".
-void loadWidgetSprites(Package& artwork);
+// each widget's size from it. A sprite that cannot be loaded stops the
+// loading: the message box "Loading button %d (%s)" says which, and the
+// result is false (start-up then ends with status 1).
+bool loadWidgetSprites(Package& artwork);
 
 // 1 when (x, y), in skin pixels, belongs to widget `index`, else 0.
 int32_t hitTestWidget(int32_t x, int32_t y, int32_t index);

@@ -29,7 +29,7 @@ TEST_F(WidgetsTest, InitFillsTheBuiltInTable) {
         {"stop.png", 203, 106, 0xFFFF00FF, 1},    {"minimize.png", 182, 6, 0xFFFFFFFF, 1},
         {"close.png", 197, 10, 0xFFFFFFFF, 1},    {"volumebar.png", 33, 70, 0xFFFFFFFF, 0},
     };
-    widgetTable[3].pressed = 1;  // left over from before: init starts afresh
+    widgetTable[3].pressed = true;  // left over from before: init starts afresh
     widgetTable[3].width = 9;
     initWidgetTable();
     for (int32_t i = 0; i < widgetCount; i++) {
@@ -42,7 +42,7 @@ TEST_F(WidgetsTest, InitFillsTheBuiltInTable) {
         EXPECT_EQ(w.isButton, expected[i].isButton);
         EXPECT_EQ(w.width, 0);
         EXPECT_EQ(w.height, 0);
-        EXPECT_EQ(w.pressed + w.armed + w.latched + w.hover, 0);
+        EXPECT_FALSE(w.pressed || w.armed || w.latched || w.hover);
         EXPECT_EQ(w.sprite, nullptr);
         EXPECT_EQ(w.onPointer, nullptr);
     }
