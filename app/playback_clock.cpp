@@ -1,8 +1,6 @@
 #include "app/playback_clock.h"
 
-std::time_t systemTime() { return std::time(nullptr); }
-
-void resetClock(PlaybackClock& clock, std::time_t now) {
+void resetClock(PlaybackClock& clock, int64_t now) {
     clock.startTime = now;
     clock.nowTime = now;
     clock.pauseStart = -1;
@@ -15,13 +13,13 @@ void clockPlay(PlaybackClock& clock) {
     clock.pauseNow = -1;
 }
 
-void clockPause(PlaybackClock& clock, std::time_t now) { clock.pauseStart = now; }
+void clockPause(PlaybackClock& clock, int64_t now) { clock.pauseStart = now; }
 
-void clockTick(PlaybackClock& clock, PlayState playState, std::time_t now) {
+void clockTick(PlaybackClock& clock, PlayState playState, int64_t now) {
     if (playState == Playing) clock.nowTime = now;
     if (clock.pauseStart != -1 && playState == Paused) clock.pauseNow = now;
 }
 
 int elapsedSeconds(const PlaybackClock& clock) {
-    return static_cast<int>(std::difftime(clock.nowTime, clock.startTime));
+    return static_cast<int>(clock.nowTime - clock.startTime);
 }

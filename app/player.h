@@ -22,6 +22,7 @@
 #include "image/image.h"
 #include "image/owned_image.h"
 #include "package/package.h"
+#include "platform/platform.h"
 #include "window/skin_window.h"
 
 // Where the data packages lie and what opens them.
@@ -69,5 +70,5 @@ struct Player {
     MeterState meters;
     MediaTune mediaTune;  // the tune as the desktop's media controls were told
 
-    TimeSource currentTime = systemTime;  // the calendar clock; tests drive their own
+    TimeSource currentTime = platform::monotonicClockSeconds;  // tests drive their own
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/linux_media_controls.h"
 #include "platform/linux_window.h"
@@ -31,6 +32,12 @@ void setScreenSaverEnabled(bool enabled) {
 
 void sleepMilliseconds(uint32_t milliseconds) { linux_layer::sleepWatchingEvents(milliseconds); }
 uint32_t tickCount() { return SDL_GetTicks(); }
+
+int64_t monotonicClockSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec);
+}
 void exitProcess(int status) { std::_Exit(status); }
 
 }  // namespace platform

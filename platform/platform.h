@@ -215,6 +215,10 @@ void prepareHeap();
 
 void sleepMilliseconds(uint32_t milliseconds);
 uint32_t tickCount();  // milliseconds since an arbitrary start; wraps
+// Whole seconds since an arbitrary start, on a clock that a change of the
+// system's time does not move and a suspend does not advance: Linux
+// CLOCK_MONOTONIC, Windows the unbiased interrupt time.
+int64_t monotonicClockSeconds();
 [[noreturn]] void exitProcess(int status);
 
 // The folder that holds the running program's file, ending in a path

@@ -27,6 +27,14 @@ void setScreenSaverEnabled(bool enabled) {
 void prepareHeap() {}
 void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
 uint32_t tickCount() { return GetTickCount(); }
+
+// The interrupt time without the time spent asleep or hibernated, in units of
+// 100 ns.
+int64_t monotonicClockSeconds() {
+    ULONGLONG units = 0;
+    QueryUnbiasedInterruptTime(&units);
+    return static_cast<int64_t>(units / 10000000u);
+}
 void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 }  // namespace platform

@@ -246,6 +246,7 @@ void sleepMilliseconds(uint32_t milliseconds) {
 }
 
 uint32_t tickCount() { return state().ticks; }
+int64_t monotonicClockSeconds() { return state().monotonicClockSeconds; }
 
 void exitProcess(int status) {
     state().calls.push_back("exitProcess " + std::to_string(status));

@@ -79,6 +79,7 @@ struct PlatformState {
     std::vector<MessageBoxRecord> fatalProblems;     // reportFatalProblem's lines and captions
     bool screenSaverEnabled = true;
     uint32_t ticks = 0;
+    int64_t monotonicClockSeconds = 0;              // what monotonicClockSeconds answers
     uint32_t sleptMilliseconds = 0;
     std::map<int, std::vector<uint8_t>> dataResources;
     std::vector<int> missingCursors;                // resource ids loadCursor fails for

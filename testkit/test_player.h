@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 #include "app/command_mailbox.h"
 #include "app/player.h"
@@ -17,9 +16,9 @@
 #include "window/input.h"
 #include "window/widgets.h"
 
-// The calendar clock the player reads in tests.
-inline std::time_t testNow = 1000;
-inline std::time_t testTime() { return testNow; }
+// The clock the player reads in tests.
+inline int64_t testNow = 1000;
+inline int64_t testTime() { return testNow; }
 
 // The fakes as new, the test's clock at its start and the shared state as
 // the program starts (resetSharedState, which start-up runs too).
