@@ -7,7 +7,9 @@ shows nothing and hardly wakes. Then the player as on a desktop, with no SDL
 audio driver named, playing to a PulseAudio server: its music recorded from
 the server's sink, through pause and play, visible and minimised; with a
 server that answers nothing (frozen, or a socket that never answers), the
-window at once and the music once the server runs; with no server and no
+window at once and the music once the server runs; the player stopped with
+SIGSTOP for 30 s mid-tune and continued, its music going on where it stood
+and the next tune following once; with no server and no
 sound card, one line of the player's own saying so, and the music once a
 server starts.
 
@@ -17,13 +19,14 @@ Usage: sound_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --sourc
 
 import array
 import os
+import signal
 import socket
 import struct
 import subprocess
 import sys
 import time
 
-from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, SILENT_RMS, rms, same_music
+from harness.capture import BYTES_PER_SECOND, FRAME_BYTES, MUSIC_RMS, SILENT_RMS, rms, same_music
 from harness.processes import Failed, read_log, run, stop_process, wait_for, wakeups
 from harness.pulse import PulseServer
 from harness.skin import START_VOLUME, WIDGETS
@@ -413,6 +416,85 @@ def pulseaudio_run(suite):
         server.stop()
 
 
+def sounding_stretches(data):
+    """The stretches of `data` that sound, as (start, end) byte offsets: runs
+    parted by silences of at least 1024 zero bytes, the gap that parts two
+    tunes or a stream that stood."""
+    stretches, i = [], 0
+    while True:
+        while i < len(data) and data[i] == 0:
+            i += 1
+        if i >= len(data):
+            return stretches
+        gap = data.find(b"\0" * 1024, i)
+        end = len(data) if gap < 0 else gap
+        stretches.append((i // FRAME_BYTES * FRAME_BYTES, end // FRAME_BYTES * FRAME_BYTES))
+        i = end
+
+
+def stopped_process_run(suite):
+    """The player stopped (SIGSTOP) for 30 s mid-tune, as a suspend looks
+    from the process, then continued, playing to a PulseAudio server: the
+    short tune of a test package (5.8 s) would have ended during the stop.
+    After SIGCONT its music goes on within a second from where it stood,
+    plays out what was left of it, ends once, and the next tune plays once,
+    in order, its sound going on."""
+    server = PulseServer(suite.workdir, name="pulse-stopped")
+    x = None
+    try:
+        folder = short_tune_folder(suite, "stopped-process", rows=48)
+        x = suite.x_server()
+        recording = server.record(os.path.join(suite.workdir, "stopped-process-recording.raw"))
+        player, _ = suite.start_player(x, folder, "stopped-process", env_extra=server.client_env,
+                                       disk_driver=False)
+
+        def resumed_where_it_stood():
+            _, win, short = short_tune_plays(suite, x, player, recording)
+            os.kill(player.pid, signal.SIGSTOP)
+            try:
+                time.sleep(30)
+            finally:
+                os.kill(player.pid, signal.SIGCONT)
+            continued = recording.size()
+            back = recording.first_sound(continued, timeout=5)
+            late = (back - continued) / BYTES_PER_SECOND
+            if late > 1:
+                raise Failed(f"the music came back {late:.2f} s after SIGCONT")
+            suite.wait_title(x, win, 1, timeout=15)
+            end = recording.after(3)
+            data = recording.read(short, end - short)
+            stretches = [s for s in sounding_stretches(data) if s[1] - s[0] > BYTES_PER_SECOND // 20]
+            tone = data[:BYTES_PER_SECOND // 2]
+            # The short tune sounds before the stop, and after it up to the
+            # gap that parts it from the next tune.
+            after = next((i for i, (a, b) in enumerate(stretches) if a >= continued - short), None)
+            if after is None or after + 1 >= len(stretches):
+                raise Failed(f"the recording sounds in {len(stretches)} stretches after the short tune began, "
+                             "where its music before the stop, after it, and the next tune's were due")
+            nxt = after + 1
+            played = sum(b - a for a, b in stretches[:nxt]) / BYTES_PER_SECOND
+            if not 5.3 < played < 6.3:
+                raise Failed(f"the short tune (5.8 s) sounded {played:.2f} s in all, before and after the stop")
+            began = stretches[nxt][0]
+            gap = (began - stretches[after][1]) / BYTES_PER_SECOND
+            going = sum(b - a for a, b in stretches[nxt:]) / (len(data) - began)
+            if going < 0.9:
+                raise Failed(f"after the next tune began, {going:.0%} of the recording sounds")
+            if any(same_music(data[a:a + len(tone)], tone) for a, b in stretches[nxt:]):
+                raise Failed("after the short tune it sounded again from its beginning")
+            if not suite.banner_shows(x.screenshot(), win[0], win[1], suite.skin.titles[1]):
+                raise Failed(f"3 s into the next tune the banner does not show \"{suite.skin.titles[1]}\"")
+            return (f"the music came back {late * 1000:.0f} ms after SIGCONT; the short tune sounded "
+                    f"{played:.2f} s in all; \"{suite.skin.titles[1]}\" followed {gap * 1000:.0f} ms later, once, sounding "
+                    f"{going:.0%} of the {(len(data) - began) / BYTES_PER_SECOND:.1f} s after it began")
+        suite.check("stopped 30 s mid-tune and continued, the music goes on where it stood; the tune ends once "
+                    "and the next plays", resumed_where_it_stood)
+    finally:
+        if x:
+            x.stop()
+        server.stop()
+
+
 def disk_driver_music(suite, x):
     """The first second of the first tune's music as a player sends it to
     SDL's disk driver."""
@@ -603,6 +685,7 @@ RUNS = [
     ("tune-end-minimised", tune_end_minimised_run),
     ("paused-minimised", paused_minimised_run),
     ("pulseaudio", pulseaudio_run),
+    ("stopped-process", stopped_process_run),
     ("unanswering-server", unanswering_server_run),
     ("no-sound-device", no_sound_device_run),
 ]
