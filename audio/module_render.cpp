@@ -71,6 +71,16 @@ void seekModuleRender(ModuleRender& m, int32_t order, int32_t row) {
     openmpt_module_set_position_order_row(m.module.get(), order, row);
 }
 
+void seekModuleRenderSeconds(ModuleRender& m, double seconds) {
+    if (!(seconds > 0)) {
+        seekModuleRender(m, 0, 0);
+        return;
+    }
+    if (!m.module) return;
+    dropRenderedAhead(m);
+    openmpt_module_set_position_seconds(m.module.get(), seconds);
+}
+
 double moduleRenderSeconds(const ModuleRender& m) {
     return m.module ? openmpt_module_get_duration_seconds(m.module.get()) : 0;
 }

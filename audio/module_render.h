@@ -48,5 +48,9 @@ size_t readModuleRender(ModuleRender& m, uint32_t rate, float* out, size_t frame
 // starts the module afresh from its file (libopenmpt's seek where it cannot).
 void seekModuleRender(ModuleRender& m, int32_t order, int32_t row);
 
+// Moves to `seconds` from the start, dropping what was rendered ahead; a time
+// at or before the start starts the module afresh, as the rewind above does.
+void seekModuleRenderSeconds(ModuleRender& m, double seconds);
+
 // The module's playing time from start to end in seconds.
 double moduleRenderSeconds(const ModuleRender& m);

@@ -111,6 +111,40 @@ TEST_F(ModuleRenderTest, PlaysToItsEndOnceAndAgainAfterARewind) {
     EXPECT_EQ(readModuleRender(m, Rate, frame, 1), 1u);
 }
 
+// A seek by time lands where what is left to play is the rest of the tune:
+// forward from the start, back from further on, past the end (nothing left),
+// and before the start, which starts afresh as the first start did.
+TEST_F(ModuleRenderTest, ASeekByTimeLeavesTheRestOfTheTuneToPlay) {
+    ModuleRender fresh;
+    open(fresh);
+    const double seconds = moduleRenderSeconds(fresh);
+    ASSERT_GT(seconds, 10.0);
+    const std::vector<float> start = play(fresh, HalfSecond);
+    struct Case {
+        const char* name;
+        size_t playedFirst;  // frames played before the seek
+        double to;
+        double left;  // seconds left to play after it
+    } cases[] = {
+        {"forward", 0, 4.0, seconds - 4.0},
+        {"back", 8 * Rate, 2.0, seconds - 2.0},
+        {"past the end", Rate, seconds + 5.0, 0.0},
+        {"before the start", 3 * Rate, -3.0, seconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleRender m;
+        open(m);
+        play(m, c.playedFirst);
+        seekModuleRenderSeconds(m, c.to);
+        const std::vector<float> rest = play(m, static_cast<size_t>(seconds * Rate) + Rate);
+        EXPECT_NEAR(static_cast<double>(rest.size() / 2) / Rate, c.left, 0.1);
+        if (c.to <= 0) {
+            EXPECT_EQ(firstDifference(rest, start), HalfSecond);
+        }
+    }
+}
+
 // Opening again replaces what the record held: a block that is no module
 // leaves it empty, and the tune opened after it starts from its beginning.
 TEST_F(ModuleRenderTest, OpeningAgainReplacesTheModule) {
@@ -137,6 +171,8 @@ TEST(ModuleRender, WhatIsNoModuleOpensNothing) {
     float frame[2];
     EXPECT_EQ(readModuleRender(m, Rate, frame, 1), 0u);
     seekModuleRender(m, 0, 0);
+    EXPECT_EQ(readModuleRender(m, Rate, frame, 1), 0u);
+    seekModuleRenderSeconds(m, 2.0);
     EXPECT_EQ(readModuleRender(m, Rate, frame, 1), 0u);
     EXPECT_EQ(moduleRenderSeconds(m), 0.0);
 }

@@ -385,6 +385,15 @@ int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position) {
     });
 }
 
+int BASS_ChannelSetPositionSeconds(SoundHandle channel, double seconds) {
+    return withChannel(channel, [seconds](Channel& c) {
+        if (c.kind != ChannelKind::Music) return 0;
+        seekModuleRenderSeconds(c.music, seconds);
+        c.ended = false;
+        return 1;
+    });
+}
+
 // Only end syncs (SoundSyncEnd) are offered; the parameter is not used.
 SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t,
                                 SyncProc procedure, uint32_t user) {

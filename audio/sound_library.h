@@ -32,6 +32,10 @@ int BASS_MusicFree(SoundHandle music);
 int BASS_ChannelPause(SoundHandle channel);
 int BASS_ChannelStop(SoundHandle channel);
 int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position);
+// Moves a music to `seconds` from its beginning (0 or less: the beginning);
+// 0 for a stream or no such channel. A time past the music's end leaves it
+// ended, with its end sync to come.
+int BASS_ChannelSetPositionSeconds(SoundHandle channel, double seconds);
 // The procedure runs on the library's audio thread. It may call the channel,
 // load, free and volume operations, but never BASS_Init or BASS_Free:
 // BASS_Free waits for the audio thread to end, and that thread is the one

@@ -411,6 +411,7 @@ TEST_F(SoundLibraryTest, FreedAndUnknownHandlesDoNothing) {
         EXPECT_EQ(BASS_ChannelPause(h), 0);
         EXPECT_EQ(BASS_ChannelStop(h), 0);
         EXPECT_EQ(BASS_ChannelSetPosition(h, 0), 0);
+        EXPECT_EQ(BASS_ChannelSetPositionSeconds(h, 1.0), 0);
         EXPECT_EQ(BASS_ChannelSetSync(h, SoundSyncEnd, 0, onEnd, 0), 0u);
         EXPECT_EQ(BASS_ChannelGetLevel(h), -1);
         EXPECT_EQ(BASS_StreamFree(h), 0);

@@ -1,5 +1,6 @@
 #include "testkit/fake_sound_library.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace fake {
@@ -121,6 +122,11 @@ int BASS_ChannelStop(SoundHandle channel) {
 
 int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position) {
     return answer("BASS_ChannelSetPosition", {channel, position}, 1);
+}
+
+// Logged with the time in milliseconds, rounded.
+int BASS_ChannelSetPositionSeconds(SoundHandle channel, double seconds) {
+    return answer("BASS_ChannelSetPositionSeconds", {channel, std::llround(seconds * 1000)}, 1);
 }
 
 SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t parameter,
