@@ -4,6 +4,7 @@
 
 #include "app/handlers.h"
 #include "app/player_window.h"
+#include "app/seek.h"
 #include "platform/platform.h"
 
 namespace {
@@ -38,7 +39,7 @@ void switchTune(Player& player, int32_t step) {
     resetClock(player.clock, player.currentTime());
 }
 
-void performCommand(Player& player, Command code, int32_t volumeArgument) {
+void performCommand(Player& player, Command code, int32_t argument) {
     const SoundHandle music = player.music.music;
     switch (code) {
     case Play:
@@ -83,12 +84,15 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
     case SetVolume:
         // The library takes a percentage; a release just off the bar's ends
         // can give a value outside it.
-        player.volumePercent = std::clamp(volumeArgument, 0, MaxVolume);
+        player.volumePercent = std::clamp(argument, 0, MaxVolume);
         BASS_SetVolume(static_cast<uint32_t>(player.volumePercent));
         break;
     case StepVolume:
-        player.volumePercent = std::clamp(player.volumePercent + volumeArgument, 0, MaxVolume);
+        player.volumePercent = std::clamp(player.volumePercent + argument, 0, MaxVolume);
         BASS_SetVolume(static_cast<uint32_t>(player.volumePercent));
+        break;
+    case Seek:
+        seekBy(player, argument);
         break;
     case NoCommand:
         break;
@@ -96,7 +100,7 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
 }
 
 void performPendingCommand(Player& player) {
-    int32_t volumeArgument = 0;
-    const Command code = takeCommand(commandMailbox, &volumeArgument);
-    if (code != NoCommand) performCommand(player, code, volumeArgument);
+    int32_t argument = 0;
+    const Command code = takeCommand(commandMailbox, &argument);
+    if (code != NoCommand) performCommand(player, code, argument);
 }

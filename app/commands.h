@@ -8,7 +8,7 @@
 #include "app/player.h"
 
 // Performs a command taken from the mailbox (frame loop step 2).
-void performCommand(Player& player, Command code, int32_t volumeArgument);
+void performCommand(Player& player, Command code, int32_t argument);
 
 // Takes the pending command, if any, and performs it.
 void performPendingCommand(Player& player);

@@ -1,7 +1,9 @@
 // The keys the player answers while its window is active: Space plays or
 // pauses, Left and Right step to the previous and next tune, Up and Down
-// change the volume by 5. Each posts what the matching button posts; Escape
-// and every other message go on to the pointer input and the window.
+// change the volume by 5. Each posts what the matching button posts. Shift
+// with Left or Right seeks 5 s back or forward; with the other keys Shift
+// changes nothing. Escape and every other message go on to the pointer input
+// and the window.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,10 @@
 #include "window/input.h"
 
 constexpr int32_t VolumeKeyStep = 5;
+constexpr int32_t SeekKeyStep = 5;  // seconds
+
+// A held key's code with Shift down: the virtual-key code with this bit.
+constexpr uintptr_t ShiftedKey = 0x10000;
 
 // Space decides between play and pause by the play state when it acts, so
 // a key that finds a command waiting is held back, and acts when the frame
@@ -20,7 +26,8 @@ constexpr int32_t VolumeKeyStep = 5;
 // wait; further ones are dropped.
 constexpr int32_t HeldKeyLimit = 16;
 
-// The keys held back, oldest first (frame-loop thread only).
+// The keys held back, oldest first, ShiftedKey set on those pressed with
+// Shift (frame-loop thread only).
 struct HeldKeys {
     uintptr_t keys[HeldKeyLimit] = {};
     int32_t first = 0;

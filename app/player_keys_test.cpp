@@ -18,7 +18,9 @@ protected:
     }
     void TearDown() override { resetFakesAndSharedState(); }
 
-    int32_t key(uintptr_t virtualKey) { return playerWindowProc(&input, nullptr, WM_KEYDOWN, virtualKey, 0); }
+    int32_t key(uintptr_t virtualKey, intptr_t keyData = 0) {
+        return playerWindowProc(&input, nullptr, WM_KEYDOWN, virtualKey, keyData);
+    }
 
     PlayState playState = Playing;  // the player's, which Space reads
     PlayerInput input;
@@ -56,6 +58,41 @@ TEST_F(PlayerKeys, PostWhatTheButtonsPost) {
             EXPECT_EQ(widgetTable[PauseWidget].latched, latchedAfter(c.pause, before));
         }
     }
+}
+
+// Shift with Left or Right seeks 5 s; with the other keys it changes nothing.
+TEST_F(PlayerKeys, ShiftWithTheArrowsSeeks) {
+    const struct {
+        uintptr_t key;
+        Command posted;
+        int32_t argument;
+    } cases[] = {
+        {VK_LEFT, Seek, -5}, {VK_RIGHT, Seek, 5}, {VK_UP, StepVolume, 5}, {VK_SPACE, Pause, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(key(c.key, KeyShift), 1);
+        int32_t argument = 0;
+        EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
+        EXPECT_EQ(argument, c.argument);
+    }
+    EXPECT_EQ(key(VK_ESCAPE, KeyShift), 0);
+    EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
+}
+
+// A key held back behind a waiting command keeps whether Shift was down when
+// it was pressed.
+TEST_F(PlayerKeys, AHeldKeyKeepsItsShift) {
+    postCommand(commandMailbox, Stop);
+    EXPECT_EQ(key(VK_RIGHT, KeyShift), 1);
+    EXPECT_EQ(key(VK_RIGHT), 1);
+    std::vector<Command> performed;
+    for (int frame = 0; frame < 4; frame++) {
+        postHeldKey(input);
+        const Command code = takeCommand(commandMailbox);
+        if (code != NoCommand) performed.push_back(code);
+    }
+    EXPECT_EQ(performed, (std::vector<Command>{Stop, Seek, Next}));
 }
 
 TEST_F(PlayerKeys, OtherKeysAndMessagesGoOnToThePointerInputAndTheWindow) {

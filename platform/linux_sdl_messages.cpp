@@ -77,7 +77,7 @@ bool translateEvent(const SDL_Event& event, TranslatedMessage* out, int32_t scal
         return false;
     }
     case SDL_KEYDOWN:
-        *out = {WM_KEYDOWN, virtualKeyOf(event.key.keysym.sym), 0};
+        *out = {WM_KEYDOWN, virtualKeyOf(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) ? KeyShift : 0};
         return true;
     default:
         return false;

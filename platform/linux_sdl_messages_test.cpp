@@ -31,10 +31,11 @@ SDL_Event button(Uint32 type, Uint8 which, int32_t x, int32_t y, Uint8 clicks = 
     return e;
 }
 
-SDL_Event key(SDL_Keycode sym) {
+SDL_Event key(SDL_Keycode sym, uint16_t modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = modifiers;
     return e;
 }
 
@@ -84,6 +85,9 @@ TEST(TranslateEvent, MessagesWithTheirParameters) {
         {"digit", key(SDLK_7), WM_KEYDOWN, '7', 0},
         {"unnamed key", key(SDLK_F5), WM_KEYDOWN, 0, 0},
         {"a press marked as a repeat is a press", repeated(SDLK_DOWN), WM_KEYDOWN, VK_DOWN, 0},
+        {"left shift", key(SDLK_RIGHT, KMOD_LSHIFT), WM_KEYDOWN, VK_RIGHT, KeyShift},
+        {"right shift with num lock", key(SDLK_LEFT, KMOD_RSHIFT | KMOD_NUM), WM_KEYDOWN, VK_LEFT, KeyShift},
+        {"control is not shift", key(SDLK_LEFT, KMOD_LCTRL), WM_KEYDOWN, VK_LEFT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

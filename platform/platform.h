@@ -21,7 +21,7 @@ enum WindowMessage : uint32_t {
     WM_PAINT = 0x000F,
     WM_CLOSE = 0x0010,
     WM_DISPLAYCHANGE = 0x007E,
-    WM_KEYDOWN = 0x0100,        // wParam: virtual-key code
+    WM_KEYDOWN = 0x0100,        // wParam: virtual-key code; lParam: KeyShift while a Shift key is down
     WM_SYSCOMMAND = 0x0112,     // wParam: SC_DRAGMOVE starts the window move
     WM_MOUSEMOVE = 0x0200,      // wParam: MK_LBUTTON while the left button is down
     WM_LBUTTONDOWN = 0x0201,
@@ -37,6 +37,7 @@ constexpr uintptr_t VK_UP = 0x26;
 constexpr uintptr_t VK_RIGHT = 0x27;
 constexpr uintptr_t VK_DOWN = 0x28;
 constexpr uintptr_t SC_DRAGMOVE = 0xF012;
+constexpr intptr_t KeyShift = 0x1;  // in a WM_KEYDOWN's lParam
 
 // Pointer messages carry x in the low and y in the high 16 bits of lParam,
 // each a signed 16-bit number in window client pixels.

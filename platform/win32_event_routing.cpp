@@ -50,6 +50,9 @@ LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (pointerMessage(message) && window->scale > 1)
         lParam = makePointParam(toSkinPixels(pointParamX(lParam), window->scale),
                                 toSkinPixels(pointParamY(lParam), window->scale));
+    // Windows' own key data (repeats, scan code) is not used; the procedures
+    // read whether Shift was down as the key went down.
+    if (message == WM_KEYDOWN) lParam = GetKeyState(VK_SHIFT) < 0 ? KeyShift : 0;
     if (message == WM_LBUTTONDOWN) {
         // The window move anchors at the press, so a drag moves the window by
         // the whole distance the pointer travelled from there.
