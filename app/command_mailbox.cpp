@@ -8,7 +8,7 @@ CommandMailbox commandMailbox;
 
 namespace {
 
-bool carriesArgument(Command code) { return code == SetVolume || code == StepVolume || code == Seek; }
+bool carriesArgument(Command code) { return code == SetVolume || code == StepVolume || code == Seek || code == SeekTo; }
 
 // Whether post number `a` was made before post number `b`. The numbers wrap
 // at 2^16; those compared are never more than a queue's length apart.

@@ -23,10 +23,11 @@ enum Command : int32_t {
     SetVolume = 13,
     StepVolume = 14,  // the argument is a change of the volume, + or -
     Seek = 15,        // the argument is a distance in the tune in seconds, + or -
+    SeekTo = 16,      // the argument is a time from the tune's start in seconds
 };
 
 // A command waiting to be performed, with its argument (SetVolume's
-// percentage, StepVolume's change, Seek's distance) and the number of its post.
+// percentage, StepVolume's change, Seek's distance, SeekTo's time) and the number of its post.
 struct PostedCommand {
     Command code = NoCommand;
     int32_t argument = 0;
@@ -80,8 +81,8 @@ void postTuneEnd(CommandMailbox& mailbox, uint16_t tag);
 bool commandWaits(const CommandMailbox& mailbox);
 
 // Takes the oldest waiting command for the frame loop, or NoCommand when none
-// waits. A taken SetVolume's percentage, StepVolume's change or Seek's
-// distance is in *argument.
+// waits. A taken command's argument (SetVolume's percentage, StepVolume's
+// change, Seek's distance, SeekTo's time) is in *argument.
 Command takeCommand(CommandMailbox& mailbox, int32_t* argument = nullptr);
 
 // Empties the mailbox, as the program starts (frame-loop thread, while

@@ -94,6 +94,9 @@ void performCommand(Player& player, Command code, int32_t argument) {
     case Seek:
         seekBy(player, argument);
         break;
+    case SeekTo:
+        seekBy(player, argument - elapsedSeconds(player.clock));
+        break;
     case NoCommand:
         break;
     }

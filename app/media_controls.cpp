@@ -45,10 +45,18 @@ platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune)
     status.lengthMicroseconds = tune.lengthMicroseconds;
     status.positionMicroseconds = static_cast<int64_t>(elapsedSeconds(player.clock)) * 1000000;
     status.volume = player.volumePercent / 100.0;
+    status.seeks = player.seeks;
     return status;
 }
 
 namespace {
+
+// Seconds as a command's argument: rounded to whole seconds, which the clock
+// counts, and kept within what the argument holds (far beyond any tune).
+int32_t secondsArgument(double seconds) {
+    constexpr double Limit = 1e9;
+    return static_cast<int32_t>(std::lround(std::clamp(seconds, -Limit, Limit)));
+}
 
 // The play state of the player that offered the media controls: their
 // handler is called with no context (MediaRequestHandler), and play-or-pause
@@ -59,7 +67,7 @@ const PlayState* mediaPlayState = nullptr;
 
 void serveMediaRequests(const PlayState* playState) { mediaPlayState = playState; }
 
-void onMediaRequest(platform::MediaRequest request, double volume) {
+void onMediaRequest(platform::MediaRequest request, double value) {
     using platform::MediaRequest;
     switch (request) {
     case MediaRequest::Play: onPlayClicked(PlayWidget, 0, 0); break;
@@ -72,9 +80,16 @@ void onMediaRequest(platform::MediaRequest request, double volume) {
     case MediaRequest::SetVolume:
         // Out of 0 to 1 is clamped like a release off the bar. Not a number
         // is refused by the bus already; should one come, it sets nothing.
-        if (std::isnan(volume)) break;
+        if (std::isnan(value)) break;
         postCommand(commandMailbox, SetVolume,
-                    static_cast<int32_t>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+                    static_cast<int32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 100)));
+        break;
+    // A time that is not a number moves nothing, like the volume's.
+    case MediaRequest::Seek:
+        if (!std::isnan(value)) postCommand(commandMailbox, Seek, secondsArgument(value));
+        break;
+    case MediaRequest::SetPosition:
+        if (!std::isnan(value)) postCommand(commandMailbox, SeekTo, secondsArgument(value));
         break;
     }
 }

@@ -23,7 +23,7 @@ platform::MediaPlayback mediaPlaybackOf(PlayState state);
 
 // Posts the command a request stands for, as the matching button would;
 // play-or-pause in the play state served (serveMediaRequests).
-void onMediaRequest(platform::MediaRequest request, double volume);
+void onMediaRequest(platform::MediaRequest request, double value);
 
 // The play state the requests read from now on: the player's, once it offers
 // the controls; null (as the shared state is reset) for none, when

@@ -57,6 +57,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     player.tuneIndex = 1;
     player.volumePercent = 25;
     player.playState = Paused;
+    player.seeks = 3;
     testNow += 42;
     clockTick(player.clock, Playing, testNow);
 
@@ -70,6 +71,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     EXPECT_EQ(status.lengthMicroseconds, 123456700);
     EXPECT_EQ(status.positionMicroseconds, 42000000);
     EXPECT_DOUBLE_EQ(status.volume, 0.25);
+    EXPECT_EQ(status.seeks, 3u);
 
     for (const auto& [state, playback] : {std::pair{Playing, platform::MediaPlayback::Playing},
                                           {Stopped, platform::MediaPlayback::Stopped}}) {
@@ -112,7 +114,7 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
     setWidgetHandlers();
     struct Case {
         platform::MediaRequest request;
-        double volume;
+        double value;  // the volume or the seconds
         PlayState state;
         Command posted;
         int32_t argument;
@@ -133,12 +135,18 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
         {R::SetVolume, 0.996, Playing, SetVolume, 100},
         {R::SetVolume, 2.5, Playing, SetVolume, 100},
         {R::SetVolume, -1.0, Playing, SetVolume, 0},
+        {R::Seek, 5.0, Playing, Seek, 5},
+        {R::Seek, -4.6, Paused, Seek, -5},
+        {R::Seek, 1e300, Playing, Seek, 1000000000},
+        {R::Seek, -1e300, Playing, Seek, -1000000000},
+        {R::SetPosition, 30.0, Playing, SeekTo, 30},
+        {R::SetPosition, 0.4, Stopped, SeekTo, 0},
     };
     serveMediaRequests(&player.playState);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "request " << int(c.request) << " volume " << c.volume);
+        SCOPED_TRACE(testing::Message() << "request " << int(c.request) << " value " << c.value);
         player.playState = c.state;
-        onMediaRequest(c.request, c.volume);
+        onMediaRequest(c.request, c.value);
         int32_t argument = 0;
         EXPECT_EQ(takeCommand(commandMailbox, &argument), c.posted);
         EXPECT_EQ(argument, c.argument);
@@ -147,10 +155,12 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
     onMediaRequest(R::Pause, 0);
     EXPECT_TRUE(widgetTable[PauseWidget].latched);
     EXPECT_FALSE(widgetTable[PlayWidget].latched);
-    // A volume that is not a number sets nothing.
+    // A volume or a time that is not a number sets nothing.
     takeCommand(commandMailbox);
-    onMediaRequest(R::SetVolume, std::nan(""));
-    EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
+    for (R request : {R::SetVolume, R::Seek, R::SetPosition}) {
+        onMediaRequest(request, std::nan(""));
+        EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << int(request);
+    }
 }
 
 }  // namespace

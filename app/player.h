@@ -66,6 +66,7 @@ struct Player {
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;
     PlaybackClock clock;
+    uint32_t seeks = 0;  // seeks performed, so that the media controls announce each
     BannerState banner;
     MeterState meters;
     MediaTune mediaTune;  // the tune as the desktop's media controls were told

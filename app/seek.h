@@ -9,5 +9,6 @@
 // Moves the music `seconds` forward (+) or back (-) from the time shown, and
 // the clock's start by the distance sought, so that the display follows at
 // once. Before the start it goes to the start; at or past the tune's end it
-// is the tune's end, taken as the end sync's Next.
+// is the tune's end, taken as the end sync's Next. Each seek that moves the
+// music counts in player.seeks.
 void seekBy(Player& player, int32_t seconds);

@@ -65,10 +65,25 @@ TEST_F(Seeking, TheMusicAndTheClockMoveByTheDistanceSought) {
         performPendingCommand(player);
         EXPECT_EQ(positionsSet(), std::vector<int64_t>{c.shown * 1000});
         EXPECT_EQ(elapsedSeconds(player.clock), c.shown);
+        EXPECT_EQ(player.seeks, 1u);
+        player.seeks = 0;
         clockTick(player.clock, player.playState, testNow + 3);
         EXPECT_EQ(elapsedSeconds(player.clock), c.shown + 3);
         EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
     }
+}
+
+// SeekTo goes to a time from the start, with the same rules.
+TEST_F(Seeking, SeekToGoesToATimeFromTheStart) {
+    for (const auto& [to, shown] : {std::pair{30, 30}, {5, 5}, {0, 0}, {-3, 0}}) {
+        postCommand(commandMailbox, SeekTo, to);
+        performPendingCommand(player);
+        EXPECT_EQ(elapsedSeconds(player.clock), shown) << to;
+        EXPECT_EQ(positionsSet().back(), shown * 1000) << to;
+    }
+    postCommand(commandMailbox, SeekTo, 90);
+    performPendingCommand(player);
+    EXPECT_EQ(takeCommand(commandMailbox), Next);
 }
 
 // While paused the display stands at the time sought, and Play runs on from
@@ -97,6 +112,7 @@ TEST_F(Seeking, PastTheEndIsTheNextTuneOnce) {
     performPendingCommand(player);
     ASSERT_TRUE(fake::fireEndSync());
     EXPECT_TRUE(positionsSet().empty());
+    EXPECT_EQ(player.seeks, 0u);
     EXPECT_EQ(takeCommand(commandMailbox), Next);
     EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
 }

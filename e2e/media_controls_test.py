@@ -172,6 +172,29 @@ def media_run(suite):
                 wait_ctl("playerctl says", parts(1)[0], "metadata", "title")
         suite.check("Right and Left step to the next and previous tune", arrows_step_tunes)
 
+        def seeks():
+            monitor = SeekedMonitor(bus)
+            try:
+                ctl("position", "30")
+                shown = suite.wait_time(x, win, lambda t: 30 <= t <= 32, "the time does not show 0:30")
+                position = float(ctl("position"))
+                if not 29 <= position <= 33:
+                    raise Failed(f"after playerctl position 30 the position is {position:.1f} s")
+                announced = monitor.wait_position(lambda p: 29_000_000 <= p <= 33_000_000)
+            finally:
+                monitor.stop()
+            said = [f"playerctl position 30: the time shows {fmt_time(shown)}, the position is {position:.1f} s, "
+                    f"Seeked said {announced / 1e6:.1f} s"]
+            before = suite.time_shown(x, win)
+            if before is None:
+                raise Failed("the time cannot be read before Shift+Right")
+            x.key(state["id"], "shift+Right")
+            after = suite.wait_time(x, win, lambda t: before + 5 <= t <= before + 7,
+                                    f"Shift+Right from {fmt_time(before)} does not show 5 s later")
+            said.append(f"Shift+Right: {fmt_time(before)} to {fmt_time(after)}")
+            return "; ".join(said)
+        suite.check("playerctl position and Shift+Right seek, and Seeked is announced", seeks)
+
         def volume_settles(percent):
             """The bar shows `percent` and, half a second later, the player
             still says so: a press lost stops short of it, one too many
@@ -385,6 +408,36 @@ class ScreenSaverService:
             if len(self.lines) >= count:
                 return True, self.lines[:count]
             return False, f"the screen saver was called {len(self.lines)} times: {self.lines}"
+        return wait_for(5, probe)
+
+    def stop(self):
+        stop_process(self.process)
+
+
+class SeekedMonitor:
+    """dbus-monitor watching the run's bus for the player's Seeked signal."""
+
+    def __init__(self, bus):
+        self.process = subprocess.Popen(
+            ["dbus-monitor", "--address", bus.address,
+             "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        # dbus-monitor names itself on the bus once it listens.
+        time.sleep(0.5)
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.append(line.decode(errors="replace"))
+
+    def wait_position(self, accept):
+        """The position a Seeked signal carried that `accept` takes."""
+        def probe():
+            said = [int(m.group(1)) for line in list(self.lines) for m in [re.search(r"int64 (-?\d+)", line)] if m]
+            taken = [p for p in said if accept(p)]
+            return (True, taken[0]) if taken else (False, f"no Seeked with the position sought; seen {said}")
         return wait_for(5, probe)
 
     def stop(self):

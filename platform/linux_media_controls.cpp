@@ -48,6 +48,7 @@ struct Published {
     int64_t lengthMicroseconds = 0;
     int64_t positionMicroseconds = 0;
     double volume = 0;
+    uint32_t seeks = 0;
 };
 
 // What a bus that does not read may hold of the player's messages: beyond
@@ -174,7 +175,7 @@ const Property properties[] = {
     {PlayerInterface, "CanGoPrevious", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
     {PlayerInterface, "CanPlay", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
     {PlayerInterface, "CanPause", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
-    {PlayerInterface, "CanSeek", [](DBusMessageIter* i) { appendBoolVariant(i, false); }},
+    {PlayerInterface, "CanSeek", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
     {PlayerInterface, "CanControl", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
 };
 
@@ -249,8 +250,8 @@ void replyError(DBusMessage* call, const char* name, const char* text) {
     send(dbus_message_new_error(call, name, text));
 }
 
-void request(platform::MediaRequest r, double volume = 0) {
-    if (bus.handler) bus.handler(r, volume);
+void request(platform::MediaRequest r, double value = 0) {
+    if (bus.handler) bus.handler(r, value);
 }
 
 DBusHandlerResult onPropertiesCall(DBusMessage* call, const char* member) {
@@ -331,8 +332,37 @@ struct Method {
     platform::MediaRequest code;
 };
 
-// Seeking and opening other files are not offered (CanSeek is false): those
-// calls are answered and do nothing, as the interface asks.
+// Seek (an offset in microseconds) and SetPosition (the tune's track id and
+// a position in microseconds). A SetPosition for a tune no longer playing,
+// or to a position before the start or past the length, does nothing, as
+// the interface asks.
+DBusHandlerResult onSeekCall(DBusMessage* call, bool absolute) {
+    DBusError error;
+    dbus_error_init(&error);
+    const char* track = nullptr;
+    dbus_int64_t position = 0;
+    const bool read = absolute ? dbus_message_get_args(call, &error, DBUS_TYPE_OBJECT_PATH, &track, DBUS_TYPE_INT64,
+                                                       &position, DBUS_TYPE_INVALID)
+                               : dbus_message_get_args(call, &error, DBUS_TYPE_INT64, &position, DBUS_TYPE_INVALID);
+    dbus_error_free(&error);
+    if (!read) {
+        replyError(call, DBUS_ERROR_INVALID_ARGS, absolute ? "a track id and a position are expected"
+                                                           : "an offset in microseconds is expected");
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    send(dbus_message_new_method_return(call));
+    const Published& s = bus.state;
+    if (!absolute) {
+        request(platform::MediaRequest::Seek, static_cast<double>(position) / 1e6);
+    } else if (trackPath(s.track) == track && position >= 0 &&
+               (s.lengthMicroseconds <= 0 || position <= s.lengthMicroseconds)) {
+        request(platform::MediaRequest::SetPosition, static_cast<double>(position) / 1e6);
+    }
+    return DBUS_HANDLER_RESULT_HANDLED;
+}
+
+// Opening other files is not offered: that call is answered and does
+// nothing, as the interface asks.
 const Method methods[] = {
     {RootInterface, "Raise", false, platform::MediaRequest::Play},
     {RootInterface, "Quit", true, platform::MediaRequest::Quit},
@@ -342,8 +372,6 @@ const Method methods[] = {
     {PlayerInterface, "Stop", true, platform::MediaRequest::Stop},
     {PlayerInterface, "Next", true, platform::MediaRequest::Next},
     {PlayerInterface, "Previous", true, platform::MediaRequest::Previous},
-    {PlayerInterface, "Seek", false, platform::MediaRequest::Play},
-    {PlayerInterface, "SetPosition", false, platform::MediaRequest::Play},
     {PlayerInterface, "OpenUri", false, platform::MediaRequest::Play},
 };
 
@@ -364,6 +392,10 @@ DBusHandlerResult onMessage(DBusConnection*, DBusMessage* message, void*) {
     if (interface && std::strcmp(interface, PropertiesInterface) == 0 &&
         (std::strcmp(member, "Get") == 0 || std::strcmp(member, "GetAll") == 0 || std::strcmp(member, "Set") == 0))
         return onPropertiesCall(message, member);
+    if (!interface || std::strcmp(interface, PlayerInterface) == 0) {
+        if (std::strcmp(member, "Seek") == 0) return onSeekCall(message, false);
+        if (std::strcmp(member, "SetPosition") == 0) return onSeekCall(message, true);
+    }
     for (const Method& m : methods) {
         // A call without an interface names the method alone.
         if (std::strcmp(member, m.member) != 0 || (interface && std::strcmp(interface, m.interface) != 0)) continue;
@@ -454,7 +486,9 @@ void publishMediaStatus(const MediaStatus& status) {
     const bool tuneChanged = status.track != s.track || s.title != title || s.artist != artist ||
                              status.lengthMicroseconds != s.lengthMicroseconds;
     const bool volumeChanged = status.volume != s.volume;
-    const bool rewound = status.track == s.track && status.positionMicroseconds < s.positionMicroseconds;
+    // A seek, or a jump back within the same tune (a stop rewinds).
+    const bool jumped = status.seeks != s.seeks ||
+                        (status.track == s.track && status.positionMicroseconds < s.positionMicroseconds);
     // The strings are copied only when they change: a frame allocates nothing.
     if (tuneChanged) {
         s.track = status.track;
@@ -465,6 +499,7 @@ void publishMediaStatus(const MediaStatus& status) {
     s.playback = status.playback;
     s.volume = status.volume;
     s.positionMicroseconds = status.positionMicroseconds;
+    s.seeks = status.seeks;
     if (!bus.connection) return;
 
     const char* changed[3];
@@ -474,9 +509,9 @@ void publishMediaStatus(const MediaStatus& status) {
     if (volumeChanged) changed[count++] = "Volume";
     if (count > 0) announce(changed, count);
     // The position moves on by itself while playing and is read when wanted;
-    // a jump back within the same tune (a stop rewinds) is announced.
-    if (rewound) announceSeek(s.positionMicroseconds);
-    if (count > 0 || rewound) dbus_connection_read_write(bus.connection, 0);
+    // a jump is announced.
+    if (jumped) announceSeek(s.positionMicroseconds);
+    if (count > 0 || jumped) dbus_connection_read_write(bus.connection, 0);
 }
 
 void stopMediaControls() {

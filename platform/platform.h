@@ -174,10 +174,12 @@ void setScreenSaverEnabled(bool enabled);
 // window is active) and WM_APPCOMMAND make the requests; the volume keys
 // step the volume last published.
 
-enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit };
-// Called from inside pumpMessages; `volume` only for SetVolume: a number (a
-// request with one that is not is refused), meant 0 to 1 but not clamped.
-using MediaRequestHandler = void (*)(MediaRequest request, double volume);
+enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit, Seek, SetPosition };
+// Called from inside pumpMessages; `value` for SetVolume the volume, a number
+// (a request with one that is not is refused), meant 0 to 1 but not clamped;
+// for Seek the seconds to move by, + or -; for SetPosition the seconds from
+// the current tune's start, within its length.
+using MediaRequestHandler = void (*)(MediaRequest request, double value);
 
 enum class MediaPlayback { Stopped, Playing, Paused };
 
@@ -190,6 +192,7 @@ struct MediaStatus {
     int64_t lengthMicroseconds = 0;    // of the current tune; 0 unknown
     int64_t positionMicroseconds = 0;
     double volume = 0;                 // 0 to 1
+    uint32_t seeks = 0;                // seeks made so far: a change announces the position
 };
 
 struct MediaIdentity {

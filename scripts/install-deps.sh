@@ -13,7 +13,7 @@ PACKAGES="
   librsvg2-bin console-setup-linux openmpt123
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
   wine wine64 zip ccache nsis
-  libdbus-1-dev dbus-daemon playerctl
+  libdbus-1-dev dbus-daemon dbus-bin playerctl
   pulseaudio pulseaudio-utils
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
