@@ -16,7 +16,7 @@ import sys
 import threading
 import time
 
-from harness.bus import NEXT, PAUSE, send_at_once, volume_call
+from harness.bus import NEXT, PAUSE, call_answered, send_at_once, volume_call
 from harness.processes import (Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, stop_process,
                                wait_for)
 from harness.suite import fmt_time, main
@@ -121,18 +121,7 @@ def media_run(suite):
             """Sets the Volume property over the bus with `value` as dbus-send
             reads a double (strtod: "nan" and "inf" too); returns the error
             the player answered, or None when it accepted."""
-            result = subprocess.run(["dbus-send", f"--bus={bus.address}", "--print-reply",
-                                     "--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2",
-                                     "org.freedesktop.DBus.Properties.Set", "string:org.mpris.MediaPlayer2.Player",
-                                     "string:Volume", f"variant:double:{value}"],
-                                    env=controls.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            if result.returncode == 0:
-                return None
-            said = result.stderr.decode(errors="replace").strip()
-            error = re.match(r"Error (\S+?):", said)
-            if not error:
-                raise Failed(f"dbus-send {value} failed: {said}")
-            return error.group(1)
+            return call_answered(bus.address, controls.env, *volume_call(value))
 
         def volume_values():
             done = []
@@ -192,6 +181,23 @@ def media_run(suite):
             after = suite.wait_time(x, win, lambda t: before + 5 <= t <= before + 7,
                                     f"Shift+Right from {fmt_time(before)} does not show 5 s later")
             said.append(f"Shift+Right: {fmt_time(before)} to {fmt_time(after)}")
+            # The first tune's id while the second plays is stale: nothing
+            # moves. Arguments of other types are refused.
+            call = lambda *args: call_answered(bus.address, controls.env, *args)
+            stale = call("org.mpris.MediaPlayer2.Player.SetPosition", "objpath:/org/quorrel/track/0", "int64:2000000")
+            if stale is not None:
+                raise Failed(f"SetPosition with a stale track id was answered with {stale}")
+            time.sleep(1)
+            kept = suite.time_shown(x, win)
+            if kept is None or kept < after:
+                raise Failed(f"SetPosition with a stale track id moved the time from {fmt_time(after)} "
+                             f"to {fmt_time(kept)}")
+            said.append(f"a stale track id moved nothing ({fmt_time(kept)})")
+            for args in (["string:x"], ["double:5"], []):
+                refused = call("org.mpris.MediaPlayer2.Player.Seek", *args)
+                if refused != "org.freedesktop.DBus.Error.InvalidArgs":
+                    raise Failed(f"Seek {' '.join(args)} was answered with {refused}")
+            said.append("Seek with a string, a double or nothing: InvalidArgs")
             return "; ".join(said)
         suite.check("playerctl position and Shift+Right seek, and Seeked is announced", seeks)
 

@@ -1,6 +1,7 @@
 """Calls to the player's media controls over a session bus, made with
 dbus-send."""
 
+import re
 import subprocess
 
 from harness.processes import Failed
@@ -25,3 +26,17 @@ def send_at_once(address, env, *calls):
                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=10)
         if result.returncode != 0:
             raise Failed(f"dbus-send {' '.join(call)} failed: {result.stderr.decode().strip()}")
+
+
+def call_answered(address, env, *call):
+    """Makes the call and waits for the answer: None when the player
+    accepted it, else the name of the error it answered with."""
+    result = subprocess.run(["dbus-send", f"--bus={address}", "--print-reply", *PLAYER, *call],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+    if result.returncode == 0:
+        return None
+    said = result.stderr.decode(errors="replace").strip()
+    error = re.match(r"Error (\S+?):", said)
+    if not error:
+        raise Failed(f"dbus-send {' '.join(call)} failed: {said}")
+    return error.group(1)
