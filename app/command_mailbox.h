@@ -22,6 +22,7 @@ enum Command : int32_t {
     ShowCredits = 12,
     SetVolume = 13,
     StepVolume = 14,  // the argument is a change of the volume, + or -
+    Raise = 15,
 };
 
 // A command waiting to be performed, with its argument (SetVolume's

@@ -61,6 +61,9 @@ void performCommand(Player& player, Command code, int32_t volumeArgument) {
     case Minimize:
         player.window.minimize();
         break;
+    case Raise:
+        player.window.raise();
+        break;
     case Quit:
         player.quitRequested = true;
         break;

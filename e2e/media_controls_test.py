@@ -16,7 +16,7 @@ import sys
 import threading
 import time
 
-from harness.bus import NEXT, PAUSE, send_at_once, volume_call
+from harness.bus import NEXT, PAUSE, PLAYER, RAISE, send_at_once, volume_call
 from harness.processes import (Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, stop_process,
                                wait_for)
 from harness.suite import fmt_time, main
@@ -258,6 +258,22 @@ def minimised_run(suite):
             suite.wait_title(x, win, 1)
             return "; ".join(notes) + f"; position held at {held:.1f} s; shown again, the second title"
         suite.check("minimised, the media controls answer and their commands act", answers_while_minimised)
+
+        def raised():
+            w = x.shown_window("Quorrel #1")
+            offered = run(["dbus-send", f"--bus={bus.address}", "--print-reply", *PLAYER,
+                           "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2",
+                           "string:CanRaise"], env=controls.env).decode()
+            if "boolean true" not in offered:
+                raise Failed(f"CanRaise is not true: {offered.strip()}")
+            x.minimise(w[0])
+            send_at_once(bus.address, controls.env, RAISE)
+            wait_for(5, lambda: ("IsViewable" in x.query("xwininfo", "-id", w[0]),
+                                 "after Raise the window is still minimised"))
+            wait_for(5, lambda: (x.query("xdotool", "getactivewindow").strip() == str(int(w[0], 0)),
+                                 "after Raise the window is shown but not active"))
+            return "minimised, Raise showed the window again and made it the active one"
+        suite.check("Raise restores a minimised window and activates it", raised)
     finally:
         x.stop()
         bus.stop()

@@ -100,7 +100,9 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
 void* windowContext(WindowHandle window);
 void destroyWindow(WindowHandle window);
 
-enum class ShowMode { Normal, Minimized };
+// Restored: a minimised window comes back and the window is activated, as a
+// click on its taskbar entry does (a visible one is only activated).
+enum class ShowMode { Normal, Minimized, Restored };
 void showWindow(WindowHandle window, ShowMode mode);
 
 // Shapes the window: `inside` holds width × height bytes, row by row, non-zero
@@ -173,7 +175,7 @@ void setScreenSaverEnabled(bool enabled);
 // window is active) and WM_APPCOMMAND make the requests; the volume keys
 // step the volume last published.
 
-enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit };
+enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit, Raise };
 // Called from inside pumpMessages; `volume` only for SetVolume: a number (a
 // request with one that is not is refused), meant 0 to 1 but not clamped.
 using MediaRequestHandler = void (*)(MediaRequest request, double volume);
