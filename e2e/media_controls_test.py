@@ -11,6 +11,7 @@ Usage: media_controls_test.py --player QUORREL --tool QUORREL_TOOL --packages DI
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import threading
@@ -347,19 +348,26 @@ def thawed_bus_run(suite):
             return
 
         def second_player():
+            # The first, stopped, cannot answer the second's Raise: the
+            # second starts as where none ran, after waiting for the answer.
             env = dict(x.env, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS=bus.address)
             folder = suite.player_folder("second-player")
-            second = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env, cwd=folder,
-                             name="second-player")
-            own = f"quorrel.instance{second.pid}"
-            wait_for(10, lambda: (own in run(["playerctl", "-l"], env=env).decode().split(),
-                                  f"playerctl -l does not list {own}"))
+            state["player"].send_signal(signal.SIGSTOP)
+            try:
+                second = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env, cwd=folder,
+                                 name="second-player")
+                own = f"quorrel.instance{second.pid}"
+                wait_for(10, lambda: (own in run(["playerctl", "-l"], env=env).decode().split(),
+                                      f"playerctl -l does not list {own}"))
+            finally:
+                state["player"].send_signal(signal.SIGCONT)
             window = wait_for(5, lambda: next(((True, w[0]) for w in x.windows()
                                                if w[1] == "Quorrel #1" and w[0] != state["id"]),
                                               (False, "no second window")))
             x.key_ending(window, "Escape")
             return f"playerctl -l lists {own}; " + expect_exit(second, 0, "Escape")
-        suite.check("a second player on the same bus takes a name of its own", second_player)
+        suite.check("a second player on the same bus, the first not answering, takes a name of its own",
+                    second_player)
 
         def quit_frozen_later():
             bus.freeze()

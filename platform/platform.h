@@ -203,6 +203,13 @@ struct MediaIdentity {
 // Never waits: on Linux, true once the bus is connected and the name asked
 // for, the interface then offered when the bus answers.
 bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler);
+// Asks a copy of the player already running in this session to come forward
+// (Raise, as ShowMode::Restored): on Linux over the session bus, to the name
+// `identity.busName` took; on Windows to the window of the class named
+// `identity.identity`. True when it did; false when none runs, or none
+// answered within RunningCopyWaitMilliseconds, which is as long as it waits.
+constexpr uint32_t RunningCopyWaitMilliseconds = 1000;
+bool raiseRunningCopy(const MediaIdentity& identity);
 // Makes `status` the state the desktop sees, announcing what changed.
 void publishMediaStatus(const MediaStatus& status);
 void stopMediaControls();

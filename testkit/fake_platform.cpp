@@ -229,6 +229,11 @@ bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handl
     return true;
 }
 
+bool raiseRunningCopy(const MediaIdentity& identity) {
+    state().calls.push_back(std::string("raiseRunningCopy ") + (identity.busName ? identity.busName : ""));
+    return state().runningCopy;
+}
+
 void publishMediaStatus(const MediaStatus& s) {
     state().mediaStatuses.push_back({s.playback, s.track, s.title ? s.title : "", s.artist ? s.artist : "",
                                      s.lengthMicroseconds, s.positionMicroseconds, s.volume});
