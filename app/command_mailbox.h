@@ -24,6 +24,7 @@ enum Command : int32_t {
     StepVolume = 14,  // the argument is a change of the volume, + or -
     Seek = 15,        // the argument is a distance in the tune in seconds, + or -
     SeekTo = 16,      // the argument is a time from the tune's start in seconds
+    Raise = 17,
 };
 
 // A command waiting to be performed, with its argument (SetVolume's

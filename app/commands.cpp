@@ -62,6 +62,9 @@ void performCommand(Player& player, Command code, int32_t argument) {
     case Minimize:
         player.window.minimize();
         break;
+    case Raise:
+        player.window.raise();
+        break;
     case Quit:
         player.quitRequested = true;
         break;

@@ -283,7 +283,7 @@ TEST_F(Commands, MissingTuneLeavesThePlayerSilent) {
     EXPECT_NE(player.music.music, 0u);
 }
 
-TEST_F(Commands, QuitCreditsAndMinimize) {
+TEST_F(Commands, QuitCreditsMinimizeAndRaise) {
     postCommand(commandMailbox, ShowCredits);
     perform();
     EXPECT_TRUE(player.banner.bannerReset);
@@ -292,6 +292,9 @@ TEST_F(Commands, QuitCreditsAndMinimize) {
     perform();
     EXPECT_NE(std::find(fake::state().calls.begin(), fake::state().calls.end(), "showWindow minimized"),
               fake::state().calls.end());
+    postCommand(commandMailbox, Raise);
+    perform();
+    EXPECT_EQ(fake::state().calls.back(), "showWindow restored");
     EXPECT_FALSE(player.quitRequested);
     postCommand(commandMailbox, Quit);
     perform();

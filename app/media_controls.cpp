@@ -77,6 +77,7 @@ void onMediaRequest(platform::MediaRequest request, double value) {
     case MediaRequest::Next: onNextClicked(NextWidget, 0, 0); break;
     case MediaRequest::Previous: onPreviousClicked(PreviousWidget, 0, 0); break;
     case MediaRequest::Quit: onCloseClicked(CloseWidget, 0, 0); break;
+    case MediaRequest::Raise: postCommand(commandMailbox, Raise); break;
     case MediaRequest::SetVolume:
         // Out of 0 to 1 is clamped like a release off the bar. Not a number
         // is refused by the bus already; should one come, it sets nothing.

@@ -130,6 +130,7 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
         {R::Next, 0, Playing, Next, 0},
         {R::Previous, 0, Playing, Previous, 0},
         {R::Quit, 0, Playing, Quit, 0},
+        {R::Raise, 0, Stopped, Raise, 0},
         {R::SetVolume, 0.25, Playing, SetVolume, 25},
         {R::SetVolume, 1.0, Playing, SetVolume, 100},
         {R::SetVolume, 0.996, Playing, SetVolume, 100},

@@ -41,6 +41,8 @@ constexpr uint32_t StartVolume = 75;
 // The exit status of a player that cannot start, or whose window cannot be
 // made again, as after Quit.
 constexpr int NoPlayerStatus = 1;
+// The status of a start that found a copy already running and raised it.
+constexpr int RaisedCopyStatus = 0;
 
 struct Player {
     Package artwork;

@@ -141,6 +141,9 @@ int shutdownPlayer(Player& player) {
 }
 
 int runPlayer(Player& player, const PlayerSettings& settings) {
+    // A copy already playing in this session is brought forward in place of
+    // a second player sounding over it.
+    if (platform::raiseRunningCopy(PlayerMediaIdentity)) platform::exitProcess(RaisedCopyStatus);
     // A start that failed has said why; nothing of it is torn down, as the
     // process ends at once.
     if (!startPlayer(player, settings)) platform::exitProcess(NoPlayerStatus);

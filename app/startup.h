@@ -15,5 +15,6 @@ bool startPlayer(Player& player, const PlayerSettings& settings);
 int shutdownPlayer(Player& player);
 
 // Start-up, the frame loop until Quit, and teardown. Returns 1. A start-up
-// that fails ends the process here with NoPlayerStatus.
+// that fails ends the process here with NoPlayerStatus; one that found a copy
+// already running and raised it, first of all, with RaisedCopyStatus.
 int runPlayer(Player& player, const PlayerSettings& settings);

@@ -459,6 +459,29 @@ TEST_F(StartUp, RunPlayerReturnsOneAfterQuit) {
     EXPECT_EQ(count("BASS_Free"), 1);
 }
 
+TEST_F(StartUp, ACopyAlreadyRunningIsRaisedAndTheStartEndsWithZeroBeforeTheDisplay) {
+    writePackages(testArtwork(), testTunes());
+    fake::state().runningCopy = true;
+    EXPECT_EQ(startExpectingExit(), 0);
+    const std::vector<std::string> calls = fake::state().calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "raiseRunningCopy quorrel");
+    for (const char* never : {"openDisplay", "createPopupWindow"})
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), never), 0) << never;
+    EXPECT_EQ(count("BASS_Init"), 0);
+}
+
+TEST_F(StartUp, WithNoCopyRunningTheStartAsksThenGoesOn) {
+    writePackages(testArtwork(), testTunes());
+    fake::state().onSleep = [](uint32_t) { postCommand(commandMailbox, Quit); };
+    EXPECT_EQ(runPlayer(player, settings), 1);
+    const std::vector<std::string> calls = fake::state().calls;
+    const auto asked = std::find(calls.begin(), calls.end(), "raiseRunningCopy quorrel");
+    ASSERT_NE(asked, calls.end());
+    EXPECT_LT(asked - calls.begin(), std::find(calls.begin(), calls.end(), "openDisplay") - calls.begin());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "createPopupWindow"), 1);
+}
+
 TEST_F(StartUp, CloseRequestOrEscapeEndWithZeroAndNoTeardown) {
     for (const fake::Message message : {fake::Message{WM_CLOSE, 0, 0}, fake::Message{WM_KEYDOWN, VK_ESCAPE, 0}}) {
         renew();

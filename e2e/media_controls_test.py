@@ -11,12 +11,13 @@ Usage: media_controls_test.py --player QUORREL --tool QUORREL_TOOL --packages DI
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import threading
 import time
 
-from harness.bus import NEXT, PAUSE, call_answered, send_at_once, volume_call
+from harness.bus import NEXT, PAUSE, PLAYER, RAISE, call_answered, send_at_once, volume_call
 from harness.processes import (Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, stop_process,
                                wait_for)
 from harness.suite import fmt_time, main
@@ -287,6 +288,22 @@ def minimised_run(suite):
             suite.wait_title(x, win, 1)
             return "; ".join(notes) + f"; position held at {held:.1f} s; shown again, the second title"
         suite.check("minimised, the media controls answer and their commands act", answers_while_minimised)
+
+        def raised():
+            w = x.shown_window("Quorrel #1")
+            offered = run(["dbus-send", f"--bus={bus.address}", "--print-reply", *PLAYER,
+                           "org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2",
+                           "string:CanRaise"], env=controls.env).decode()
+            if "boolean true" not in offered:
+                raise Failed(f"CanRaise is not true: {offered.strip()}")
+            x.minimise(w[0])
+            send_at_once(bus.address, controls.env, RAISE)
+            wait_for(5, lambda: ("IsViewable" in x.query("xwininfo", "-id", w[0]),
+                                 "after Raise the window is still minimised"))
+            wait_for(5, lambda: (x.query("xdotool", "getactivewindow").strip() == str(int(w[0], 0)),
+                                 "after Raise the window is shown but not active"))
+            return "minimised, Raise showed the window again and made it the active one"
+        suite.check("Raise restores a minimised window and activates it", raised)
     finally:
         x.stop()
         bus.stop()
@@ -360,19 +377,26 @@ def thawed_bus_run(suite):
             return
 
         def second_player():
+            # The first, stopped, cannot answer the second's Raise: the
+            # second starts as where none ran, after waiting for the answer.
             env = dict(x.env, SDL_AUDIODRIVER="dummy", DBUS_SESSION_BUS_ADDRESS=bus.address)
             folder = suite.player_folder("second-player")
-            second = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env, cwd=folder,
-                             name="second-player")
-            own = f"quorrel.instance{second.pid}"
-            wait_for(10, lambda: (own in run(["playerctl", "-l"], env=env).decode().split(),
-                                  f"playerctl -l does not list {own}"))
+            state["player"].send_signal(signal.SIGSTOP)
+            try:
+                second = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env, cwd=folder,
+                                 name="second-player")
+                own = f"quorrel.instance{second.pid}"
+                wait_for(10, lambda: (own in run(["playerctl", "-l"], env=env).decode().split(),
+                                      f"playerctl -l does not list {own}"))
+            finally:
+                state["player"].send_signal(signal.SIGCONT)
             window = wait_for(5, lambda: next(((True, w[0]) for w in x.windows()
                                                if w[1] == "Quorrel #1" and w[0] != state["id"]),
                                               (False, "no second window")))
             x.key_ending(window, "Escape")
             return f"playerctl -l lists {own}; " + expect_exit(second, 0, "Escape")
-        suite.check("a second player on the same bus takes a name of its own", second_player)
+        suite.check("a second player on the same bus, the first not answering, takes a name of its own",
+                    second_player)
 
         def quit_frozen_later():
             bus.freeze()

@@ -24,6 +24,7 @@ import time
 import keys_test
 import media_controls_test
 import scale_test
+import second_start_test
 import sound_test
 import window_test
 from harness.capture import BYTES_PER_SECOND, MUSIC_RMS, SqueezedCapture
@@ -90,6 +91,37 @@ def minimise_and_close_request(suite):
                 env=suite.wine.program_env())
             return expect_exit(player, 0, "taskkill (WM_CLOSE)")
         suite.check("a close request from outside ends the player with status 0", close_request)
+    finally:
+        x.stop()
+
+
+# Wine starts a program in a few seconds; the second start ends before it
+# would open its window.
+WINE_SECOND_START_SECONDS = 20
+
+
+def second_start_by_window_class(suite):
+    """Started while the first runs, the player finds the first by its
+    window class, restores its minimised window and ends with 0, opening
+    none of its own."""
+    x = suite.x_server()
+    try:
+        first, w, win = suite.start_and_see(x, "first")
+
+        def raises_the_first():
+            x.click(*suite.at(win, "minimize"))
+            wait_for(5, lambda: ("Iconic" in x.query("xprop", "-id", w[0], "WM_HINTS"), "the first is not iconic"))
+            started = time.monotonic()
+            second, _ = suite.start_player(x, suite.player_folder("second"), "second")
+            took = second_start_test.ended_alone(x, second, started, WINE_SECOND_START_SECONDS, first, w[0])
+            shown = x.wait_window("Quorrel #1", first)
+            wait_for(5, lambda: ("Iconic" not in x.query("xprop", "-id", shown[0], "WM_HINTS") and
+                                 x.geometry(shown[0])[:2] == win,
+                                 f"the first's window is still minimised, at {x.geometry(shown[0])[:2]}"))
+            return f"the second ended with 0 in {took:.2f} s; the first was restored at {win}"
+        suite.check("a second start restores the first and ends with 0", raises_the_first)
+        x.click(*suite.at(win, "close"))
+        expect_exit(first, 1, "the close button")
     finally:
         x.stop()
 
@@ -334,7 +366,7 @@ def installer_run(suite):
 
 
 # The Windows form of a run, where Windows has its own.
-WINDOWS_FORMS = {"wm": minimise_and_close_request}
+WINDOWS_FORMS = {"wm": minimise_and_close_request, "second-start": second_start_by_window_class}
 # Runs that only the Windows build has.
 WINDOWS_ONLY = [("compositor", compositor_run), ("unicode-folder", unicode_folder_run), ("dpi-192", dpi_run),
                 ("media-keys", media_keys_run), ("installer", installer_run)]
@@ -342,7 +374,7 @@ WINDOWS_ONLY = [("compositor", compositor_run), ("unicode-folder", unicode_folde
 
 def windows_runs():
     """Every suite's runs that apply to Windows, then the Windows-only ones."""
-    everything = [entry for suite in (window_test, sound_test, keys_test, media_controls_test, scale_test)
+    everything = [entry for suite in (window_test, sound_test, keys_test, media_controls_test, second_start_test, scale_test)
                   for entry in suite.RUNS]
     unknown = (set(NOT_ON_WINDOWS) | set(WINDOWS_FORMS)) - {name for name, _ in everything}
     if unknown:

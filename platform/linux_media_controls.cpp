@@ -157,7 +157,7 @@ struct Property {
 
 const Property properties[] = {
     {RootInterface, "CanQuit", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
-    {RootInterface, "CanRaise", [](DBusMessageIter* i) { appendBoolVariant(i, false); }},
+    {RootInterface, "CanRaise", [](DBusMessageIter* i) { appendBoolVariant(i, true); }},
     {RootInterface, "HasTrackList", [](DBusMessageIter* i) { appendBoolVariant(i, false); }},
     {RootInterface, "Identity", [](DBusMessageIter* i) { appendStringVariant(i, bus.identity.c_str()); }},
     {RootInterface, "DesktopEntry", [](DBusMessageIter* i) { appendStringVariant(i, bus.desktopEntry.c_str()); }},
@@ -364,7 +364,7 @@ DBusHandlerResult onSeekCall(DBusMessage* call, bool absolute) {
 // Opening other files is not offered: that call is answered and does
 // nothing, as the interface asks.
 const Method methods[] = {
-    {RootInterface, "Raise", false, platform::MediaRequest::Play},
+    {RootInterface, "Raise", true, platform::MediaRequest::Raise},
     {RootInterface, "Quit", true, platform::MediaRequest::Quit},
     {PlayerInterface, "Play", true, platform::MediaRequest::Play},
     {PlayerInterface, "Pause", true, platform::MediaRequest::Pause},

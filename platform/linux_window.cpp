@@ -116,6 +116,10 @@ void showWindow(WindowHandle handle, ShowMode mode) {
         SDL_MinimizeWindow(window->sdl);
         return;
     }
+    // SDL_RaiseWindow asks the window manager to activate the window
+    // (_NET_ACTIVE_WINDOW), which also brings a minimised one back; the
+    // restore covers managers that keep it iconic.
+    if (mode == ShowMode::Restored) SDL_RestoreWindow(window->sdl);
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
     applyShape(window);

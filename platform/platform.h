@@ -101,7 +101,9 @@ WindowHandle createPopupWindow(const char* title, int32_t left, int32_t top, int
 void* windowContext(WindowHandle window);
 void destroyWindow(WindowHandle window);
 
-enum class ShowMode { Normal, Minimized };
+// Restored: a minimised window comes back and the window is activated, as a
+// click on its taskbar entry does (a visible one is only activated).
+enum class ShowMode { Normal, Minimized, Restored };
 void showWindow(WindowHandle window, ShowMode mode);
 
 // Shapes the window: `inside` holds width × height bytes, row by row, non-zero
@@ -174,7 +176,7 @@ void setScreenSaverEnabled(bool enabled);
 // window is active) and WM_APPCOMMAND make the requests; the volume keys
 // step the volume last published.
 
-enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit, Seek, SetPosition };
+enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit, Seek, SetPosition, Raise };
 // Called from inside pumpMessages; `value` for SetVolume the volume, a number
 // (a request with one that is not is refused), meant 0 to 1 but not clamped;
 // for Seek the seconds to move by, + or -; for SetPosition the seconds from
@@ -205,6 +207,13 @@ struct MediaIdentity {
 // Never waits: on Linux, true once the bus is connected and the name asked
 // for, the interface then offered when the bus answers.
 bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler);
+// Asks a copy of the player already running in this session to come forward
+// (Raise, as ShowMode::Restored): on Linux over the session bus, to the name
+// `identity.busName` took; on Windows to the window of the class named
+// `identity.identity`. True when it did; false when none runs, or none
+// answered within RunningCopyWaitMilliseconds, which is as long as it waits.
+constexpr uint32_t RunningCopyWaitMilliseconds = 1000;
+bool raiseRunningCopy(const MediaIdentity& identity);
 // Makes `status` the state the desktop sees, announcing what changed.
 void publishMediaStatus(const MediaStatus& status);
 void stopMediaControls();

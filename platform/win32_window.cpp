@@ -89,7 +89,14 @@ void destroyWindow(WindowHandle handle) {
 void showWindow(WindowHandle handle, ShowMode mode) {
     PlatformWindow* window = win32::recordOf(handle);
     if (!window) return;
-    ShowWindow(window->hwnd, mode == ShowMode::Minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+    if (mode != ShowMode::Restored) {
+        ShowWindow(window->hwnd, mode == ShowMode::Minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+        return;
+    }
+    // As a click on the taskbar entry: a minimised window comes back at its
+    // place, then the window takes the foreground.
+    if (IsIconic(window->hwnd)) ShowWindow(window->hwnd, SW_RESTORE);
+    SetForegroundWindow(window->hwnd);
 }
 
 }  // namespace platform

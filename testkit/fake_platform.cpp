@@ -100,7 +100,8 @@ void destroyWindow(WindowHandle window) {
 }
 
 void showWindow(WindowHandle window, ShowMode mode) {
-    state().calls.push_back(mode == ShowMode::Minimized ? "showWindow minimized" : "showWindow normal");
+    const char* const names[] = {"showWindow normal", "showWindow minimized", "showWindow restored"};
+    state().calls.push_back(names[static_cast<int>(mode)]);
     if (!window) return;
     windowOf(window)->shown = true;
     windowOf(window)->minimized = mode == ShowMode::Minimized;
@@ -226,6 +227,11 @@ bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handl
     state().mediaBusName = identity.busName ? identity.busName : "";
     state().mediaHandler = handler;
     return true;
+}
+
+bool raiseRunningCopy(const MediaIdentity& identity) {
+    state().calls.push_back(std::string("raiseRunningCopy ") + (identity.busName ? identity.busName : ""));
+    return state().runningCopy;
 }
 
 void publishMediaStatus(const MediaStatus& s) {

@@ -99,6 +99,7 @@ struct PlatformState {
     bool mediaAvailable = true;                     // startMediaControls succeeds
     bool mediaStarted = false;                      // started and not stopped
     std::string mediaBusName;                       // of the last start
+    bool runningCopy = false;                       // a copy that raiseRunningCopy finds and raises
     platform::MediaRequestHandler mediaHandler = nullptr;
     std::vector<MediaRecord> mediaStatuses;         // every publishMediaStatus, in order
 };

@@ -71,6 +71,8 @@ void SkinWindow::present(uint32_t* pixels) {
 
 void SkinWindow::minimize() { platform::showWindow(windowHandle, platform::ShowMode::Minimized); }
 
+void SkinWindow::raise() { platform::showWindow(windowHandle, platform::ShowMode::Restored); }
+
 bool SkinWindow::seen() const { return platform::windowSeen(windowHandle); }
 
 void SkinWindow::waitForMessages() { platform::waitForMessages(windowHandle); }

@@ -43,6 +43,8 @@ public:
     void present(uint32_t* pixels);
 
     void minimize();
+    // Restores a minimised window and activates it (platform::ShowMode::Restored).
+    void raise();
 
     // Whether anything of the window can be seen (platform::windowSeen): while
     // it cannot, the frame loop shows no frames.

@@ -10,6 +10,7 @@ PLAYER = ["--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2"]
 NEXT = ["org.mpris.MediaPlayer2.Player.Next"]
 PAUSE = ["org.mpris.MediaPlayer2.Player.Pause"]
 PLAY = ["org.mpris.MediaPlayer2.Player.Play"]
+RAISE = ["org.mpris.MediaPlayer2.Raise"]
 
 
 def volume_call(value):
