@@ -17,7 +17,7 @@ import sys
 import threading
 import time
 
-from harness.bus import NEXT, PAUSE, PLAYER, RAISE, call_answered, send_at_once, volume_call
+from harness.bus import NEXT, PAUSE, PLAYER, RAISE, call_answered, send_at_once, volume_call, wait_listed
 from harness.processes import (Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, stop_process,
                                wait_for)
 from harness.suite import fmt_time, main
@@ -53,8 +53,7 @@ class Controls:
         return f"{what} \"{want}\""
 
     def wait_listed(self):
-        wait_for(5, lambda: ("quorrel" in run(["playerctl", "-l"], env=self.env).decode().split(),
-                             "playerctl -l does not list quorrel"))
+        wait_listed(self.env, 5)
 
 
 def media_run(suite):
@@ -386,8 +385,7 @@ def thawed_bus_run(suite):
                 second = x.spawn([os.path.join(folder, os.path.basename(suite.args.player))], env=env, cwd=folder,
                                  name="second-player")
                 own = f"quorrel.instance{second.pid}"
-                wait_for(10, lambda: (own in run(["playerctl", "-l"], env=env).decode().split(),
-                                      f"playerctl -l does not list {own}"))
+                wait_listed(env, 10, own)
             finally:
                 state["player"].send_signal(signal.SIGCONT)
             window = wait_for(5, lambda: next(((True, w[0]) for w in x.windows()

@@ -14,7 +14,8 @@ import subprocess
 import sys
 import time
 
-from harness.processes import Failed, SessionBus, expect_exit, read_log, run, wait_for
+from harness.bus import wait_listed
+from harness.processes import Failed, SessionBus, expect_exit, read_log, wait_for
 from harness.suite import main
 from harness.xserver import XServer
 
@@ -65,8 +66,7 @@ def second_start_run(suite):
                                       {"DBUS_SESSION_BUS_ADDRESS": bus.address})
         w, _ = suite.shown_with_title(x, first)
         env = dict(x.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
-        wait_for(10, lambda: ("quorrel" in run(["playerctl", "-l"], env=env).decode().split(),
-                              "the first player is not on the bus"))
+        wait_listed(env, 10)
 
         def raises_the_first():
             x.minimise(w[0])

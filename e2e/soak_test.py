@@ -12,7 +12,7 @@ Usage: soak_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source
 import os
 import sys
 
-from harness.bus import NEXT, PAUSE, PLAY, send_at_once
+from harness.bus import NEXT, PAUSE, PLAY, send_at_once, wait_listed
 from harness.processes import Failed, SessionBus, read_log, run, stop_process, wait_exit, wait_for
 from harness.pulse import PulseServer
 from harness.suite import main
@@ -117,8 +117,7 @@ def soak_run(suite):
 
         def flat():
             soak.window = x.wait_window("Quorrel #1", player, timeout=30)[0]
-            wait_for(15, lambda: ("quorrel" in run(["playerctl", "-l"], env=soak.env).decode().split(),
-                                  "playerctl -l does not list quorrel"))
+            wait_listed(soak.env, 15)
             soak.round(10)
             rss_before, files_before = holdings(player.pid)
             soak.round(1)

@@ -4,7 +4,7 @@ dbus-send."""
 import re
 import subprocess
 
-from harness.processes import Failed
+from harness.processes import Failed, run, wait_for
 
 PLAYER = ["--dest=org.mpris.MediaPlayer2.quorrel", "/org/mpris/MediaPlayer2"]
 NEXT = ["org.mpris.MediaPlayer2.Player.Next"]
@@ -41,3 +41,9 @@ def call_answered(address, env, *call):
     if not error:
         raise Failed(f"dbus-send {' '.join(call)} failed: {said}")
     return error.group(1)
+
+
+def wait_listed(env, timeout, name="quorrel"):
+    """Waits until playerctl, on the bus `env` names, lists the player `name`."""
+    wait_for(timeout, lambda: (name in run(["playerctl", "-l"], env=env).decode().split(),
+                               f"playerctl -l does not list {name}"))
