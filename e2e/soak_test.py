@@ -23,8 +23,13 @@ TUNES = 9
 NEXT_CALLS = 300
 PAUSES = 100
 RECREATIONS = 10
-# The calls sent back to back, then waited for.
-BATCH = 10
+# The tune changes sent back to back, then waited for: fewer than the
+# tunes, so the track waited for is reached by the batch's last call alone
+# and the next batch is sent only once the player has caught up. (With ten,
+# the first call of a batch already reached the track, the batches piled
+# up in the player's bounded queue on a slow machine, and it dropped some,
+# as it does with a flood of commands.)
+NEXT_BATCH = TUNES - 1
 # Resident memory may move by this much beyond where the warm-up left it
 # (the allocator's and the sanitizer's own bookkeeping); a leak of a tune
 # or a window a change would grow it by far more over a round.
@@ -63,9 +68,9 @@ class Soak:
             raise Failed(f"the player ended with status {self.player.returncode}: {read_log(self.player)}")
 
     def tune_changes(self, count):
-        for _ in range(count // BATCH):
-            send_at_once(self.bus.address, self.env, *[NEXT] * BATCH)
-            self.track = (self.track + BATCH) % TUNES
+        for _ in range(count // NEXT_BATCH):
+            send_at_once(self.bus.address, self.env, *[NEXT] * NEXT_BATCH)
+            self.track = (self.track + NEXT_BATCH) % TUNES
             self.wait_ctl(f"'/org/quorrel/track/{self.track}'", "metadata", "mpris:trackid")
             self.alive()
 
