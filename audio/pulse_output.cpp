@@ -38,6 +38,24 @@
 // there; meanwhile nothing is rendered, so the music stands where it was.
 // A close ends every wait at once: the connection's, the three seconds'.
 //
+// The stream is never pinned to a device: the connection names no sink and
+// leaves the server free to move it (no PA_STREAM_DONT_MOVE). So it plays
+// where the server puts it: on the default sink, after a change of the
+// default too, unless the user moved it by hand; when its sink goes, on the
+// one the server moves it to. When the last sink goes, PulseAudio ends the
+// stream, and the thread connects again as when the server goes, every
+// three seconds, until a sink appears; PipeWire's server moves it to a
+// placeholder sink of its own (auto_null), which plays it unheard, and on
+// to the sink that appears.
+//
+// PipeWire's PulseAudio server (pipewire-pulse) grants the same buffer as
+// PulseAudio for the same request and plays the stream in its graph a
+// quantum of 1024 frames at a time, asking for more as each one is taken:
+// more requests than PulseAudio sends, each answered only once a whole
+// block has room, so the thread still wakes once a block. A corked stream's
+// links to its sink pause, the sink goes idle and the session manager
+// suspends it, as a desktop's PulseAudio does. Nothing here differs for it.
+//
 // libpulse is called on the output's thread only, but for the set-up before
 // the thread starts and the teardown after it ends. The other threads set
 // flags and raise an eventfd that the main loop polls with the server's
