@@ -6,8 +6,9 @@ capture gives, pause corking the stream and leaving the sink idle, volume, a
 tune change, the server restarted); and on each server, PulseAudio and
 PipeWire, sinks that come and go: the default changed mid-tune (the sound
 follows within a second, unless the stream was moved by hand), the playing
-sink unloaded (the sound goes on at the other), and no sink left (the
-sound comes back when one appears).
+sink unloaded (the sound goes on at the other), and no sink left but the
+placeholder a desktop's server makes (the music stands, as with no sound
+device, and goes on from there at the sink that appears).
 
 Usage: sound_servers_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py).
@@ -16,6 +17,7 @@ Usage: sound_servers_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR
 import os
 import sys
 import time
+from functools import partial
 
 from harness.capture import BYTES_PER_SECOND, FRAME_BYTES, MUSIC_RMS
 from harness.pipewire import PipeWireServer
@@ -23,7 +25,7 @@ from harness.processes import Failed, wait_for
 from harness.pulse import PulseServer
 from harness.skin import START_VOLUME, WIDGETS
 from harness.suite import main
-from sound_test import first_tune_through, music_reaches, switch, volume_in_proportion
+from sound_test import disk_driver_music, first_tune_through, music_reaches, switch, volume_in_proportion
 
 # The output's latency: three blocks of 2048 frames (audio/pulse_output.cpp).
 LATENCY = 3 * 2048 / 44100
@@ -176,24 +178,53 @@ def goes_on_at_other(sinks, playing, other):
     return f"the music went on at {other} after {max(gap, 0) * 1000:.0f} ms of silence (RMS {level:.3f})"
 
 
-def back_when_a_sink_appears(sinks, last, new):
-    """The last sink unloaded, nothing sounds; a sink made then gets the
-    music within 5 s (the output looks for a server's sink every three)."""
+def position_of(reference, recording, start, length, what):
+    """Where in `reference`, the tune as the disk driver takes it, the
+    `length` bytes of `recording` from `start` stand, in bytes."""
+    found = reference.find(recording.read(start, length))
+    if found < 0:
+        raise Failed(f"the music {what} is not the tune's as the disk driver takes it")
+    return found
+
+
+def back_where_it_stood(sinks, reference, last, new):
+    """The last sink unloaded, the server has only its placeholder sink,
+    which nobody hears: the music stands, as with no sound device, and goes
+    on from there at a sink made 2 s later, within 5 s (the output looks
+    for a server's sink every three)."""
+    gone = sinks.recordings[last]
     sinks.server.remove_sink(last)
     time.sleep(2)
     sinks.server.add_sink(new)
-    sinks.recordings[new] = sinks.record(new)
-    return music_reaches(sinks.recordings[new], 0, 5)
+    came = sinks.recordings[new] = sinks.record(new)
+    detail = music_reaches(came, 0, 5)
+    # The last music the sink that went played, and the first the new one
+    # plays: a block of each, placed in the tune.
+    block = 2048 * FRAME_BYTES
+    last_sound = len(gone.read(0, gone.size()).rstrip(b"\0")) // FRAME_BYTES * FRAME_BYTES
+    stood = position_of(reference, gone, last_sound - block, block, f"{last} played last") + block
+    began = came.first_sound(0)
+    went_on = position_of(reference, came, began, block, f"{new} played first")
+    skipped = (went_on - stood) / BYTES_PER_SECOND
+    # What the server held for the sink that went is lost with it (at most
+    # the output's latency), and the music plays on into the placeholder
+    # until the output learns of the move: half a second leaves a busy
+    # machine room, and a player that played on would skip the 2 s.
+    if not 0 <= skipped <= 0.5:
+        raise Failed(f"the music went on {skipped:+.2f} s of the tune away from where it stood")
+    return f"{detail}, {skipped * 1000:.0f} ms of the tune on from where it stood"
 
 
 def devices_run(suite, kind, make_server):
     """On the server `make_server` makes, with two null sinks, a and b: the
     default changed, the stream moved by hand, the playing sink unloaded,
-    the last one unloaded and another made."""
+    the last one unloaded and another made. The tune as the disk driver
+    takes it places what the sinks play in it."""
     server = make_server(suite.workdir, name=f"{kind}-server", sinks=("a", "b"))
     x = None
     try:
         x = suite.x_server()
+        reference = disk_driver_music(suite, x, 30, f"{kind}-reference")
         sinks = Sinks(suite, server, ("a", "b"))
         player, _ = suite.start_player(x, suite.player_folder(f"{kind}-devices"), f"{kind}-devices",
                                        env_extra=server.client_env, disk_driver=False)
@@ -208,8 +239,8 @@ def devices_run(suite, kind, make_server):
                     stays_where_moved, sinks, "a", "b")
         suite.check(f"on {kind}, the playing sink unloaded, the music goes on at the other within the latency",
                     goes_on_at_other, sinks, "a", "b")
-        suite.check(f"on {kind}, with no sink left, the music comes back when a sink appears",
-                    back_when_a_sink_appears, sinks, "b", "c")
+        suite.check(f"on {kind}, with no sink left, the music stands, and goes on from there when a sink appears",
+                    back_where_it_stood, sinks, reference, "b", "c")
         suite.check(f"on {kind}, the close button ends the player with status 1",
                     suite.keeps_window_and_closes, x, player, w[0], win)
     finally:
@@ -220,7 +251,7 @@ def devices_run(suite, kind, make_server):
 
 RUNS = [
     ("pipewire", pipewire_run),
-    ("devices-pulseaudio", lambda suite: devices_run(suite, "PulseAudio", PulseServer)),
+    ("devices-pulseaudio", lambda suite: devices_run(suite, "PulseAudio", partial(PulseServer, placeholder=True))),
     ("devices-pipewire", lambda suite: devices_run(suite, "PipeWire", PipeWireServer)),
 ]
 

@@ -506,13 +506,14 @@ def stopped_process_run(suite):
         server.stop()
 
 
-def disk_driver_music(suite, x):
-    """The first second of the first tune's music as a player sends it to
-    SDL's disk driver."""
-    player, capture = suite.start_player(x, suite.player_folder("pulseaudio-reference"), "pulseaudio-reference")
+def disk_driver_music(suite, x, seconds=1, name="pulseaudio-reference"):
+    """The first `seconds` of the first tune's music as a player (in a
+    folder `name`) sends it to SDL's disk driver, which takes it as fast
+    as it is made (SDL_DISKAUDIODELAY 0)."""
+    player, capture = suite.start_player(x, suite.player_folder(name), name, env_extra={"SDL_DISKAUDIODELAY": "0"})
     try:
         x.wait_window("Quorrel #1", player)  # the output is open by then
-        return capture.read(capture.first_sound(0), BYTES_PER_SECOND)
+        return capture.read(capture.first_sound(0), int(seconds * BYTES_PER_SECOND) // FRAME_BYTES * FRAME_BYTES)
     finally:
         stop_process(player)
 

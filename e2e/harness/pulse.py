@@ -19,10 +19,11 @@ class PulseServer(SoundServer):
     folder of the server's own, where libpulse keeps its files); `env` is
     the whole environment of a client started from here."""
 
-    def __init__(self, workdir, name="pulse", suspend_after=None, start=True, sinks=(SINK,)):
+    def __init__(self, workdir, name="pulse", suspend_after=None, start=True, sinks=(SINK,), placeholder=False):
         """Without `start`, the server is only named (its socket, its client
         environment) until start() starts it. The first of `sinks` is the
-        default."""
+        default. With `placeholder`, the server makes a placeholder sink
+        (auto_null) while it has no other, as a desktop's does."""
         needs("pulseaudio", "pactl")
         super().__init__(os.path.join(workdir, name))
         runtime, home = os.path.join(self.folder, "run"), os.path.join(self.folder, "home")
@@ -45,6 +46,8 @@ class PulseServer(SoundServer):
         # source, so that a change of the default sink does not move it.
         modules = [null_sink_module(sink) for sink in sinks] + ["module-null-source source_name=quiet"]
         modules.append(f"module-native-protocol-unix auth-anonymous=1 socket={socket}")
+        if placeholder:
+            modules.append("module-always-sink")
         if suspend_after is not None:
             modules.append(f"module-suspend-on-idle timeout={suspend_after}")
         self.command = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no"] + \
