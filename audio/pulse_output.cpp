@@ -38,6 +38,27 @@
 // there; meanwhile nothing is rendered, so the music stands where it was.
 // A close ends every wait at once: the connection's, the three seconds'.
 //
+// The stream is never pinned to a device: the connection names no sink and
+// leaves the server free to move it (no PA_STREAM_DONT_MOVE). So it plays
+// where the server puts it: on the default sink, after a change of the
+// default too, unless the user moved it by hand; when its sink goes, on the
+// one the server moves it to. When the last sink goes, a desktop's server
+// (PulseAudio with module-always-sink, PipeWire's always) moves the stream
+// to a placeholder sink, auto_null, that nobody hears, and on to the next
+// sink that appears: on the placeholder the output holds as with no
+// device (it drops what the stream holds and corks it, and renders
+// nothing, so the music stands) and plays on from there once moved off it.
+// A server without a placeholder ends the stream, and the thread connects
+// again as when the server goes, every three seconds, until a sink appears.
+//
+// PipeWire's PulseAudio server (pipewire-pulse) grants the same buffer as
+// PulseAudio for the same request and plays the stream in its graph a
+// quantum of 1024 frames at a time, asking for more as each one is taken:
+// more requests than PulseAudio sends, each answered only once a whole
+// block has room, so the thread still wakes once a block. A corked stream's
+// links to its sink pause, the sink goes idle and the session manager
+// suspends it, as a desktop's PulseAudio does. Nothing here differs for it.
+//
 // libpulse is called on the output's thread only, but for the set-up before
 // the thread starts and the teardown after it ends. The other threads set
 // flags and raise an eventfd that the main loop polls with the server's
@@ -54,6 +75,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -72,6 +94,8 @@ constexpr size_t BlockBytes = BlockFrames * 2 * sizeof(int16_t);
 constexpr auto OpenWait = std::chrono::seconds(1);
 // How long the thread waits before it connects again to a server that went.
 constexpr int RetryMilliseconds = 3000;
+// The sink a server makes while it has no other.
+constexpr const char* PlaceholderSink = "auto_null";
 
 struct PulseOutput {
     explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate) {}
@@ -100,10 +124,12 @@ struct PulseOutput {
     // The output thread's own.
     bool resting = true;      // writing nothing; so from the open until the first wake
     uint64_t restBegan = 0;  // the ticket of the block that began the rest
+    bool unheard = false;    // the stream is on the placeholder sink
 
     void disconnect() {
         stream.reset();
         context.reset();
+        unheard = false;
     }
 };
 
@@ -114,20 +140,25 @@ void request(pa_operation* operation) {
     if (operation) pa_operation_unref(operation);
 }
 
-// By now the stream holds only silence (more was written than it holds): it
-// drops that and is corked, so that the server, with nothing of ours to
-// play, may let its sink go idle until the next wake.
+// The stream drops what it holds and is corked, so that the server, with
+// nothing of ours to play, may let its sink go idle.
+void hold(PulseOutput& o) {
+    request(pa_stream_flush(o.stream.get(), nullptr, nullptr));
+    request(pa_stream_cork(o.stream.get(), 1, nullptr, nullptr));
+}
+
+// By now the stream holds only silence (more was written than it holds):
+// it is held until the next wake.
 void beginRest(PulseOutput& o, uint64_t ticket) {
     o.resting = true;
     o.restBegan = ticket;
-    request(pa_stream_flush(o.stream.get(), nullptr, nullptr));
-    request(pa_stream_cork(o.stream.get(), 1, nullptr, nullptr));
+    hold(o);
 }
 
 // Writes whole blocks while the server has room for them, or until the
 // silence has lasted long enough to rest.
 void fill(PulseOutput& o, size_t writable) {
-    while (writable >= BlockBytes && !o.resting && !o.quit.load()) {
+    while (writable >= BlockBytes && !o.resting && !o.unheard && !o.quit.load()) {
         // A wake that comes while the block renders is after the ticket: the
         // rest does not begin then.
         const uint64_t ticket = restTicket(o.rest);
@@ -150,17 +181,36 @@ void fill(PulseOutput& o, size_t writable) {
 
 void onWritable(pa_stream*, size_t bytes, void* output) { fill(*static_cast<PulseOutput*>(output), bytes); }
 
-// After each turn of the main loop: a wake since the rest began ends it.
 // The stream is filled before it is uncorked, so that it plays from its
 // first frame on as the sink takes it up.
-void endRestIfWoken(PulseOutput& o) {
-    if (!o.resting || !wokenSince(o.rest, o.restBegan) || !streamReady(o)) return;
-    o.resting = false;
-    forgetSilence(o.rest);
+void playOn(PulseOutput& o) {
     const size_t writable = pa_stream_writable_size(o.stream.get());
     if (writable != static_cast<size_t>(-1)) fill(o, writable);
-    if (!o.resting) request(pa_stream_cork(o.stream.get(), 0, nullptr, nullptr));
+    if (!o.resting && !o.unheard) request(pa_stream_cork(o.stream.get(), 0, nullptr, nullptr));
 }
+
+// After each turn of the main loop: a wake since the rest began ends it,
+// unless the stream is on the placeholder sink.
+void endRestIfWoken(PulseOutput& o) {
+    if (!o.resting || o.unheard || !wokenSince(o.rest, o.restBegan) || !streamReady(o)) return;
+    o.resting = false;
+    forgetSilence(o.rest);
+    playOn(o);
+}
+
+// At the stream's start and each time the server moves it: onto the
+// placeholder sink the stream is held, off it it plays on (after a wake,
+// when it rests).
+void followSink(PulseOutput& o) {
+    const char* sink = pa_stream_get_device_name(o.stream.get());
+    const bool unheard = sink && std::strcmp(sink, PlaceholderSink) == 0;
+    if (unheard == o.unheard) return;
+    o.unheard = unheard;
+    if (unheard) hold(o);
+    else if (!o.resting) playOn(o);
+}
+
+void onMoved(pa_stream*, void* output) { followSink(*static_cast<PulseOutput*>(output)); }
 
 void lowerWake(int fd) {
     uint64_t raised;
@@ -259,6 +309,7 @@ bool connectStream(PulseOutput& o) {
     o.stream.reset(pa_stream_new(o.context.get(), "Music", &format, nullptr));
     if (!o.stream) return false;
     pa_stream_set_write_callback(o.stream.get(), onWritable, &o);
+    pa_stream_set_moved_callback(o.stream.get(), onMoved, &o);
     pa_buffer_attr attributes;
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = 3 * BlockBytes;
@@ -271,8 +322,12 @@ bool connectStream(PulseOutput& o) {
     if (pa_stream_connect_playback(o.stream.get(), nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         return false;
     }
-    return settle(
-        o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream.get())); });
+    if (!settle(
+            o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream.get())); })) {
+        return false;
+    }
+    followSink(o);
+    return true;
 }
 
 bool connectToServer(PulseOutput& o) { return connectContext(o) && connectStream(o); }

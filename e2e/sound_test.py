@@ -393,27 +393,38 @@ def pulseaudio_run(suite):
     try:
         x = suite.x_server()
         x.window_manager()
-        reference = disk_driver_music(suite, x)
-        recording = server.record(os.path.join(suite.workdir, "pulseaudio-recording.raw"))
-        player, _ = suite.start_player(x, suite.player_folder("pulseaudio"), "pulseaudio",
-                                       env_extra=server.client_env, disk_driver=False)
-        p = Playback(x, player, recording)
-        if not suite.check("through PulseAudio, music plays within a second of the window appearing",
-                           music_at_once, p):
+        p = first_tune_through(suite, x, server, "PulseAudio")
+        if not p:
             return
-        suite.check("through PulseAudio, the player plays through its own output, not SDL's driver",
-                    own_output_plays, server)
-        suite.check("through PulseAudio, the music is the disk driver's", same_as, p, reference)
         suite.check("through PulseAudio, pause silences the music; play brings it back within a second",
                     pause_and_play, suite, p, 1)
         suite.check("through PulseAudio, paused and minimised the player is quiet; shown again and played, "
                     "the music returns within 250 ms", quiet_through_server, suite, p)
         suite.check("through PulseAudio, the window keeps its id; the close button ends the player with status 1",
-                    suite.keeps_window_and_closes, x, player, p.id, p.win)
+                    suite.keeps_window_and_closes, x, p.player, p.id, p.win)
     finally:
         if x:
             x.stop()
         server.stop()
+
+
+def first_tune_through(suite, x, server, kind):
+    """The player started playing to `server`, a server of `kind`, whose
+    sink's monitor is recorded: its music comes at once, from its own
+    output, and is the music the disk driver's capture gives. The Playback,
+    or None when no music came."""
+    reference = disk_driver_music(suite, x)
+    name = kind.lower()
+    recording = server.record(os.path.join(suite.workdir, f"{name}-recording.raw"))
+    player, _ = suite.start_player(x, suite.player_folder(name), name, env_extra=server.client_env,
+                                   disk_driver=False)
+    p = Playback(x, player, recording)
+    if not suite.check(f"through {kind}, music plays within a second of the window appearing", music_at_once, p):
+        return None
+    suite.check(f"through {kind}, the player plays through its own output, not SDL's driver",
+                own_output_plays, server)
+    suite.check(f"through {kind}, the music is the disk driver's", same_as, p, reference)
+    return p
 
 
 def sounding_stretches(data):
@@ -495,13 +506,14 @@ def stopped_process_run(suite):
         server.stop()
 
 
-def disk_driver_music(suite, x):
-    """The first second of the first tune's music as a player sends it to
-    SDL's disk driver."""
-    player, capture = suite.start_player(x, suite.player_folder("pulseaudio-reference"), "pulseaudio-reference")
+def disk_driver_music(suite, x, seconds=1, name="pulseaudio-reference"):
+    """The first `seconds` of the first tune's music as a player (in a
+    folder `name`) sends it to SDL's disk driver, which takes it as fast
+    as it is made (SDL_DISKAUDIODELAY 0)."""
+    player, capture = suite.start_player(x, suite.player_folder(name), name, env_extra={"SDL_DISKAUDIODELAY": "0"})
     try:
         x.wait_window("Quorrel #1", player)  # the output is open by then
-        return capture.read(capture.first_sound(0), BYTES_PER_SECOND)
+        return capture.read(capture.first_sound(0), int(seconds * BYTES_PER_SECOND) // FRAME_BYTES * FRAME_BYTES)
     finally:
         stop_process(player)
 
