@@ -82,8 +82,10 @@ constexpr size_t BlockBytes = BlockFrames * 2 * sizeof(int16_t);
 constexpr auto OpenWait = std::chrono::seconds(1);
 // How long the thread waits before it connects again to a server that went.
 constexpr int RetryMilliseconds = 3000;
-// Blocks written between two requests for the server's timing.
-constexpr uint32_t TimingBlocks = 8;
+// Blocks written between two requests for the server's timing. In between,
+// libpulse reckons by the system's clock, which a sink's follows closely over
+// so short a time.
+constexpr uint32_t TimingBlocks = 32;
 
 struct PulseOutput {
     explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate), clock(outputRate) {}
