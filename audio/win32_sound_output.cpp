@@ -28,7 +28,9 @@
 // The playing clock (audio/playing_clock.h) is the device's own position,
 // in samples played since it opened, where it tells one; else the blocks it
 // still holds. The feeder reads it after each block it queues and each time
-// a block comes back.
+// a block comes back. (Wine's waveOut tells as played the samples it has
+// taken from the blocks, so under Wine the clock leaves out what Wine's own
+// output holds after them.)
 #include <windows.h>
 #include <mmsystem.h>
 

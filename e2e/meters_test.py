@@ -10,7 +10,7 @@ tune, within 30 ms. Each run says the lags it measured.
 
 The server is a parameter: SERVERS names the private servers a run can
 start (each as harness/pulse.py's PulseServer: started with the scratch
-folder and a name, with client_env, record() and stop()).
+folder and a name, with env, record() and stop()).
 
 Usage: meters_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py); the environment variable QUORREL_LEVEL_LOG names

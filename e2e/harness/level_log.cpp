@@ -33,20 +33,26 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Says why the run could not go on; the status of a failed run.
+int failed(const char* why) {
+    std::fprintf(stderr, "level_log: %s\n", why);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     FILE* log = std::fopen(argv[1], "w");
-    if (!log) return 1;
+    if (!log) return failed("the log cannot be written");
     const TestXm tune = beatTune();
     for (uint16_t row : testXmBeats(tune)) std::fprintf(log, "%.6f ", row * tune.speed * 2.5 / 125);
     std::fprintf(log, "\n");
     const std::vector<uint8_t> xm = writeTestXm(tune);
-    if (!BASS_Init(-1, 44100, 0, nullptr)) return 1;
+    if (!BASS_Init(-1, 44100, 0, nullptr)) return failed("no sound output");
     const SoundHandle music =
         BASS_MusicLoad(1, xm.data(), 0, static_cast<uint32_t>(xm.size()), SoundMusicFlags);
-    if (!music || !BASS_MusicPlay(music)) return 1;
+    if (!music || !BASS_MusicPlay(music)) return failed("the tune does not play");
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(testXmSeconds(tune) + 5);
     while (std::chrono::steady_clock::now() < end) {
         const int32_t level = BASS_ChannelGetLevel(music);
