@@ -63,4 +63,8 @@ void closeOutput(SoundOutput* output) {
     delete output;
 }
 
+OutputPosition outputPosition(const SoundOutput* output) {
+    return output ? output->driver->position(output->backend) : OutputPosition{};
+}
+
 const char* outputName(const SoundOutput* output) { return output ? output->driver->name : ""; }

@@ -81,6 +81,12 @@ void seekModuleRenderSeconds(ModuleRender& m, double seconds) {
     openmpt_module_set_position_seconds(m.module.get(), seconds);
 }
 
+double moduleRenderPositionSeconds(const ModuleRender& m, uint32_t rate) {
+    if (!m.module || rate == 0) return 0;
+    const double ahead = static_cast<double>(m.aheadTo - m.aheadFrom) / rate;
+    return std::max(0.0, openmpt_module_get_position_seconds(m.module.get()) - ahead);
+}
+
 double moduleRenderSeconds(const ModuleRender& m) {
     return m.module ? openmpt_module_get_duration_seconds(m.module.get()) : 0;
 }

@@ -52,5 +52,9 @@ void seekModuleRender(ModuleRender& m, int32_t order, int32_t row);
 // at or before the start starts the module afresh, as the rewind above does.
 void seekModuleRenderSeconds(ModuleRender& m, double seconds);
 
+// Where the next frame read comes from, in seconds from the start, at `rate`
+// Hz (what was rendered ahead and not yet read not counted).
+double moduleRenderPositionSeconds(const ModuleRender& m, uint32_t rate);
+
 // The module's playing time from start to end in seconds.
 double moduleRenderSeconds(const ModuleRender& m);

@@ -20,6 +20,7 @@ struct OutputDriver {
     void (*setRunning)(void* backend, bool running);
     void (*wake)(void* backend);
     void (*close)(void* backend);
+    OutputPosition (*position)(const void* backend);
 };
 
 // Straight to a PulseAudio server (audio/pulse_output.cpp).

@@ -59,6 +59,15 @@
 // links to its sink pause, the sink goes idle and the session manager
 // suspends it, as a desktop's PulseAudio does. Nothing here differs for it.
 //
+// The playing clock (audio/playing_clock.h) is the stream's latency as the
+// server reports it: what the stream holds between its write and read
+// indexes, the sink's own latency and the time on the way. Each block
+// written notes how much of what was written is still to be heard, libpulse
+// interpolating from the server's last timing report by the time passed
+// since; the thread asks for a report when the stream is ready or uncorked
+// and then every TimingBlocks blocks (one wake-up more for each), so that a
+// sink whose clock runs apart from the system's is followed.
+//
 // libpulse is called on the output's thread only, but for the set-up before
 // the thread starts and the teardown after it ends. The other threads set
 // flags and raise an eventfd that the main loop polls with the server's
@@ -83,6 +92,7 @@
 
 #include "audio/output_driver.h"
 #include "audio/output_rest.h"
+#include "audio/playing_clock.h"
 #include "audio/pulse_handles.h"
 
 namespace {
@@ -96,9 +106,13 @@ constexpr auto OpenWait = std::chrono::seconds(1);
 constexpr int RetryMilliseconds = 3000;
 // The sink a server makes while it has no other.
 constexpr const char* PlaceholderSink = "auto_null";
+// Blocks written between two requests for the server's timing. In between,
+// libpulse reckons by the system's clock, which a sink's follows closely over
+// so short a time.
+constexpr uint32_t TimingBlocks = 32;
 
 struct PulseOutput {
-    explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate) {}
+    explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate), clock(outputRate) {}
 
     FileDescriptor wake;  // raised for each wake and for the close
     MainLoop loop;
@@ -115,6 +129,7 @@ struct PulseOutput {
     std::mutex mutex;      // held while a block renders: running changes between blocks
     bool running = false;  // guarded by mutex
     OutputRest rest;       // the wakes; the silence since the last block that could sound
+    PlayingClock clock;    // written by the output's thread
     std::atomic<bool> quit{false};
     // The first connection's outcome, told to the open (guarded by mutex).
     enum class FirstAnswer { Pending, Ready, Refused } firstAnswer = FirstAnswer::Pending;
@@ -125,6 +140,7 @@ struct PulseOutput {
     bool resting = true;      // writing nothing; so from the open until the first wake
     uint64_t restBegan = 0;  // the ticket of the block that began the rest
     bool unheard = false;    // the stream is on the placeholder sink
+    uint32_t blocksSinceTiming = 0;
 
     void disconnect() {
         stream.reset();
@@ -139,6 +155,9 @@ bool streamReady(const PulseOutput& o) { return pa_stream_get_state(o.stream.get
 void request(pa_operation* operation) {
     if (operation) pa_operation_unref(operation);
 }
+
+void noteWritten(PulseOutput& o, size_t frames);
+void askForTiming(PulseOutput& o);
 
 // The stream drops what it holds and is corked, so that the server, with
 // nothing of ours to play, may let its sink go idle.
@@ -175,6 +194,7 @@ void fill(PulseOutput& o, size_t writable) {
         }
         if (fate == BlockFate::RenderAgain) continue;
         if (pa_stream_write(o.stream.get(), o.block.data(), BlockBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        noteWritten(o, BlockFrames);
         writable -= BlockBytes;
     }
 }
@@ -186,7 +206,9 @@ void onWritable(pa_stream*, size_t bytes, void* output) { fill(*static_cast<Puls
 void playOn(PulseOutput& o) {
     const size_t writable = pa_stream_writable_size(o.stream.get());
     if (writable != static_cast<size_t>(-1)) fill(o, writable);
-    if (!o.resting && !o.unheard) request(pa_stream_cork(o.stream.get(), 0, nullptr, nullptr));
+    if (o.resting || o.unheard) return;
+    request(pa_stream_cork(o.stream.get(), 0, nullptr, nullptr));
+    askForTiming(o);
 }
 
 // After each turn of the main loop: a wake since the rest began ends it,
@@ -318,15 +340,17 @@ bool connectStream(PulseOutput& o) {
     attributes.fragsize = static_cast<uint32_t>(-1);
     // A resting output's stream starts corked, as a rest leaves it.
     const pa_stream_flags_t flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | (o.resting ? PA_STREAM_START_CORKED : 0));
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                       (o.resting ? PA_STREAM_START_CORKED : 0));
     if (pa_stream_connect_playback(o.stream.get(), nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         return false;
     }
-    if (!settle(
-            o, [&] { return streamReady(o); }, [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream.get())); })) {
+    if (!settle(o, [&] { return streamReady(o); },
+                [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(o.stream.get())); })) {
         return false;
     }
     followSink(o);
+    askForTiming(o);
     return true;
 }
 
@@ -348,6 +372,38 @@ std::unique_ptr<PulseOutput> startPulseOutput(uint32_t rate, OutputRender render
     if (!o->wakeEvent) return nullptr;
     o->thread = std::thread(runOutput, o.get());
     return o;
+}
+
+// The playing clock: what the stream still holds, as libpulse reckons it
+// from the server's last timing report (a latency it cannot yet tell leaves
+// the clock as it was).
+void noteLatency(PulseOutput& o) {
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(o.stream.get(), &latency, &negative) < 0) return;
+    const pa_timing_info* timing = pa_stream_get_timing_info(o.stream.get());
+    const bool playing = timing && timing->playing && pa_stream_is_corked(o.stream.get()) == 0;
+    const uint64_t queued = negative ? 0 : latency * o.rate / PA_USEC_PER_SEC;
+    noteQueued(o.clock, queued, std::chrono::steady_clock::now(), playing);
+}
+
+void onTiming(pa_stream*, int success, void* output) {
+    if (success) noteLatency(*static_cast<PulseOutput*>(output));
+}
+
+void askForTiming(PulseOutput& o) {
+    o.blocksSinceTiming = 0;
+    request(pa_stream_update_timing_info(o.stream.get(), onTiming, &o));
+}
+
+void noteWritten(PulseOutput& o, size_t frames) {
+    handOnFrames(o.clock, frames);
+    noteLatency(o);
+    if (++o.blocksSinceTiming >= TimingBlocks) askForTiming(o);
+}
+
+OutputPosition pulseOutputPosition(const void* backend) {
+    return playingPosition(static_cast<const PulseOutput*>(backend)->clock, std::chrono::steady_clock::now());
 }
 
 // Null when the server refuses within OpenWait; a server that answers by
@@ -397,4 +453,5 @@ void closePulseOutput(void* backend) {
 }  // namespace
 
 const OutputDriver pulseOutputDriver = {"PulseAudio",           openPulseOutput,  openPulseOutputLater,
-                                        setPulseOutputRunning, wakePulseOutput, closePulseOutput};
+                                        setPulseOutputRunning, wakePulseOutput, closePulseOutput,
+                                        pulseOutputPosition};

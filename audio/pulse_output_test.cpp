@@ -457,8 +457,10 @@ void fakeClose(void* backend) {
     driverLog.push_back(fakeCall<N>("close") + (backend == &backends[N] ? "" : " elsewhere"));
 }
 
-const OutputDriver fakeA = {"A", fakeOpen<0>, fakeOpenLater<0>, fakeSetRunning<0>, fakeWake<0>, fakeClose<0>};
-const OutputDriver fakeB = {"B", fakeOpen<1>, fakeOpenLater<1>, fakeSetRunning<1>, fakeWake<1>, fakeClose<1>};
+OutputPosition fakePosition(const void*) { return {}; }
+
+const OutputDriver fakeA = {"A", fakeOpen<0>, fakeOpenLater<0>, fakeSetRunning<0>, fakeWake<0>, fakeClose<0>, fakePosition};
+const OutputDriver fakeB = {"B", fakeOpen<1>, fakeOpenLater<1>, fakeSetRunning<1>, fakeWake<1>, fakeClose<1>, fakePosition};
 
 // The first driver that opens serves every call; when none has a device,
 // the first that can open without one does, and the user reads one line

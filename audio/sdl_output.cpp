@@ -16,21 +16,29 @@
 // of each a buffer. Fewer such wake-ups would take a longer buffer, and with
 // it a slower answer to the user; the buffer stays, and where a PulseAudio
 // server answers the output goes to it straight (audio/pulse_output.cpp).
+//
+// SDL tells nothing of what its driver holds: the playing clock
+// (audio/playing_clock.h) takes it that SDL asks for a buffer as the one
+// before begins to play, so that a buffer handed on is heard from one
+// buffer's time later, at the output's rate.
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 
 #include "audio/linux_alsa_messages.h"
 #include "audio/output_rest.h"
 #include "audio/output_driver.h"
+#include "audio/playing_clock.h"
 
 struct SdlOutput {
-    explicit SdlOutput(uint32_t rate) : rest(rate) {}
+    explicit SdlOutput(uint32_t rate) : rest(rate), clock(rate) {}
 
     SDL_AudioDeviceID device = 0;
     OutputRender render = nullptr;
     void* context = nullptr;
     OutputRest rest;
+    PlayingClock clock;
 };
 
 namespace {
@@ -39,8 +47,10 @@ constexpr Uint16 BufferFrames = 2048;
 
 void audioCallback(void* userdata, Uint8* stream, int length) {
     SdlOutput& output = *static_cast<SdlOutput*>(userdata);
-    renderOrRest(output.rest, output.render, output.context, reinterpret_cast<int16_t*>(stream),
-                 static_cast<size_t>(length) / (2 * sizeof(int16_t)));
+    const size_t frames = static_cast<size_t>(length) / (2 * sizeof(int16_t));
+    renderOrRest(output.rest, output.render, output.context, reinterpret_cast<int16_t*>(stream), frames);
+    handOnFrames(output.clock, frames);
+    noteQueued(output.clock, 2 * frames, std::chrono::steady_clock::now(), true);
 }
 
 void* openSdlOutput(uint32_t rate, OutputRender render, void* context) {
@@ -85,7 +95,12 @@ void closeSdlOutput(void* backend) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+OutputPosition sdlOutputPosition(const void* backend) {
+    return playingPosition(static_cast<const SdlOutput*>(backend)->clock, std::chrono::steady_clock::now());
+}
+
 }  // namespace
 
 // SDL's audio has no way to wait for a device that is not there yet.
-const OutputDriver sdlOutputDriver = {"SDL", openSdlOutput, nullptr, setSdlOutputRunning, wakeSdlOutput, closeSdlOutput};
+const OutputDriver sdlOutputDriver = {"SDL", openSdlOutput, nullptr, setSdlOutputRunning, wakeSdlOutput, closeSdlOutput,
+                                      sdlOutputPosition};

@@ -16,6 +16,15 @@
 // peaks are measured as each block is played, a new tune is a new channel,
 // and a rewind drops what was rendered ahead.
 //
+// The output plays each block some time after it is rendered (its latency:
+// what the device and the sound server hold). So that the level and the
+// position answer what is heard now, each channel keeps the peaks of the
+// slices it rendered, with the output frames they were handed on at
+// (audio/level_ring.h), and the two are read at the output's playing clock
+// (outputPosition). A start, a seek or a rewind clears them: until its next
+// music is heard, a channel's level is 0 and its position the one it starts
+// from.
+//
 // A channel started between two blocks begins in the next block as far from
 // its start as the start came after the last block was rendered: starts keep
 // their spacing in time whatever the block size, so a stop of the output for
@@ -42,6 +51,7 @@
 #include <mutex>
 #include <vector>
 
+#include "audio/level_ring.h"
 #include "audio/module_render.h"
 #include "audio/sound_mixing.h"
 #include "audio/sound_output.h"
@@ -63,7 +73,8 @@ struct Channel {
     ChannelKind kind = ChannelKind::Music;
     ChannelState state = ChannelState::Stopped;
     bool ended = false;          // ran out; playing again starts from the beginning
-    StereoPeak peak;             // of the last block rendered
+    LevelRing levels;            // what it sounded, at the output frames handed on
+    double seconds = 0;          // its position where its next block begins
     size_t leadFrames = 0;       // silent frames before it sounds in the next block
     std::vector<Sync> endSyncs;
 
@@ -125,12 +136,19 @@ Channel* findChannel(SoundSystem& s, SoundHandle handle, ChannelKind kind) {
     return c && c->kind == kind ? c : nullptr;
 }
 
+// The channel moved: what it sounded before is not what it plays from here.
+void moved(Channel& c, double seconds) {
+    clearLevelRing(c.levels);
+    c.seconds = seconds;
+    c.ended = false;
+}
+
 void rewind(Channel& c) {
     if (c.kind == ChannelKind::Music)
         seekModuleRender(c.music, 0, 0);
     else
         c.position = 0;
-    c.ended = false;
+    moved(c, 0);
 }
 
 // Frames of the output since the last block was rendered, at most a block;
@@ -149,7 +167,7 @@ size_t framesSinceLastBlock(const SoundSystem& s) {
 void startPlaying(SoundSystem& s, Channel& c) {
     if (c.ended) rewind(c);
     c.state = ChannelState::Playing;
-    c.peak = StereoPeak{};
+    clearLevelRing(c.levels);
     c.leadFrames = framesSinceLastBlock(s);
 }
 
@@ -160,9 +178,21 @@ size_t renderChannel(Channel& c, uint32_t rate, float* out, size_t frames) {
     return renderPcm(c.wav, c.position, rate, out, frames);
 }
 
+// Records the slices of the `frames` a channel rendered into `samples`,
+// handed on from output frame `from`, and moves its position past them.
+void recordSlices(Channel& c, uint32_t rate, const float* samples, size_t frames, uint64_t from) {
+    for (size_t done = 0; done < frames; done += LevelSliceFrames) {
+        const size_t n = std::min(LevelSliceFrames, frames - done);
+        recordLevelSlice(c.levels, {from + done, static_cast<uint32_t>(n), measurePeak(samples + done * 2, n),
+                                    c.seconds + static_cast<double>(done) / rate});
+    }
+    c.seconds += static_cast<double>(frames) / rate;
+}
+
 // Mixes all playing channels into s.mix; records the end syncs due in `fired`.
 // Returns whether any channel played.
 bool mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
+    const uint64_t blockFrom = outputPosition(s.output.get()).handedOn;
     s.mix.assign(frames * 2, 0.0f);
     if (s.scratch.size() < frames * 2) s.scratch.resize(frames * 2);
     bool played = false;
@@ -174,7 +204,7 @@ bool mixChannels(SoundSystem& s, size_t frames, std::vector<FiredSync>& fired) {
         const size_t got = renderChannel(*c, s.outputRate, s.scratch.data(), frames - lead);
         float* target = s.mix.data() + lead * 2;
         for (size_t i = 0; i < got * 2; ++i) target[i] += s.scratch[i];
-        c->peak = measurePeak(s.scratch.data(), got);
+        recordSlices(*c, s.outputRate, s.scratch.data(), got, blockFrom + lead);
         if (got < frames - lead) {
             c->state = ChannelState::Stopped;
             c->ended = true;
@@ -376,11 +406,12 @@ int BASS_ChannelSetPosition(SoundHandle channel, uint32_t position) {
         if (c.kind == ChannelKind::Music) {
             seekModuleRender(c.music, static_cast<int32_t>(position & 0xFFFF),
                              static_cast<int32_t>(position >> 16));
+            moved(c, moduleRenderPositionSeconds(c.music, sys().outputRate));
         } else {
             if (position > c.wav.dataBytes) return 0;
             c.position = static_cast<double>(position / wavFrameBytes(c.wav));
+            moved(c, c.position / c.wav.frequency);
         }
-        c.ended = false;
         return 1;
     });
 }
@@ -389,7 +420,7 @@ int BASS_ChannelSetPositionSeconds(SoundHandle channel, double seconds) {
     return withChannel(channel, [seconds](Channel& c) {
         if (c.kind != ChannelKind::Music) return 0;
         seekModuleRenderSeconds(c.music, seconds);
-        c.ended = false;
+        moved(c, moduleRenderPositionSeconds(c.music, sys().outputRate));
         return 1;
     });
 }
@@ -419,10 +450,21 @@ int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync) {
 
 // -1 unless the channel plays and the output runs.
 int32_t BASS_ChannelGetLevel(SoundHandle channel) {
-    std::lock_guard<std::mutex> lock(sys().mutex);
-    Channel* c = findChannel(sys(), channel);
-    if (!c || c->state != ChannelState::Playing || !sys().outputRunning) return -1;
-    return levelWord(c->peak);
+    SoundSystem& s = sys();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Channel* c = findChannel(s, channel);
+    if (!c || c->state != ChannelState::Playing || !s.outputRunning) return -1;
+    const HeardSlice heard = heardSliceAt(c->levels, outputPosition(s.output.get()).heard, s.outputRate);
+    return levelWord(heard.heard ? heard.peak : StereoPeak{});
+}
+
+double BASS_ChannelGetPositionSeconds(SoundHandle channel) {
+    SoundSystem& s = sys();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Channel* c = findChannel(s, channel);
+    if (!c) return -1;
+    const HeardSlice heard = heardSliceAt(c->levels, outputPosition(s.output.get()).heard, s.outputRate);
+    return heard.heard ? heard.seconds : c->seconds;
 }
 
 double BASS_ChannelGetLengthSeconds(SoundHandle channel) {

@@ -44,8 +44,16 @@ int BASS_ChannelSetPositionSeconds(SoundHandle channel, double seconds);
 SoundHandle BASS_ChannelSetSync(SoundHandle channel, uint32_t type, uint32_t parameter,
                                 SyncProc procedure, uint32_t user);
 int BASS_ChannelRemoveSync(SoundHandle channel, SoundHandle sync);
-// Low 16 bits left level, high 16 bits right; full scale is about 64. -1 when nothing plays.
+// The level of what the listener hears of the channel now (at the output's
+// playing position, not what was last rendered): low 16 bits left level,
+// high 16 bits right; full scale is about 64. -1 when nothing plays.
 int32_t BASS_ChannelGetLevel(SoundHandle channel);
+
+// The channel's position in seconds from its beginning at what the listener
+// hears now: behind what was last rendered by the output's latency, where a
+// start, seek or rewind put it until its music is heard from there, and
+// where it stood once paused or ended. -1 when there is no such channel.
+double BASS_ChannelGetPositionSeconds(SoundHandle channel);
 
 // Playing time of a channel from its beginning to its end in seconds (a
 // music as loaded, without repeats); 0 when there is no such channel.

@@ -475,6 +475,48 @@ TEST_F(SoundLibraryTest, LengthInSecondsOfMusicAndStreams) {
     EXPECT_EQ(BASS_ChannelGetLengthSeconds(0), 0.0);
 }
 
+// The playing position is what is heard: it follows the time played, less
+// what the output still holds; it stands while paused; a seek or a rewind
+// moves it at once, before a block is rendered from there.
+TEST_F(SoundLibraryTest, PlayingPositionIsWhereTheMusicIsHeard) {
+    tone.rows = 64;  // 3.84 s
+    xm = writeTestXm(tone);
+    init();
+    EXPECT_EQ(BASS_ChannelGetPositionSeconds(0), -1.0);
+    const SoundHandle music = loadTone();
+    ASSERT_NE(music, 0u);
+    EXPECT_EQ(BASS_ChannelGetPositionSeconds(music), 0.0) << "loaded, not played";
+
+    const auto played = Clock::now();
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    std::this_thread::sleep_for(600ms);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - played).count();
+    const double heard = BASS_ChannelGetPositionSeconds(music);
+    EXPECT_GT(heard, elapsed - 0.3) << "the output holds far less than 300 ms";
+    EXPECT_LT(heard, elapsed + 0.05) << "ahead of the time played";
+
+    ASSERT_EQ(BASS_ChannelPause(music), 1);
+    std::this_thread::sleep_for(300ms);  // what the output held is heard
+    const double paused = BASS_ChannelGetPositionSeconds(music);
+    EXPECT_GE(paused, heard);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(BASS_ChannelGetPositionSeconds(music), paused) << "moved while paused";
+
+    // The seek lands on a row (60 ms apart), the first at or after 2 s.
+    ASSERT_EQ(BASS_ChannelSetPositionSeconds(music, 2.0), 1);
+    const double sought = BASS_ChannelGetPositionSeconds(music);
+    EXPECT_GE(sought, 2.0);
+    EXPECT_LT(sought, 2.06) << "after a seek while paused";
+    ASSERT_EQ(BASS_MusicPlay(music), 1);
+    EXPECT_NEAR(BASS_ChannelGetPositionSeconds(music), sought, 0.03) << "as the play after the seek begins";
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(BASS_ChannelGetPositionSeconds(music), 2.1);
+
+    ASSERT_EQ(BASS_ChannelStop(music), 1);
+    ASSERT_EQ(BASS_ChannelSetPosition(music, 0), 1);
+    EXPECT_EQ(BASS_ChannelGetPositionSeconds(music), 0.0) << "after a stop and a rewind";
+}
+
 TEST_F(SoundLibraryTest, WavStreamPlaysToItsEnd) {
     init();
     // 0.2 s at half the output rate, kept only until the stream is created.

@@ -44,6 +44,17 @@ void wakeOutput(SoundOutput* output);
 // returns the render callback is not called again.
 void closeOutput(SoundOutput* output);
 
+// The output's playing clock, in frames of the output since it opened:
+// where the next block rendered begins (the frames handed to the device so
+// far), and the frame the listener hears now, which lags it by what the
+// device and the sound server still hold. A null output: both 0. Any thread;
+// the render callback reads it to place the block it renders.
+struct OutputPosition {
+    uint64_t handedOn = 0;
+    uint64_t heard = 0;
+};
+OutputPosition outputPosition(const SoundOutput* output);
+
 // What the output plays through ("PulseAudio", "SDL", "waveOut"); empty for
 // a null one.
 const char* outputName(const SoundOutput* output);

@@ -24,6 +24,13 @@
 // While nothing can sound the feeder stops feeding once the silence of
 // audio/output_rest.h has been queued, more than the device holds, and waits
 // for a wake: the device runs dry and the thread no longer wakes.
+//
+// The playing clock (audio/playing_clock.h) is the device's own position,
+// in samples played since it opened, where it tells one; else the blocks it
+// still holds. The feeder reads it after each block it queues and each time
+// a block comes back. (Wine's waveOut tells as played the samples it has
+// taken from the blocks, so under Wine the clock leaves out what Wine's own
+// output holds after them.)
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -36,6 +43,7 @@
 #include <vector>
 
 #include "audio/output_rest.h"
+#include "audio/playing_clock.h"
 #include "audio/sound_output.h"
 #include "audio/win32_wave_device.h"
 
@@ -55,7 +63,7 @@ struct Block {
 }  // namespace
 
 struct SoundOutput {
-    explicit SoundOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate) {}
+    explicit SoundOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate), clock(outputRate) {}
 
     const WaveDevice* wave = nullptr;
     HWAVEOUT device = nullptr;
@@ -67,6 +75,7 @@ struct SoundOutput {
     Block blocks[BlockCount];
     std::thread feeder;
     OutputRest rest;
+    PlayingClock clock;
 
     // Guarded by `mutex`:
     std::mutex mutex;
@@ -75,6 +84,7 @@ struct SoundOutput {
     bool quit = false;
     bool rendering = false;          // the feeder is inside the render callback
     Clock::time_point queuedUntil;   // when what was queued has played, at real-time speed
+    uint64_t deviceFrom = 0;         // the frames handed on when the device opened
 };
 
 namespace {
@@ -117,6 +127,7 @@ bool openDevice(SoundOutput& output) {
         return false;
     }
     output.wave->pause(output.device);
+    output.deviceFrom = playingPosition(output.clock, Clock::now()).handedOn;
     for (Block& block : output.blocks) {
         block.header = WAVEHDR{};
         block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
@@ -142,6 +153,26 @@ void lookForDevice(SoundOutput& output, std::unique_lock<std::mutex>& lock) {
     output.queuedUntil = Clock::now();
 }
 
+// What the device still holds of the frames handed on: by its position
+// where it tells one in samples, else its blocks not yet played.
+uint64_t framesQueued(SoundOutput& output) {
+    const uint64_t handedOn = playingPosition(output.clock, Clock::now()).handedOn;
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    if (output.wave->position(output.device, &time, sizeof time) == MMSYSERR_NOERROR && time.wType == TIME_SAMPLES) {
+        const uint64_t played = output.deviceFrom + time.u.sample;
+        return handedOn - std::min(played, handedOn);
+    }
+    uint64_t queued = 0;
+    for (const Block& block : output.blocks)
+        if (blockQueued(block)) queued += BlockFrames;
+    return std::min(queued, handedOn);
+}
+
+void noteQueuedOnDevice(SoundOutput& output) {
+    if (output.device) noteQueued(output.clock, framesQueued(output), Clock::now(), output.running);
+}
+
 void feed(SoundOutput* feeding) {
     SoundOutput& output = *feeding;
     std::unique_lock<std::mutex> lock(output.mutex);
@@ -164,6 +195,7 @@ void feed(SoundOutput* feeding) {
             lock.unlock();
             WaitForSingleObject(output.blockDone, 20);
             lock.lock();
+            noteQueuedOnDevice(output);
             continue;
         }
 
@@ -179,6 +211,8 @@ void feed(SoundOutput* feeding) {
             continue;
         }
         output.queuedUntil = std::max(output.queuedUntil, now) + output.blockTime;
+        handOnFrames(output.clock, BlockFrames);
+        noteQueuedOnDevice(output);
         output.wake.notify_all();
     }
 }
@@ -194,7 +228,8 @@ void releaseDevice(std::unique_ptr<SoundOutput> output) {
 const WaveDevice& systemWaveDevice() {
     static const WaveDevice device = {waveOutOpen,  waveOutPrepareHeader, waveOutUnprepareHeader,
                                       waveOutWrite, waveOutPause,         waveOutRestart,
-                                      waveOutReset, waveOutClose,         3000};
+                                      waveOutReset, waveOutClose,         waveOutGetPosition,
+                                      3000};
     return device;
 }
 
@@ -265,6 +300,10 @@ void closeOutput(SoundOutput* output) {
     output->feeder.join();
     timeEndPeriod(1);
     releaseDevice(std::unique_ptr<SoundOutput>(output));
+}
+
+OutputPosition outputPosition(const SoundOutput* output) {
+    return output ? playingPosition(output->clock, Clock::now()) : OutputPosition{};
 }
 
 const char* outputName(const SoundOutput* output) { return output ? "waveOut" : ""; }

@@ -82,9 +82,12 @@ MMRESULT WINAPI fakeClose(HWAVEOUT) {
     return MMSYSERR_NOERROR;
 }
 
+// Tells no position: the output counts the blocks it holds.
+MMRESULT WINAPI fakePosition(HWAVEOUT, MMTIME*, UINT) { return MMSYSERR_NOTSUPPORTED; }
+
 constexpr uint32_t RetryMilliseconds = 100;
-const WaveDevice fakeDevice = {fakeOpen,    fakePrepare, fakeUnprepare, fakeWrite,        fakePause,
-                               fakeRestart, fakeReset,   fakeClose,     RetryMilliseconds};
+const WaveDevice fakeDevice = {fakeOpen,    fakePrepare, fakeUnprepare, fakeWrite,    fakePause,
+                               fakeRestart, fakeReset,   fakeClose,     fakePosition, RetryMilliseconds};
 
 RenderResult render(void*, int16_t* out, size_t frames) {
     fake.renders++;

@@ -19,6 +19,7 @@ struct WaveDevice {
     MMRESULT(WINAPI* restart)(HWAVEOUT device);
     MMRESULT(WINAPI* reset)(HWAVEOUT device);
     MMRESULT(WINAPI* close)(HWAVEOUT device);
+    MMRESULT(WINAPI* position)(HWAVEOUT device, MMTIME* time, UINT size);
     // How long the output waits before it opens a device again after a
     // failed write or open (none at the start included).
     uint32_t retryMilliseconds;

@@ -160,6 +160,10 @@ int32_t BASS_ChannelGetLevel(SoundHandle channel) {
     return answer("BASS_ChannelGetLevel", {channel}, sound().level);
 }
 
+double BASS_ChannelGetPositionSeconds(SoundHandle channel) {
+    return answer("BASS_ChannelGetPositionSeconds", {channel}, sound().positionSeconds);
+}
+
 double BASS_ChannelGetLengthSeconds(SoundHandle channel) {
     return answer("BASS_ChannelGetLengthSeconds", {channel}, sound().lengthSeconds);
 }

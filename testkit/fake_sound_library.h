@@ -41,6 +41,7 @@ struct SoundState {
     uint32_t streamLength = 0;
     uint32_t streamFlags = 0;
     double lengthSeconds = 0;                   // BASS_ChannelGetLengthSeconds
+    double positionSeconds = 0;                 // BASS_ChannelGetPositionSeconds
 
     // What the calls left behind.
     uint32_t volume = 100;                      // set by BASS_SetVolume, read by BASS_GetVolume

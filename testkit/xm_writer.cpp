@@ -1,5 +1,6 @@
 #include "testkit/xm_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -10,6 +11,7 @@ constexpr uint32_t InstrumentSize = 263;   // instrument header with its sample 
 constexpr uint32_t SampleHeaderSize = 40;
 constexpr int SampleLength = 32;           // one period of the square wave
 constexpr uint8_t NoteC4 = 49;
+constexpr uint8_t KeyOff = 97;
 
 struct Writer {
     std::vector<uint8_t> out;
@@ -48,22 +50,32 @@ std::vector<uint8_t> writeTestXm(const TestXm& options) {
     w.u16(Tempo);
     w.zeros(256);          // order table: pattern 0 once
 
-    // The pattern: the note in row 0 of channel 0, everything else empty
-    // (a packed cell with no fields).
+    // The pattern: the notes in channel 0, everything else empty (a packed
+    // cell with no fields, 0x80; a key-off is a packed cell with its note).
     const uint16_t rows = options.rows;
-    const uint16_t packedBytes = static_cast<uint16_t>(5 + 1 + (rows - 1) * 2);
+    const std::vector<uint16_t> beats = testXmBeats(options);
+    Writer cells;
+    for (uint16_t r = 0; r < rows; ++r) {
+        const bool struck = std::find(beats.begin(), beats.end(), r) != beats.end();
+        const bool letGo = options.beatRows > 0 && r >= options.beatRows &&
+                           std::find(beats.begin(), beats.end(), r - options.beatRows) != beats.end();
+        if (struck) {
+            cells.u8(NoteC4);
+            cells.u8(1);   // instrument
+            cells.zeros(3);  // volume, effect, parameter
+        } else if (letGo) {
+            cells.u8(0x81);
+            cells.u8(KeyOff);
+        } else {
+            cells.u8(0x80);
+        }
+        cells.u8(0x80);
+    }
     w.u32(9);
     w.u8(0);
     w.u16(rows);
-    w.u16(packedBytes);
-    w.u8(NoteC4);
-    w.u8(1);               // instrument
-    w.zeros(3);            // volume, effect, parameter
-    w.u8(0x80);
-    for (int r = 1; r < rows; ++r) {
-        w.u8(0x80);
-        w.u8(0x80);
-    }
+    w.u16(static_cast<uint16_t>(cells.out.size()));
+    w.bytes(cells.out.data(), cells.out.size());
 
     // The instrument: one sample for every note, no envelopes.
     const size_t instrumentStart = w.out.size();
@@ -98,4 +110,14 @@ std::vector<uint8_t> writeTestXm(const TestXm& options) {
 
 double testXmSeconds(const TestXm& options) {
     return options.rows * options.speed * 2.5 / Tempo;
+}
+
+std::vector<uint16_t> testXmBeats(const TestXm& options) {
+    if (options.beatRows == 0) return {0};
+    std::vector<uint16_t> beats;
+    for (uint32_t r = options.firstBeat; r < options.rows; r += options.beatEvery) {
+        beats.push_back(static_cast<uint16_t>(r));
+        if (options.beatEvery == 0) break;
+    }
+    return beats;
 }
