@@ -110,6 +110,11 @@ constexpr const char* PlaceholderSink = "auto_null";
 // libpulse reckons by the system's clock, which a sink's follows closely over
 // so short a time.
 constexpr uint32_t TimingBlocks = 32;
+// Blocks after an uncork that each ask for the server's timing: the report
+// made as the stream starts can come before the sink plays it (PipeWire's
+// does, the sink's latency not yet in it), and the clock would run apart by
+// as much until the next one.
+constexpr uint32_t StartTimingBlocks = 4;
 
 struct PulseOutput {
     explicit PulseOutput(uint32_t outputRate) : rate(outputRate), rest(outputRate), clock(outputRate) {}
@@ -141,6 +146,7 @@ struct PulseOutput {
     uint64_t restBegan = 0;  // the ticket of the block that began the rest
     bool unheard = false;    // the stream is on the placeholder sink
     uint32_t blocksSinceTiming = 0;
+    uint32_t startTimingsLeft = 0;  // blocks that still ask for the timing after an uncork
 
     void disconnect() {
         stream.reset();
@@ -209,6 +215,7 @@ void playOn(PulseOutput& o) {
     if (o.resting || o.unheard) return;
     request(pa_stream_cork(o.stream.get(), 0, nullptr, nullptr));
     askForTiming(o);
+    o.startTimingsLeft = StartTimingBlocks;
 }
 
 // After each turn of the main loop: a wake since the rest began ends it,
@@ -399,7 +406,8 @@ void askForTiming(PulseOutput& o) {
 void noteWritten(PulseOutput& o, size_t frames) {
     handOnFrames(o.clock, frames);
     noteLatency(o);
-    if (++o.blocksSinceTiming >= TimingBlocks) askForTiming(o);
+    if (o.startTimingsLeft > 0) --o.startTimingsLeft;
+    if (++o.blocksSinceTiming >= TimingBlocks || o.startTimingsLeft > 0) askForTiming(o);
 }
 
 OutputPosition pulseOutputPosition(const void* backend) {
