@@ -13,11 +13,13 @@ BACKGROUND = (0x5A, 0x17, 0xC3)      # behind the player, so shaped-out pixels s
 
 
 class Screenshot:
-    def __init__(self, data):
-        self.data = data
+    """RGB bytes, rows top-down, of a screen `width` pixels wide."""
+
+    def __init__(self, data, width=SCREEN_W):
+        self.data, self.width = data, width
 
     def rgb(self, x, y):
-        i = (y * SCREEN_W + x) * 3
+        i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
 
