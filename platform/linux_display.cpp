@@ -18,6 +18,7 @@
 
 #include "platform/display_scale.h"
 #include "platform/linux_session_bus.h"
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 
 namespace platform {
@@ -66,6 +67,8 @@ int connectionLost(Display*) {
 }
 
 }  // namespace
+
+namespace x11 {
 
 bool openDisplay(const char** problem) {
     DisplayState& state = displayState();
@@ -125,9 +128,11 @@ bool openDisplay(const char** problem) {
     return state.open;
 }
 
+}  // namespace x11
+
 namespace linux_layer {
 
-bool videoReady() { return openDisplay(nullptr); }
+bool videoReady() { return x11::openDisplay(nullptr); }
 
 bool onX11() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -158,6 +163,8 @@ AlphaSupport probeAlphaSupport() {
 
 }  // namespace linux_layer
 
+namespace x11 {
+
 using namespace linux_layer;
 
 // In skin pixels: the player centres its window by this size.
@@ -174,8 +181,6 @@ int32_t displayBits() {
     return static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format));
 }
 
-uint32_t systemVersion() { return 0x0106; }
-
 bool hasLayeredOperation(const char* name) {
     if (!name) return false;
     if (std::strcmp(name, "UpdateLayeredWindow") != 0 &&
@@ -183,5 +188,9 @@ bool hasLayeredOperation(const char* name) {
         return false;
     return probeAlphaSupport().available;
 }
+
+}  // namespace x11
+
+uint32_t systemVersion() { return 0x0106; }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/linux_media_controls.h"
 #include "platform/linux_sdl_messages.h"
 #include "platform/linux_wake_signal.h"
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 
 namespace platform {
@@ -208,6 +209,8 @@ void dispatch(PlatformWindow* window, const SDL_Event& event) {
 
 }  // namespace linux_layer
 
+namespace x11 {
+
 int32_t sendMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window || !window->proc) return 0;
@@ -245,8 +248,6 @@ void waitForMessages(WindowHandle handle) {
     sleepWatch.ownSaw = SleepSaw::Nothing;
 }
 
-void wakeMessageWait() { linux_layer::raiseWakeSignal(); }
-
 void pumpMessages(WindowHandle handle) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
@@ -279,5 +280,9 @@ void pumpMessages(WindowHandle handle) {
     // the frame loop's thread, like window messages.
     serveMediaControls();
 }
+
+}  // namespace x11
+
+void wakeMessageWait() { linux_layer::raiseWakeSignal(); }
 
 }  // namespace platform

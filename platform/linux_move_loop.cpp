@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 
 namespace platform {
@@ -51,10 +52,14 @@ void runMoveLoop(PlatformWindow* window) {
 
 }  // namespace linux_layer
 
+namespace x11 {
+
 int32_t defaultWindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (window && message == WM_SYSCOMMAND && wParam == SC_DRAGMOVE) linux_layer::runMoveLoop(window);
     return 0;
 }
+
+}  // namespace x11
 
 }  // namespace platform

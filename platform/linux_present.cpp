@@ -28,6 +28,7 @@
 
 #include "platform/display_scale.h"
 #include "platform/linux_frame_damage.h"
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 
 namespace platform {
@@ -320,6 +321,8 @@ void releasePresenter(PlatformWindow* window) {
 
 }  // namespace linux_layer
 
+namespace x11 {
+
 void setWindowLayered(WindowHandle handle, bool layered) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (window) window->layered = layered && window->argbVisual;
@@ -346,5 +349,7 @@ void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int
     showFrame(linux_layer::windowOf(handle), pixels, width, height, opaqueConversion,
               [](uint32_t p) { return p | 0xFF000000u; });
 }
+
+}  // namespace x11
 
 }  // namespace platform

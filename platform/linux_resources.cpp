@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/display_scale.h"
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 #include "res/resources.h"
 
@@ -18,6 +19,8 @@ SDL_Surface* surfaceOfPicture(const PictureResource& picture) {
 }
 
 }  // namespace linux_layer
+
+namespace x11 {
 
 CursorHandle loadCursor(int resourceId) {
     const PictureResource* picture = nullptr;
@@ -40,5 +43,7 @@ CursorHandle loadCursor(int resourceId) {
 void setCursor(CursorHandle cursor) {
     if (cursor) SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(cursor));
 }
+
+}  // namespace x11
 
 }  // namespace platform

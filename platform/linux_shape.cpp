@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display_scale.h"
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 #include "platform/shape_runs.h"
 
@@ -43,6 +44,8 @@ void applyShape(PlatformWindow* window) {
 
 }  // namespace linux_layer
 
+namespace x11 {
+
 void setWindowShape(WindowHandle handle, const uint8_t* inside, int32_t width, int32_t height) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
@@ -55,5 +58,7 @@ void setWindowShape(WindowHandle handle, const uint8_t* inside, int32_t width, i
         window->shape.clear();
     linux_layer::applyShape(window);
 }
+
+}  // namespace x11
 
 }  // namespace platform

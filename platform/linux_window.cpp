@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 #include "res/resources.h"
 
@@ -60,6 +61,8 @@ void watchVisibility(const PlatformWindow* window) {
 }
 
 }  // namespace
+
+namespace x11 {
 
 using namespace linux_layer;
 
@@ -124,5 +127,7 @@ void showWindow(WindowHandle handle, ShowMode mode) {
     SDL_RaiseWindow(window->sdl);
     applyShape(window);
 }
+
+}  // namespace x11
 
 }  // namespace platform
