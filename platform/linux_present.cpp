@@ -30,6 +30,7 @@
 #include "platform/linux_frame_damage.h"
 #include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
+#include "platform/premultiplied.h"
 
 namespace platform {
 
@@ -286,10 +287,6 @@ void showFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, in
     else showThroughSurface(window, pixels, width, height, convert);
 }
 
-uint32_t scaleChannel(uint32_t pixel, int shift, uint32_t alpha) {
-    return (((pixel >> shift) & 0xFF) * alpha / 255) << shift;
-}
-
 }  // namespace
 
 namespace linux_layer {
@@ -336,13 +333,8 @@ void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, 
         showFrame(window, pixels, width, height, opaqueConversion, [](uint32_t p) { return p | 0xFF000000u; });
         return;
     }
-    // Colour is premultiplied by alpha, so the whole-window opacity scales all
-    // four channels alike.
     uint32_t a = constantAlpha;
-    showFrame(window, pixels, width, height, a, [a](uint32_t p) {
-        return scaleChannel(p, 24, a) | scaleChannel(p, 16, a) | scaleChannel(p, 8, a) |
-               scaleChannel(p, 0, a);
-    });
+    showFrame(window, pixels, width, height, a, [a](uint32_t p) { return weightPremultiplied(p, a); });
 }
 
 void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height) {

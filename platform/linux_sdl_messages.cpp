@@ -1,18 +1,8 @@
 #include "platform/linux_sdl_messages.h"
 
-#include "platform/display_scale.h"
-
 namespace platform {
 
 namespace {
-
-// Pointer positions outside the int16 range (a drag far off the window) are
-// clamped so that they keep their sign when unpacked.
-int16_t clampCoordinate(int32_t v) {
-    if (v < INT16_MIN) return INT16_MIN;
-    if (v > INT16_MAX) return INT16_MAX;
-    return static_cast<int16_t>(v);
-}
 
 struct NamedKey {
     SDL_Keycode key;
@@ -25,7 +15,50 @@ constexpr NamedKey namedKeys[] = {
     {SDLK_DOWN, VK_DOWN},   {SDLK_DELETE, 0x2E},
 };
 
-constexpr uintptr_t MK_RBUTTON = 0x0002;
+PointerButton buttonOf(Uint8 button) {
+    if (button == SDL_BUTTON_LEFT) return PointerButton::Left;
+    if (button == SDL_BUTTON_RIGHT) return PointerButton::Right;
+    return PointerButton::Other;
+}
+
+// The neutral event of an SDL event; false for events that make no message.
+bool inputEventOf(const SDL_Event& event, InputEvent* out) {
+    InputEvent e;
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: e.kind = InputKind::Activated; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: e.kind = InputKind::Deactivated; break;
+        case SDL_WINDOWEVENT_EXPOSED: e.kind = InputKind::Exposed; break;
+        case SDL_WINDOWEVENT_CLOSE: e.kind = InputKind::CloseRequested; break;
+        default: return false;
+        }
+        break;
+    case SDL_QUIT: e.kind = InputKind::CloseRequested; break;
+    case SDL_DISPLAYEVENT: e.kind = InputKind::DisplayChanged; break;
+    case SDL_MOUSEMOTION:
+        e.kind = InputKind::PointerMoved;
+        e.x = event.motion.x;
+        e.y = event.motion.y;
+        e.leftHeld = (event.motion.state & SDL_BUTTON_LMASK) != 0;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonPressed : InputKind::ButtonReleased;
+        e.x = event.button.x;
+        e.y = event.button.y;
+        e.button = buttonOf(event.button.button);
+        break;
+    case SDL_KEYDOWN:
+        e.kind = InputKind::KeyPressed;
+        e.virtualKey = virtualKeyOf(event.key.keysym.sym);
+        e.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        break;
+    default: return false;
+    }
+    *out = e;
+    return true;
+}
 
 }  // namespace
 
@@ -38,50 +71,8 @@ uintptr_t virtualKeyOf(SDL_Keycode key) {
 }
 
 bool translateEvent(const SDL_Event& event, TranslatedMessage* out, int32_t scale) {
-    auto pointParam = [scale](int32_t x, int32_t y) {
-        return makePointParam(clampCoordinate(toSkinPixels(x, scale)), clampCoordinate(toSkinPixels(y, scale)));
-    };
-    switch (event.type) {
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: *out = {WM_ACTIVATE, 1, 0}; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: *out = {WM_ACTIVATE, 0, 0}; return true;
-        case SDL_WINDOWEVENT_EXPOSED: *out = {WM_PAINT, 0, 0}; return true;
-        case SDL_WINDOWEVENT_CLOSE: *out = {WM_CLOSE, 0, 0}; return true;
-        default: return false;
-        }
-    case SDL_QUIT:
-        *out = {WM_CLOSE, 0, 0};
-        return true;
-    case SDL_DISPLAYEVENT:
-        *out = {WM_DISPLAYCHANGE, 0, 0};
-        return true;
-    case SDL_MOUSEMOTION:
-        *out = {WM_MOUSEMOVE, (event.motion.state & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0,
-                pointParam(event.motion.x, event.motion.y)};
-        return true;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        intptr_t at = pointParam(event.button.x, event.button.y);
-        // Each press is a press of its own: clicks counts are not turned into
-        // double-click messages.
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            *out = {down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, at};
-            return true;
-        }
-        if (event.button.button == SDL_BUTTON_RIGHT && down) {
-            *out = {WM_RBUTTONDOWN, MK_RBUTTON, at};
-            return true;
-        }
-        return false;
-    }
-    case SDL_KEYDOWN:
-        *out = {WM_KEYDOWN, virtualKeyOf(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) ? KeyShift : 0};
-        return true;
-    default:
-        return false;
-    }
+    InputEvent e;
+    return inputEventOf(event, &e) && messageOf(e, out, scale);
 }
 
 }  // namespace platform

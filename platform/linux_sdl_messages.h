@@ -1,20 +1,15 @@
-// Translation of SDL events into the window messages the window procedures
-// are written against (codes and parameter packing as in platform.h).
+// Translation of SDL events (the X11 backend's) into the window messages the
+// window procedures are written against, through the neutral input events
+// both Linux backends share (linux_input_messages.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/linux_input_messages.h"
 
 namespace platform {
-
-struct TranslatedMessage {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
 
 // The virtual-key code of an SDL key: letters and digits as their upper-case
 // characters, a few named keys, 0 for the rest.
