@@ -15,14 +15,17 @@ int32_t displayScaleFrom(const char* setting, const char* xftDpi) {
     return displayScaleForDpi(setting, dpi);
 }
 
+int32_t scaleSetting(const char* setting) {
+    if (!setting || !*setting) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(setting, &end, 10);
+    if (errno == 0 && *end == '\0' && value >= 1 && value <= maxDisplayScale) return static_cast<int32_t>(value);
+    return 0;
+}
+
 int32_t displayScaleForDpi(const char* setting, double dpi) {
-    if (setting && *setting) {
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(setting, &end, 10);
-        if (errno == 0 && *end == '\0' && value >= 1 && value <= maxDisplayScale)
-            return static_cast<int32_t>(value);
-    }
+    if (const int32_t set = scaleSetting(setting)) return set;
     if (dpi >= 240) return 3;
     if (dpi >= 144) return 2;
     return 1;

@@ -19,6 +19,9 @@ constexpr int32_t maxDisplayScale = 4;
 // dots per inch: 240 or more give 3, 144 or more give 2; otherwise 1.
 // `setting` may be null. Linux reads the density from the X resource Xft.dpi
 // (`xftDpi`, text, may be null), Windows from the monitor (`dpi`).
+// The scale `setting` asks for: a whole number from 1 to 4; 0 when it is
+// null, empty or anything else.
+int32_t scaleSetting(const char* setting);
 int32_t displayScaleFrom(const char* setting, const char* xftDpi);
 int32_t displayScaleForDpi(const char* setting, double dpi);
 

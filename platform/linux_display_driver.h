@@ -6,6 +6,9 @@
 // its own window record behind the opaque WindowHandle.
 #pragma once
 
+#include <string>
+
+#include "platform/linux_display_choice.h"
 #include "platform/platform.h"
 
 namespace platform::x11 {
@@ -14,6 +17,11 @@ namespace platform::x11 {
 
 namespace platform::wayland {
 #include "platform/linux_display_calls.h"
+
+// Connects to the compositor at `socket` (a name in XDG_RUNTIME_DIR or a
+// path), once, and says whether it answered; the connection stays for the
+// backend.
+bool connectTo(const std::string& socket);
 }  // namespace platform::wayland
 
 namespace platform::linux_layer {
@@ -44,9 +52,27 @@ struct DisplayDriver {
     decltype(&x11::sleepMilliseconds) sleepMilliseconds;
 };
 
-extern const DisplayDriver x11Driver;
+// A backend's record: its calls, as linux_display_calls.h names them, in
+// the namespace `backend`.
+#define QUORREL_DISPLAY_DRIVER(backend)                                                                      \
+    DisplayDriver {                                                                                         \
+        #backend, &backend::openDisplay, &backend::screenSize, &backend::displayBits,                      \
+            &backend::hasLayeredOperation, &backend::createPopupWindow, &backend::windowContext,            \
+            &backend::destroyWindow, &backend::showWindow, &backend::setWindowShape,                        \
+            &backend::setWindowLayered, &backend::presentLayered, &backend::paintOpaque,                    \
+            &backend::sendMessage, &backend::pumpMessages, &backend::windowSeen, &backend::waitForMessages, \
+            &backend::defaultWindowProc, &backend::loadCursor, &backend::setCursor,                         \
+            &backend::showMessageBox, &backend::setScreenSaverEnabled, &backend::sleepMilliseconds          \
+    }
 
-// The driver the seam's calls go to: chosen at the first call, then kept.
+extern const DisplayDriver x11Driver;
+extern const DisplayDriver waylandDriver;
+
+// The backend chosen at the first call of the seam, then kept.
+const DisplayChoice& displayChoice();
+
+// The driver of that backend (X11 when none could be taken: openDisplay
+// then says why).
 const DisplayDriver& displayDriver();
 
 }  // namespace platform::linux_layer

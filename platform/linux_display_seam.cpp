@@ -6,7 +6,12 @@ namespace platform {
 
 using linux_layer::displayDriver;
 
-bool openDisplay(const char** problem) { return displayDriver().openDisplay(problem); }
+bool openDisplay(const char** problem) {
+    const DisplayChoice& choice = linux_layer::displayChoice();
+    if (choice.backend != DisplayBackend::Unknown) return displayDriver().openDisplay(problem);
+    if (problem) *problem = choice.problem.c_str();
+    return false;
+}
 ScreenSize screenSize() { return displayDriver().screenSize(); }
 int32_t displayBits() { return displayDriver().displayBits(); }
 bool hasLayeredOperation(const char* name) { return displayDriver().hasLayeredOperation(name); }

@@ -14,7 +14,7 @@ PACKAGES="
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev nasm
   wine wine64 zip ccache nsis
   libdbus-1-dev dbus-daemon dbus-bin playerctl
-  libwayland-dev wayland-protocols libxkbcommon-dev weston
+  libwayland-dev wayland-protocols libxkbcommon-dev weston sway wtype grim
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
