@@ -4,8 +4,8 @@ server and no XWayland. The window is a native one (an xdg_shell toplevel
 in sway's tree, of the skin's size), the skin shows with the background
 outside its shape, Escape ends the player with 0, QUORREL_DISPLAY forces
 the backend (x11 with no X server: the X11 backend's own problem; another
-value: a problem naming it), and the compositor going away ends the player
-with one line on standard error and status 1.
+value: a problem naming it), SIGTERM ends it, and the compositor going away
+ends the player with one line on standard error and status 1.
 
 Sway refuses to run as root: it runs as an unprivileged user in a runtime
 folder of its own, and the player (as whoever runs the suite) connects to
@@ -18,6 +18,7 @@ Usage: wayland_smoke_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -78,14 +79,15 @@ class Sway:
     # on the harness's X servers.
     spawn = XServer.spawn
 
-    def windows(self):
-        """Sway's windows: (app_id, shell, x, y, width, height) each."""
+    def windows(self, pid=None):
+        """Sway's windows (of the process `pid` when given): (app_id, shell,
+        x, y, width, height) each."""
         out = subprocess.run(["swaymsg", "-t", "get_tree"], env=self.env, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL).stdout
         found = []
 
         def walk(node):
-            if node.get("shell"):
+            if node.get("shell") and pid in (None, node.get("pid")):
                 r = node["rect"]
                 found.append((node.get("app_id"), node["shell"], r["x"], r["y"], r["width"], r["height"]))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
@@ -114,10 +116,10 @@ class Sway:
         stop_process(self.sway)
 
 
-def player_window(sway, skin):
-    """The player's window in sway's tree, once it is there."""
+def player_window(sway, skin, process):
+    """The window of the player `process` in sway's tree, once it is there."""
     def probe():
-        mine = [w for w in sway.windows() if w[0] == "Quorrel #1"]
+        mine = [w for w in sway.windows(process.pid) if w[0] == "Quorrel #1"]
         return (bool(mine), mine[0] if mine else f"no window of the player among {sway.windows()}")
     return wait_for(WINDOW_SECONDS, probe)
 
@@ -160,9 +162,9 @@ def run_window(suite):
     try:
         folder = suite.player_folder("wayland")
         process, _ = suite.start_player(sway, folder, "wayland")
-        if not suite.check("the window comes up with no X server", player_window, sway, suite.skin):
+        if not suite.check("the window comes up with no X server", player_window, sway, suite.skin, process):
             raise Failed(f"no window of the player: {read_log(process)}")
-        window = player_window(sway, suite.skin)
+        window = player_window(sway, suite.skin, process)
         suite.check("it is an xdg_shell toplevel of the skin's size", native_window, sway, suite.skin, window)
         suite.check("the skin shows, the background outside its shape", skin_on_screen, sway, suite.skin, window)
         suite.check("Escape ends the player with 0", ends_on_escape, sway, process)
@@ -177,8 +179,21 @@ def run_window(suite):
                 return said
             suite.check(f"QUORREL_DISPLAY={forced} with no X server: status 1", refused)
 
+        # SDL, whose audio the player may use on Wayland too, would catch
+        # the signal for an event nobody reads.
+        terminated, _ = suite.start_player(sway, folder, "terminated")
+        suite.check("a third window comes", player_window, sway, suite.skin, terminated)
+
+        def ends_on_sigterm():
+            terminated.send_signal(signal.SIGTERM)
+            status = wait_exit(terminated, 5)
+            if status != -signal.SIGTERM:
+                raise Failed(f"status {status}, not the signal's end")
+            return "ended by the signal"
+        suite.check("SIGTERM ends the player", ends_on_sigterm)
+
         lost, _ = suite.start_player(sway, folder, "lost")
-        suite.check("a second window comes", player_window, sway, suite.skin)
+        suite.check("a fourth window comes", player_window, sway, suite.skin, lost)
 
         def compositor_gone():
             stop_process(sway.sway)

@@ -97,8 +97,6 @@ bool openDisplay(const char** problem) {
             // SDL would otherwise turn the screen saver off for as long as
             // video runs; the window switches it itself while it exists.
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-            // Interrupt and terminate signals end the process as usual.
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
             // SDL's blocking calls on the session bus would hold up the
             // window and a quit whenever the bus does not answer.
@@ -132,7 +130,8 @@ bool openDisplay(const char** problem) {
 
 namespace linux_layer {
 
-bool videoReady() { return x11::openDisplay(nullptr); }
+// Through the seam, which readies what both backends share first.
+bool videoReady() { return platform::openDisplay(nullptr); }
 
 bool onX11() {
     const char* driver = SDL_GetCurrentVideoDriver();

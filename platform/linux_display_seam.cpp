@@ -1,5 +1,7 @@
 // The seam's window-system calls on Linux: each goes to the display driver
 // chosen at the first of them (linux_layer::displayDriver).
+#include <SDL.h>
+
 #include "platform/linux_display_driver.h"
 
 namespace platform {
@@ -7,6 +9,10 @@ namespace platform {
 using linux_layer::displayDriver;
 
 bool openDisplay(const char** problem) {
+    // Interrupt and terminate signals end the process as usual: SDL, whose
+    // video runs on X11 and whose audio may run on either backend, would
+    // otherwise catch them for an event nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const DisplayChoice& choice = linux_layer::displayChoice();
     if (choice.backend != DisplayBackend::Unknown) return displayDriver().openDisplay(problem);
     if (problem) *problem = choice.problem.c_str();
