@@ -17,6 +17,7 @@ Usage: wayland_smoke_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -100,9 +101,13 @@ class Sway:
         """The output's pixels: rows of (r, g, b), from grim's PPM."""
         data = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, check=True).stdout
-        fields = data.split(maxsplit=4)
-        width, height = int(fields[1]), int(fields[2])
-        pixels = fields[4]
+        # The pixels start after the one whitespace byte that ends the
+        # header (they may begin with bytes that read as whitespace too).
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if not header:
+            raise Failed("grim gave no PPM picture")
+        width = int(header[1])
+        pixels = data[header.end():]
         return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
 
     def key(self, name):
