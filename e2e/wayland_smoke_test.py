@@ -2,7 +2,8 @@
 """The player on a Wayland compositor of its own: sway, headless, with no X
 server and no XWayland. The window is a native one (an xdg_shell toplevel
 in sway's tree, of the skin's size), the skin shows with the background
-outside its shape, Escape ends the player with 0, QUORREL_DISPLAY forces
+outside its shape, hidden in the scratchpad it draws nothing and its main
+thread sleeps, Escape ends the player with 0, QUORREL_DISPLAY forces
 the backend (x11 with no X server: the X11 backend's own problem; another
 value: a problem naming it), SIGTERM ends it, and the compositor going away
 ends the player with one line on standard error and status 1.
@@ -24,7 +25,7 @@ import subprocess
 import sys
 import time
 
-from harness.processes import Failed, expect_exit, read_log, stop_process, wait_exit, wait_for
+from harness.processes import Failed, expect_exit, read_log, stop_process, wait_exit, wait_for, wakeups
 from harness.skin import OUTSIDE, close_enough, displayed
 from harness.suite import main
 from harness.xserver import XServer
@@ -32,6 +33,10 @@ from harness.xserver import XServer
 BACKGROUND = (0x5A, 0x17, 0xC3)
 WINDOW_SECONDS = 15
 UNPRIVILEGED = 65534  # nobody
+# Drawing, the main thread wakes about 33 times a second; hidden, only for
+# what comes (nothing here). Both limits leave room for a busy machine.
+HIDDEN_WAKEUPS = 6
+SHOWN_WAKEUPS = 10
 
 
 class Sway:
@@ -154,6 +159,25 @@ def skin_on_screen(sway, skin, window):
     return wait_for(10, probe)
 
 
+def sleeps_hidden(sway, process):
+    """In sway's scratchpad no frame callback comes: the player stops drawing
+    and its main thread waits; shown again, it draws on."""
+    def swaymsg(command):
+        subprocess.run(["swaymsg", command], env=sway.env, stdout=subprocess.DEVNULL, check=True)
+    visible, _ = wakeups(process, 2)
+    swaymsg('[app_id="Quorrel #1"] move scratchpad')
+    # The last frame's callback is overdue after four frame pauses.
+    time.sleep(1)
+    hidden, _ = wakeups(process, 2)
+    swaymsg('[app_id="Quorrel #1"] scratchpad show')
+    time.sleep(0.5)
+    again, _ = wakeups(process, 2)
+    detail = f"main-thread wake-ups in 2 s: {visible} visible, {hidden} hidden, {again} shown again"
+    if hidden > HIDDEN_WAKEUPS or visible <= SHOWN_WAKEUPS or again <= SHOWN_WAKEUPS:
+        raise Failed(detail)
+    return detail
+
+
 def ends_on_escape(sway, process):
     def probe():
         sway.key("Escape")
@@ -172,6 +196,7 @@ def run_window(suite):
         window = player_window(sway, suite.skin, process)
         suite.check("it is an xdg_shell toplevel of the skin's size", native_window, sway, suite.skin, window)
         suite.check("the skin shows, the background outside its shape", skin_on_screen, sway, suite.skin, window)
+        suite.check("hidden, the main thread does not wake for frames", sleeps_hidden, sway, process)
         suite.check("Escape ends the player with 0", ends_on_escape, sway, process)
 
         for forced, said in (("x11", "DISPLAY is not set"), ("mir", 'QUORREL_DISPLAY is "mir"')):
