@@ -1,5 +1,6 @@
 #include "platform/linux_wayland_pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/display_scale.h"
@@ -8,10 +9,10 @@
 
 namespace platform {
 
-void convertFrame(const uint32_t* pixels, int32_t width, int32_t height, const FrameConversion& conversion,
+void convertFrame(const uint32_t* pixels, int32_t width, FrameRows rows, const FrameConversion& conversion,
                   int32_t enlargement, uint32_t* target, size_t targetPitch) {
     const size_t rowPixels = static_cast<size_t>(width) * static_cast<size_t>(enlargement);
-    for (int32_t y = 0; y < height; y++) {
+    for (int32_t y = rows.top; y < rows.bottom; y++) {
         const size_t from = static_cast<size_t>(y) * static_cast<size_t>(width);
         const uint32_t* source = pixels + from;
         uint32_t* row = target + static_cast<size_t>(y) * static_cast<size_t>(enlargement) * targetPitch;
@@ -33,9 +34,23 @@ void convertFrame(const uint32_t* pixels, int32_t width, int32_t height, const F
     }
 }
 
-void insideOfAlpha(const uint32_t* pixels, size_t count, std::vector<uint8_t>* inside) {
-    inside->resize(count);
-    for (size_t i = 0; i < count; i++) (*inside)[i] = (pixels[i] >> 24) != 0;
+FrameRows uniteRows(FrameRows a, FrameRows b) {
+    if (a.bottom <= a.top) return b;
+    if (b.bottom <= b.top) return a;
+    return {std::min(a.top, b.top), std::max(a.bottom, b.bottom)};
+}
+
+FrameRows writeRows(BufferRows* buffers, size_t count, size_t written, FrameRows changed) {
+    const FrameRows rows = uniteRows(changed, buffers[written].stale);
+    for (size_t i = 0; i < count; i++)
+        buffers[i].stale = i == written ? FrameRows{0, 0} : uniteRows(buffers[i].stale, changed);
+    return rows;
+}
+
+void insideOfAlpha(const uint32_t* pixels, int32_t width, FrameRows rows, uint8_t* inside) {
+    const size_t from = static_cast<size_t>(rows.top) * static_cast<size_t>(width);
+    const size_t to = static_cast<size_t>(rows.bottom) * static_cast<size_t>(width);
+    for (size_t i = from; i < to; i++) inside[i] = (pixels[i] >> 24) != 0;
 }
 
 std::vector<LogicalRect> inputRegionOf(const uint8_t* inside, int32_t width, int32_t height, const SurfaceScale& scale) {

@@ -28,21 +28,54 @@ void frameDone(void* data, wl_callback* callback, uint32_t) {
 
 const wl_callback_listener frameListener{frameDone};
 
-// A buffer the compositor does not hold, of the size wanted; null when both
-// are held or none can be made.
-ShmBuffer* freeBuffer(Window& window, int32_t width, int32_t height) {
-    for (ShmBuffer& buffer : window.buffers) {
+// The index of a buffer the compositor does not hold, for a frame of `rows`
+// rows enlarged to width × height pixels; -1 when both are held or none can
+// be made. A buffer made anew holds nothing of the frame yet.
+int freeBuffer(Window& window, int32_t width, int32_t height, int32_t rows) {
+    for (int i = 0; i < 2; i++) {
+        ShmBuffer& buffer = window.buffers[i];
         if (buffer.busy) continue;
-        if (buffer.buffer && buffer.width == width && buffer.height == height) return &buffer;
-        if (makeShmBuffer(connection().shm, width, height, buffer)) return &buffer;
-        return nullptr;
+        if (buffer.buffer && buffer.width == width && buffer.height == height) return i;
+        if (!makeShmBuffer(connection().shm, width, height, buffer)) return -1;
+        window.bufferRows[i].stale = {0, rows};
+        return i;
     }
-    return nullptr;
+    return -1;
+}
+
+// The window's inside as the frame shows it now: the layered frame's alpha
+// (only the rows that changed are looked at again), the shape, or all.
+const std::vector<uint8_t>& insideNow(Window& window, const uint32_t* pixels, int32_t width, int32_t height,
+                                      bool layered, FrameRows changed) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!layered && window.shape.size() == count) return window.shape;
+    if (layered && window.insideScratch.size() == count) {
+        insideOfAlpha(pixels, width, changed, window.insideScratch.data());
+    } else if (layered) {
+        window.insideScratch.assign(count, 0);
+        insideOfAlpha(pixels, width, {0, height}, window.insideScratch.data());
+    } else {
+        window.insideScratch.assign(count, 1);
+    }
+    return window.insideScratch;
 }
 
 void setInputRegionIfChanged(Window& window, const std::vector<uint8_t>& inside, int32_t width, int32_t height) {
     if (window.insideSet && inside == window.inside) return;
     applyInputRegion(window, inside, width, height);
+}
+
+// Keeps the frame as shown: only its changed rows when the last one is
+// comparable.
+void keepFrame(Window& window, const uint32_t* pixels, size_t count, bool comparable, FrameRows changed,
+               int32_t width) {
+    if (!comparable) {
+        window.lastFrame.assign(pixels, pixels + count);
+        return;
+    }
+    const size_t from = static_cast<size_t>(changed.top) * static_cast<size_t>(width);
+    const size_t to = static_cast<size_t>(changed.bottom) * static_cast<size_t>(width);
+    std::copy(pixels + from, pixels + to, window.lastFrame.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
 // `layered`: with the frame's alpha weighted by `constantAlpha`; otherwise
@@ -62,13 +95,13 @@ void showFrame(Window* window, const uint32_t* pixels, int32_t width, int32_t he
     const FrameDamage damage = findFrameDamage(comparable ? window->lastFrame.data() : nullptr, pixels, width, height);
     if (damage.empty()) return;
     const int32_t e = window->scale.enlargement;
-    ShmBuffer* buffer = freeBuffer(*window, width * e, height * e);
-    if (!buffer) return;
-    convertFrame(pixels, width, height, conversion, e, buffer->pixels, static_cast<size_t>(buffer->width));
-
-    if (layered) insideOfAlpha(pixels, count, &window->insideScratch);
-    else if (!shaped) window->insideScratch.assign(count, 1);
-    setInputRegionIfChanged(*window, shaped && !layered ? window->shape : window->insideScratch, width, height);
+    const int index = freeBuffer(*window, width * e, height * e, height);
+    if (index < 0) return;
+    ShmBuffer* buffer = &window->buffers[index];
+    const FrameRows changed{damage.top, damage.bottom};
+    const FrameRows rows = writeRows(window->bufferRows, 2, static_cast<size_t>(index), changed);
+    convertFrame(pixels, width, rows, conversion, e, buffer->pixels, static_cast<size_t>(buffer->width));
+    setInputRegionIfChanged(*window, insideNow(*window, pixels, width, height, layered, changed), width, height);
     wl_surface_set_buffer_scale(window->surface, window->scale.bufferScale);
     wl_surface_attach(window->surface, buffer->buffer, 0, 0);
     wl_surface_damage_buffer(window->surface, damage.left * e, damage.top * e, (damage.right - damage.left) * e,
@@ -79,7 +112,7 @@ void showFrame(Window* window, const uint32_t* pixels, int32_t width, int32_t he
     wl_surface_commit(window->surface);
     buffer->busy = true;
     wl_display_flush(connection().display);
-    window->lastFrame.assign(pixels, pixels + count);
+    keepFrame(*window, pixels, count, comparable, changed, width);
     window->lastFrameValid = true;
     window->lastConversion = conversionCode;
 }

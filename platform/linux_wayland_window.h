@@ -17,6 +17,7 @@
 #include "platform/linux_input_messages.h"
 #include "platform/linux_key_repeat.h"
 #include "platform/linux_surface_scale.h"
+#include "platform/linux_wayland_pixels.h"
 #include "platform/platform.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -117,6 +118,7 @@ struct Window {
     bool insideSet = false;
     std::vector<uint8_t> insideScratch;  // a layered frame's mask, reused by every present
     ShmBuffer buffers[2];
+    BufferRows bufferRows[2];            // what each holds of the last frame
     wl_callback* frameCallback = nullptr;  // the last frame's, until it is done
     uint32_t callbackSince = 0;          // tickCount when it was asked for
     std::vector<uint32_t> lastFrame;     // the last frame shown, as the player gave it
