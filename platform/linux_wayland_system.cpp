@@ -2,13 +2,12 @@
 // held off while the window exists by an idle inhibitor on its surface
 // (zwp_idle_inhibit_manager_v1) where the compositor offers one, else over
 // the session bus (org.freedesktop.ScreenSaver, as on X11). Message boxes
-// for now go through SDL's, which says the text on standard error when it
-// cannot show one; the native box takes this slot when it lands.
-#include <SDL.h>
-
+// are the layer's own (linux_wayland_message_box.cpp), on a connection of
+// their own; where none can be shown the text goes to standard error.
 #include <cstdio>
 
 #include "platform/linux_media_controls.h"
+#include "platform/linux_wayland_message_box.h"
 #include "platform/linux_wayland_window.h"
 
 namespace platform::wayland {
@@ -37,8 +36,7 @@ void setScreenSaverEnabled(bool enabled) {
 }
 
 void showMessageBox(const char* text, const char* caption, MessageBoxKind kind) {
-    const Uint32 flags = kind == MessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0)
+    if (!linux_layer::showWaylandMessageBox(text, caption, kind))
         std::fprintf(stderr, "%s: %s\n", caption, text);  // none shown: say it on the console
 }
 

@@ -40,7 +40,8 @@ class WestonOnX:
         socket = f"quorrel-weston-{os.getpid()}"
         # What the clients run with; weston's own log stays free of their
         # protocol traces.
-        self.env = dict(self.x.env, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket)
+        self.env = {k: v for k, v in self.x.env.items() if k != "QUORREL_DISPLAY"} | {
+            "XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": socket}
         weston_env = {k: v for k, v in self.x.env.items() if k != "WAYLAND_DEBUG"} | {"XDG_RUNTIME_DIR": runtime}
         self.log = os.path.join(workdir, "weston.log")
         self.weston = subprocess.Popen(

@@ -70,6 +70,10 @@ class XServer:
             self.env.pop("QUORREL_ARTWORK_PASSWORD", None)
             # Players meet a session bus only when a run gives them one.
             self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+            # A player started on this server shows its window here, also
+            # where the session around the run is a Wayland one.
+            self.env.pop("WAYLAND_DISPLAY", None)
+            self.env["QUORREL_DISPLAY"] = "x11"
             # A server already on that number answers while ours, refused
             # by the lock, is ending: ours must still run after answering.
             if self.answers():
