@@ -1,0 +1,76 @@
+// The media controls' record on Linux, shared by the files that serve the
+// MPRIS 2 interfaces (linux_mpris_*.cpp) and the one that keeps the
+// connection (linux_media_controls.cpp), which owns it and hands it to each.
+#pragma once
+
+#include <dbus/dbus.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/linux_bus_name.h"
+#include "platform/linux_screen_saver_hold.h"
+#include "platform/platform.h"
+
+namespace platform::linux_layer {
+
+constexpr const char* MprisObjectPath = "/org/mpris/MediaPlayer2";
+constexpr const char* MprisRootInterface = "org.mpris.MediaPlayer2";
+constexpr const char* MprisPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* PropertiesInterface = "org.freedesktop.DBus.Properties";
+
+// The published state, with its strings copied.
+struct PublishedMedia {
+    MediaPlayback playback = MediaPlayback::Stopped;
+    int32_t track = 0;
+    std::string title;
+    std::string artist;
+    int64_t lengthMicroseconds = 0;
+    int64_t positionMicroseconds = 0;
+    double volume = 0;
+    uint32_t seeks = 0;
+};
+
+struct MediaBus {
+    // Null while the media controls are not running; the handlers then
+    // build their answers and drop them.
+    DBusConnection* connection = nullptr;
+    BusNameRequest name;
+    // The window's hold on the desktop's screen saver rides on the same
+    // connection.
+    ScreenSaverHold screenSaver;
+    MediaRequestHandler handler = nullptr;
+    std::string identity;
+    std::string desktopEntry;
+    PublishedMedia state;
+    uint32_t sent = 0;  // messages handed to send, queued or dropped
+};
+
+// Queues `message` on the bus and drops the reference; a bus that does not
+// read may hold only so much, beyond which messages are dropped. Null does
+// nothing.
+void sendOnBus(MediaBus& bus, DBusMessage* message);
+void replyError(MediaBus& bus, DBusMessage* call, const char* name, const char* text);
+// Hands a request to the player's handler.
+void requestOfPlayer(const MediaBus& bus, MediaRequest request, double value = 0);
+
+// The track id of tune `track`.
+std::string trackPath(int32_t track);
+
+// Every call on the media controls' object: the interfaces' methods, their
+// properties (org.freedesktop.DBus.Properties) and the introspection.
+DBusHandlerResult onMediaMessage(MediaBus& bus, DBusMessage* message);
+DBusHandlerResult onPropertiesCall(MediaBus& bus, DBusMessage* call, const char* member);
+
+// The introspection data of the object.
+extern const char mprisIntrospection[];
+
+// PropertiesChanged for the named properties of the player interface, and
+// Seeked with a position.
+void announceProperties(MediaBus& bus, const char* const* names, int count);
+void announceSeek(MediaBus& bus, int64_t position);
+
+// Makes `status` the published state and announces what changed.
+void publishOnBus(MediaBus& bus, const MediaStatus& status);
+
+}  // namespace platform::linux_layer
