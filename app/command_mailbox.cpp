@@ -8,7 +8,10 @@ CommandMailbox commandMailbox;
 
 namespace {
 
-bool carriesArgument(Command code) { return code == SetVolume || code == StepVolume || code == Seek || code == SeekTo; }
+bool carriesArgument(Command code) {
+    return code == SetVolume || code == StepVolume || code == Seek || code == SeekTo || code == SetLoop ||
+           code == SetShuffle;
+}
 
 // Whether post number `a` was made before post number `b`. The numbers wrap
 // at 2^16; those compared are never more than a queue's length apart.
@@ -110,7 +113,7 @@ bool takeTuneEnd(CommandMailbox& mailbox, uint16_t* tag) {
 Command takeCommand(CommandMailbox& mailbox, int32_t* argument) {
     uint16_t tag = 0;
     while (takeTuneEnd(mailbox, &tag)) {
-        if (tag == mailbox.tuneTag) return Next;
+        if (tag == mailbox.tuneTag) return TuneEnd;
         // Otherwise the end of a tune already left (a change of tune was
         // performed after it was posted): nothing to do for it.
     }

@@ -25,10 +25,14 @@ enum Command : int32_t {
     Seek = 15,        // the argument is a distance in the tune in seconds, + or -
     SeekTo = 16,      // the argument is a time from the tune's start in seconds
     Raise = 17,
+    TuneEnd = 18,     // the end sync's: the next tune as the repeat choice says
+    SetLoop = 19,     // the argument is a LoopMode
+    SetShuffle = 20,  // the argument is 1 for on, 0 for off
 };
 
 // A command waiting to be performed, with its argument (SetVolume's
-// percentage, StepVolume's change, Seek's distance, SeekTo's time) and the number of its post.
+// percentage, StepVolume's change, Seek's distance, SeekTo's time, SetLoop's
+// and SetShuffle's choice) and the number of its post.
 struct PostedCommand {
     Command code = NoCommand;
     int32_t argument = 0;
@@ -75,7 +79,7 @@ void postCommandFirst(CommandMailbox& mailbox, Command code);
 uint16_t tagNextTune(CommandMailbox& mailbox);
 
 // The end sync's post (any thread, lock-free): the tune tagged `tag` ended;
-// taken as Next.
+// taken as TuneEnd.
 void postTuneEnd(CommandMailbox& mailbox, uint16_t tag);
 
 // Whether anything waits to be taken.

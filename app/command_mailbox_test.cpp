@@ -70,27 +70,27 @@ TEST(CommandMailbox, AFullQueueDropsOnlyRepeats) {
         const Taken taken = takeAll(mailbox);
         ASSERT_EQ(taken.size(), size_t(CommandQueueLimit + 1)) << c.name;  // the queue's and the end
         EXPECT_EQ(Taken(taken.begin(), taken.begin() + 4),
-                  (Taken{{Stop, -1}, {Pause, -1}, {Next, -1}, {c.filler, -1}}))
+                  (Taken{{Stop, -1}, {Pause, -1}, {TuneEnd, -1}, {c.filler, -1}}))
             << c.name;
         EXPECT_EQ(taken.back(), std::pair(c.posted, -1)) << c.name;
     }
 }
 
 // The end of a tune, posted from the sound library's thread, is taken in its
-// place among the posts of the frame loop's thread, as Next; the end of a
+// place among the posts of the frame loop's thread, as TuneEnd; the end of a
 // tune already left (an older tag) is dropped.
 TEST(CommandMailbox, ATuneEndIsTakenInItsPlace) {
     CommandMailbox mailbox;
     const uint16_t first = tagNextTune(mailbox);
     postTuneEnd(mailbox, first);
     postCommand(mailbox, Pause);
-    EXPECT_EQ(takeAll(mailbox), (Taken{{Next, -1}, {Pause, -1}}));
+    EXPECT_EQ(takeAll(mailbox), (Taken{{TuneEnd, -1}, {Pause, -1}}));
 
     postCommand(mailbox, Pause);
     postTuneEnd(mailbox, first);
     EXPECT_TRUE(commandWaits(mailbox));
     postCommand(mailbox, Play);
-    EXPECT_EQ(takeAll(mailbox), (Taken{{Pause, -1}, {Next, -1}, {Play, -1}}));
+    EXPECT_EQ(takeAll(mailbox), (Taken{{Pause, -1}, {TuneEnd, -1}, {Play, -1}}));
 
     postTuneEnd(mailbox, first);
     const uint16_t second = tagNextTune(mailbox);
@@ -104,7 +104,7 @@ TEST(CommandMailbox, TagsSkipZero) {
     mailbox.tuneTag = 0xffff;
     EXPECT_EQ(tagNextTune(mailbox), 1);
     postTuneEnd(mailbox, 1);
-    EXPECT_EQ(takeCommand(mailbox), Next);
+    EXPECT_EQ(takeCommand(mailbox), TuneEnd);
 }
 
 // Post numbers wrap at 2^16: a tune's end posted across the wrap keeps its place.
@@ -116,7 +116,7 @@ TEST(CommandMailbox, AnEndKeepsItsPlaceAcrossTheWrapOfPostNumbers) {
     postCommand(mailbox, Stop);   // 0xffff
     postTuneEnd(mailbox, mailbox.tuneTag);
     postCommand(mailbox, Play);  // 0
-    EXPECT_EQ(takeAll(mailbox), (Taken{{Pause, -1}, {Stop, -1}, {Next, -1}, {Play, -1}}));
+    EXPECT_EQ(takeAll(mailbox), (Taken{{Pause, -1}, {Stop, -1}, {TuneEnd, -1}, {Play, -1}}));
 }
 
 TEST(CommandMailbox, PostFirstGoesAheadOfWaitingPostsButNotOfAnEarlierEnd) {
@@ -129,7 +129,7 @@ TEST(CommandMailbox, PostFirstGoesAheadOfWaitingPostsButNotOfAnEarlierEnd) {
     postTuneEnd(mailbox, mailbox.tuneTag);
     postCommand(mailbox, Pause);
     postCommandFirst(mailbox, Play);
-    EXPECT_EQ(takeAll(mailbox), (Taken{{Next, -1}, {Play, -1}, {Pause, -1}}));
+    EXPECT_EQ(takeAll(mailbox), (Taken{{TuneEnd, -1}, {Play, -1}, {Pause, -1}}));
 }
 
 // The end sync posts from an audio thread while the frame loop posts a
@@ -168,8 +168,8 @@ TEST(CommandMailbox, AnEndFromAnotherThreadIsTakenExactlyOnceBesideAClick) {
                 clicked = true;
             }
             const Command code = takeCommand(mailbox);
-            if (code == Next) ++(pauses == 0 ? endsFirst : endsAfter);
-            if (code == Next) ++nexts;
+            if (code == TuneEnd) ++(pauses == 0 ? endsFirst : endsAfter);
+            if (code == TuneEnd) ++nexts;
             if (code == Pause) ++pauses;
             if (audioDone && clicked && code == NoCommand) break;
         }

@@ -17,16 +17,17 @@ void registerEndSync(Player& player) {
     player.syncHandle = BASS_ChannelSetSync(player.music.music, SoundSyncEnd, 0, onTuneEnd, tagNextTune(commandMailbox));
 }
 
-void switchTune(Player& player, int32_t step) {
+namespace {
+
+// Puts tune `index` in the place of the music there, its clock at 0:00 and
+// not yet playing.
+void loadTune(Player& player, int32_t index) {
     const SoundHandle music = player.music.music;
     BASS_ChannelRemoveSync(music, player.syncHandle);
     BASS_Stop();
     BASS_MusicFree(music);
 
-    if (tuneCount > 0) {
-        player.tuneIndex = step > 0 ? (player.tuneIndex + 1) % tuneCount : player.tuneIndex - 1;
-        if (player.tuneIndex < 0) player.tuneIndex = tuneCount - 1;
-    }
+    if (tuneCount > 0) player.tuneIndex = index;
     PackageFile& file = player.tunes.file;
     // A tune that cannot be extracted leaves the player without music: the
     // load below then receives no block and holds nothing.
@@ -34,9 +35,28 @@ void switchTune(Player& player, int32_t step) {
         file.release();
     player.music.load(file.getData(), MusicPlayer::Module, file.size);
     registerEndSync(player);
-
-    playSwitchedTune();
     resetClock(player.clock, player.currentTime());
+    player.jumps++;
+}
+
+// The end of the tune playing: the next, the same again, or, after the last
+// without repeat, the first, stopped as Stop leaves it.
+void endTune(Player& player) {
+    const TuneAfterEnd after = tuneAfterEnd(player.order, player.tuneIndex, tuneCount);
+    loadTune(player, after.tune);
+    if (!after.stop) {
+        playSwitchedTune();
+        return;
+    }
+    showStopped();
+    performCommand(player, Stop, 0);
+}
+
+}  // namespace
+
+void switchTune(Player& player, int32_t step) {
+    loadTune(player, stepTune(player.order, player.tuneIndex, tuneCount, step));
+    playSwitchedTune();
 }
 
 void performCommand(Player& player, Command code, int32_t argument) {
@@ -58,6 +78,7 @@ void performCommand(Player& player, Command code, int32_t argument) {
         BASS_ChannelSetPosition(music, 0);
         player.playState = Stopped;
         resetClock(player.clock, player.currentTime());
+        player.jumps++;
         break;
     case Minimize:
         player.window.minimize();
@@ -73,6 +94,16 @@ void performCommand(Player& player, Command code, int32_t argument) {
         break;
     case Previous:
         switchTune(player, -1);
+        break;
+    case TuneEnd:
+        endTune(player);
+        break;
+    case SetLoop:
+        if (argument >= static_cast<int32_t>(LoopMode::None) && argument <= static_cast<int32_t>(LoopMode::Playlist))
+            player.order.loop = static_cast<LoopMode>(argument);
+        break;
+    case SetShuffle:
+        if ((argument != 0) != player.order.shuffle) setShuffle(player.order, argument != 0, player.tuneIndex, tuneCount);
         break;
     case RecreateWindow:
         player.window.destroy();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,103 @@ TEST_F(Commands, QuitCreditsMinimizeAndRaise) {
     postCommand(commandMailbox, Quit);
     perform();
     EXPECT_TRUE(player.quitRequested);
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a tune under each repeat choice: the next, the same from 0:00,
+// or after the last without repeat the first, stopped as Stop leaves it. A
+// choice the player does not know changes nothing.
+TEST_F(Commands, TheEndOfATuneFollowsTheRepeatChoice) {
+    struct Case {
+        int32_t loop;
+        int32_t playing;
+        int32_t tune;
+        PlayState state;
+    } cases[] = {
+        {static_cast<int32_t>(LoopMode::Playlist), 1, 2, Playing},
+        {static_cast<int32_t>(LoopMode::Playlist), 2, 0, Playing},
+        {static_cast<int32_t>(LoopMode::Track), 1, 1, Playing},
+        {static_cast<int32_t>(LoopMode::Track), 2, 2, Playing},
+        {static_cast<int32_t>(LoopMode::None), 1, 2, Playing},
+        {static_cast<int32_t>(LoopMode::None), 2, 0, Stopped},
+        {7, 2, 0, Playing},  // unknown: the repeat stays the list's
+        {-1, 1, 2, Playing},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        player.order = PlayOrder{};
+        player.tuneIndex = c.playing;
+        player.playState = Playing;
+        widgetTable[PlayWidget].latched = true;
+        postCommand(commandMailbox, SetLoop, c.loop);
+        perform();
+        testNow += 30;
+        tick();
+        const uint32_t jumps = player.jumps;
+        ASSERT_TRUE(fake::fireEndSync());
+        for (int frame = 0; frame < 3; ++frame) perform();
+        tick();
+        EXPECT_EQ(player.tuneIndex, c.tune) << "loop " << c.loop << " from " << c.playing;
+        EXPECT_EQ(player.playState, c.state) << "loop " << c.loop << " from " << c.playing;
+        EXPECT_EQ(elapsedSeconds(player.clock), 0) << "loop " << c.loop << " from " << c.playing;
+        EXPECT_EQ(widgetTable[PlayWidget].latched, c.state == Playing) << "loop " << c.loop;
+        EXPECT_GT(player.jumps, jumps) << "loop " << c.loop << " from " << c.playing;
+        EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << "loop " << c.loop;
+    }
+}
+
+// Shuffled, Next and Previous follow the round, each tune once; off again,
+// Next goes on in the list's order from the tune playing.
+TEST_F(Commands, ShuffleSetsTheOrderOfNextAndPrevious) {
+    // Each command, then the Play a change of tune posts.
+    const auto settle = [&](Command code, int32_t argument) {
+        postCommand(commandMailbox, code, argument);
+        while (commandWaits(commandMailbox)) perform();
+    };
+    player.order.random.seed(9);
+    settle(SetShuffle, 1);
+    EXPECT_TRUE(player.order.shuffle);
+    std::vector<int32_t> visited;
+    for (int i = 0; i < 3; i++) {
+        settle(Next, 0);
+        visited.push_back(player.tuneIndex);
+    }
+    EXPECT_EQ(std::set<int32_t>(visited.begin(), visited.end()).size(), 3u);
+    EXPECT_NE(visited.front(), 0);  // not the tune playing as it began
+    settle(Previous, 0);
+    EXPECT_EQ(player.tuneIndex, visited[1]);
+    // On again while on keeps the round.
+    const std::vector<int32_t> round = player.order.round;
+    settle(SetShuffle, 1);
+    EXPECT_EQ(player.order.round, round);
+    settle(SetShuffle, 0);
+    const int32_t playing = player.tuneIndex;
+    settle(Next, 0);
+    EXPECT_EQ(player.tuneIndex, (playing + 1) % 3);
+}
+
+// Every jump of the position counts, so the desktop hears of each: a seek,
+// a change of tune, a stop's rewind.
+TEST_F(Commands, SeeksChangesOfTuneAndStopsCountAsJumps) {
+    fake::sound().lengthSeconds = 100;
+    for (const auto& [code, argument] : {std::pair{Seek, 10}, {Next, 0}, {Previous, 0}, {Stop, 0}, {Stop, 0}}) {
+        const uint32_t before = player.jumps;
+        postCommand(commandMailbox, code, argument);
+        perform();
+        EXPECT_EQ(player.jumps, before + 1) << code;
+        while (takeCommand(commandMailbox) != NoCommand) {
+        }
+    }
+    const uint32_t before = player.jumps;
+    postCommand(commandMailbox, SetVolume, 20);
+    postCommand(commandMailbox, Pause);
+    perform();
+    perform();
+    EXPECT_EQ(player.jumps, before);
 }
 
 }  // namespace

@@ -65,4 +65,6 @@ void playSwitchedTune() {
     postCommandFirst(commandMailbox, Play);
 }
 
+void showStopped() { latchPlay(false, false); }
+
 void onTuneEnd(uint32_t, uint32_t, uint32_t, uint32_t user) { postTuneEnd(commandMailbox, static_cast<uint16_t>(user)); }

@@ -29,7 +29,9 @@ void setWidgetHandlers();
 // What the play button does, for a tune just switched to: its Play goes
 // ahead of the commands posted meanwhile, as part of the change of tune.
 void playSwitchedTune();
+// The buttons as Stop leaves them, for a stop the player makes itself.
+void showStopped();
 
 // The music's end sync: posts the end of the tune whose tag is `user`, which
-// the frame loop performs as Next. May run on an audio thread.
+// the frame loop performs as TuneEnd. May run on an audio thread.
 void onTuneEnd(uint32_t syncHandle, uint32_t channel, uint32_t data, uint32_t user);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/artwork_password.h"
+#include "app/media_art.h"
 #include "app/package_folders.h"
 #include "app/startup.h"
 #include "platform/platform.h"
@@ -20,5 +21,7 @@ int main() {
     settings.artworkPath = artworkPath.c_str();
     settings.tunesPath = tunesPath.c_str();
     settings.password = artworkPassword();
+    const std::string artUrl = installedArtUrl(platform::programFolder());
+    settings.artUrl = artUrl.c_str();
     return runPlayer(player, settings);
 }

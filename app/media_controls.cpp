@@ -5,6 +5,7 @@
 
 #include "app/command_mailbox.h"
 #include "app/handlers.h"
+#include "app/playing_position.h"
 #include "window/widgets.h"
 
 TitleParts splitTitle(const char* text) {
@@ -36,6 +37,12 @@ platform::MediaPlayback mediaPlaybackOf(PlayState state) {
     return platform::MediaPlayback::Stopped;
 }
 
+// The repeat choices are numbered alike on both sides, as SetLoop's
+// argument carries them.
+static_assert(static_cast<int>(LoopMode::None) == static_cast<int>(platform::MediaLoop::NoRepeat) &&
+              static_cast<int>(LoopMode::Track) == static_cast<int>(platform::MediaLoop::Track) &&
+              static_cast<int>(LoopMode::Playlist) == static_cast<int>(platform::MediaLoop::Playlist));
+
 platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune) {
     platform::MediaStatus status;
     status.playback = mediaPlaybackOf(player.playState);
@@ -43,9 +50,14 @@ platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune)
     status.title = tune.parts.title.c_str();
     status.artist = tune.parts.artist.c_str();
     status.lengthMicroseconds = tune.lengthMicroseconds;
-    status.positionMicroseconds = static_cast<int64_t>(elapsedSeconds(player.clock)) * 1000000;
+    status.positionMicroseconds = playingPositionMicroseconds(player);
     status.volume = player.volumePercent / 100.0;
-    status.seeks = player.seeks;
+    status.artUrl = tune.artUrl.c_str();
+    status.loop = static_cast<platform::MediaLoop>(player.order.loop);
+    status.shuffle = player.order.shuffle;
+    status.canPlay = tune.music != 0;
+    status.canSeek = tune.music != 0 && tune.lengthMicroseconds > 0;
+    status.jumps = player.jumps;
     return status;
 }
 
@@ -58,26 +70,32 @@ int32_t secondsArgument(double seconds) {
     return static_cast<int32_t>(std::lround(std::clamp(seconds, -Limit, Limit)));
 }
 
-// The play state of the player that offered the media controls: their
-// handler is called with no context (MediaRequestHandler), and play-or-pause
-// reads it.
-const PlayState* mediaPlayState = nullptr;
+// The player that offered the media controls: their handler and position
+// source are called with no context, and play-or-pause reads its play state.
+const Player* mediaPlayer = nullptr;
 
 }  // namespace
 
-void serveMediaRequests(const PlayState* playState) { mediaPlayState = playState; }
+void serveMediaRequests(const Player* player) { mediaPlayer = player; }
+
+int64_t servedPosition() { return mediaPlayer ? playingPositionMicroseconds(*mediaPlayer) : 0; }
 
 void onMediaRequest(platform::MediaRequest request, double value) {
     using platform::MediaRequest;
     switch (request) {
     case MediaRequest::Play: onPlayClicked(PlayWidget, 0, 0); break;
     case MediaRequest::Pause: onPauseClicked(PauseWidget, 0, 0); break;
-    case MediaRequest::PlayPause: requestPlayPause(mediaPlayState ? *mediaPlayState : Stopped); break;
+    case MediaRequest::PlayPause: requestPlayPause(mediaPlayer ? mediaPlayer->playState : Stopped); break;
     case MediaRequest::Stop: onStopClicked(StopWidget, 0, 0); break;
     case MediaRequest::Next: onNextClicked(NextWidget, 0, 0); break;
     case MediaRequest::Previous: onPreviousClicked(PreviousWidget, 0, 0); break;
     case MediaRequest::Quit: onCloseClicked(CloseWidget, 0, 0); break;
     case MediaRequest::Raise: postCommand(commandMailbox, Raise); break;
+    // The bus refuses a choice it does not know; the command ignores one.
+    case MediaRequest::SetLoop:
+        if (!std::isnan(value)) postCommand(commandMailbox, SetLoop, static_cast<int32_t>(std::clamp(value, -1.0, 3.0)));
+        break;
+    case MediaRequest::SetShuffle: postCommand(commandMailbox, SetShuffle, value != 0 ? 1 : 0); break;
     case MediaRequest::SetVolume:
         // Out of 0 to 1 is clamped like a release off the bar. Not a number
         // is refused by the bus already; should one come, it sets nothing.
@@ -96,8 +114,8 @@ void onMediaRequest(platform::MediaRequest request, double value) {
 }
 
 void offerMediaControls(Player& player) {
-    serveMediaRequests(&player.playState);
-    platform::startMediaControls(PlayerMediaIdentity, onMediaRequest);
+    serveMediaRequests(&player);
+    platform::startMediaControls(PlayerMediaIdentity, onMediaRequest, servedPosition);
     publishPlayerState(player);
 }
 

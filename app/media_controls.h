@@ -22,13 +22,16 @@ platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune)
 platform::MediaPlayback mediaPlaybackOf(PlayState state);
 
 // Posts the command a request stands for, as the matching button would;
-// play-or-pause in the play state served (serveMediaRequests).
+// play-or-pause in the play state of the player served (serveMediaRequests).
 void onMediaRequest(platform::MediaRequest request, double value);
 
-// The play state the requests read from now on: the player's, once it offers
+// The position of the player served, at this moment; 0 for none.
+int64_t servedPosition();
+
+// The player the requests and the position read from now on, once it offers
 // the controls; null (as the shared state is reset) for none, when
 // play-or-pause plays.
-void serveMediaRequests(const PlayState* playState);
+void serveMediaRequests(const Player* player);
 
 // Offers the media controls, when the desktop has them, and publishes the
 // state the player starts in.

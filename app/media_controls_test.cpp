@@ -57,7 +57,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     player.tuneIndex = 1;
     player.volumePercent = 25;
     player.playState = Paused;
-    player.seeks = 3;
+    player.jumps = 3;
     testNow += 42;
     clockTick(player.clock, Playing, testNow);
 
@@ -71,7 +71,28 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     EXPECT_EQ(status.lengthMicroseconds, 123456700);
     EXPECT_EQ(status.positionMicroseconds, 42000000);
     EXPECT_DOUBLE_EQ(status.volume, 0.25);
-    EXPECT_EQ(status.seeks, 3u);
+    EXPECT_EQ(status.jumps, 3u);
+    EXPECT_EQ(status.loop, platform::MediaLoop::Playlist);
+    EXPECT_FALSE(status.shuffle);
+    EXPECT_TRUE(status.canPlay);
+    EXPECT_TRUE(status.canSeek);
+    EXPECT_STREQ(status.artUrl, "");
+
+    // The repeat and shuffle choices as the player holds them, the picture
+    // as start-up found it; without music nothing can be played or sought.
+    player.order.loop = LoopMode::None;
+    player.order.shuffle = true;
+    tune.artUrl = "file:///usr/share/icons/quorrel.png";
+    EXPECT_EQ(mediaStatusOf(player, tune).loop, platform::MediaLoop::NoRepeat);
+    EXPECT_TRUE(mediaStatusOf(player, tune).shuffle);
+    EXPECT_STREQ(mediaStatusOf(player, tune).artUrl, "file:///usr/share/icons/quorrel.png");
+    player.order.loop = LoopMode::Track;
+    EXPECT_EQ(mediaStatusOf(player, tune).loop, platform::MediaLoop::Track);
+    fake::sound().lengthSeconds = 0;
+    player.music.music = 0;
+    followTune(player, tune);
+    EXPECT_FALSE(mediaStatusOf(player, tune).canPlay);
+    EXPECT_FALSE(mediaStatusOf(player, tune).canSeek);
 
     for (const auto& [state, playback] : {std::pair{Playing, platform::MediaPlayback::Playing},
                                           {Stopped, platform::MediaPlayback::Stopped}}) {
@@ -110,6 +131,27 @@ TEST_F(MediaControls, TheTuneIsReadAgainOnlyWhenItChanges) {
     EXPECT_TRUE(fake::sound().calls.empty());
 }
 
+// The position the bus reads when asked is that moment's: while playing it
+// runs on between frames, paused it stands; with no player served it is 0.
+TEST_F(MediaControls, ThePositionIsReadAtTheMomentItIsAskedFor) {
+    EXPECT_EQ(servedPosition(), 0);
+    serveMediaRequests(&player);
+    player.playState = Playing;
+    testNow += 7;
+    clockTick(player.clock, Playing, testNow);
+    EXPECT_EQ(servedPosition(), 7000000);
+    testNow += 3;  // no frame has ticked the clock
+    EXPECT_EQ(servedPosition(), 10000000);
+    postCommand(commandMailbox, Pause);
+    clockPause(player.clock, testNow);
+    player.playState = Paused;
+    testNow += 20;
+    clockTick(player.clock, Paused, testNow);
+    EXPECT_EQ(servedPosition(), 10000000);
+    serveMediaRequests(nullptr);
+    EXPECT_EQ(servedPosition(), 0);
+}
+
 TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
     setWidgetHandlers();
     struct Case {
@@ -142,8 +184,13 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
         {R::Seek, -1e300, Playing, Seek, -1000000000},
         {R::SetPosition, 30.0, Playing, SeekTo, 30},
         {R::SetPosition, 0.4, Stopped, SeekTo, 0},
+        {R::SetLoop, 0, Playing, SetLoop, static_cast<int32_t>(LoopMode::None)},
+        {R::SetLoop, 1, Playing, SetLoop, static_cast<int32_t>(LoopMode::Track)},
+        {R::SetLoop, 2, Stopped, SetLoop, static_cast<int32_t>(LoopMode::Playlist)},
+        {R::SetShuffle, 1, Playing, SetShuffle, 1},
+        {R::SetShuffle, 0, Paused, SetShuffle, 0},
     };
-    serveMediaRequests(&player.playState);
+    serveMediaRequests(&player);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "request " << int(c.request) << " value " << c.value);
         player.playState = c.state;
@@ -156,9 +203,9 @@ TEST_F(MediaControls, RequestsPostWhatTheButtonsPost) {
     onMediaRequest(R::Pause, 0);
     EXPECT_TRUE(widgetTable[PauseWidget].latched);
     EXPECT_FALSE(widgetTable[PlayWidget].latched);
-    // A volume or a time that is not a number sets nothing.
+    // A volume, a time or a repeat choice that is not a number sets nothing.
     takeCommand(commandMailbox);
-    for (R request : {R::SetVolume, R::Seek, R::SetPosition}) {
+    for (R request : {R::SetVolume, R::Seek, R::SetPosition, R::SetLoop}) {
         onMediaRequest(request, std::nan(""));
         EXPECT_EQ(takeCommand(commandMailbox), NoCommand) << int(request);
     }

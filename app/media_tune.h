@@ -21,4 +21,5 @@ struct MediaTune {
     int32_t track = -1;      // its index in the playlist; -1 none yet
     TitleParts parts;
     int64_t lengthMicroseconds = 0;
+    std::string artUrl;      // the player's picture, the same for every tune
 };

@@ -13,6 +13,7 @@
 #include "app/banner.h"
 #include "app/media_tune.h"
 #include "app/meters.h"
+#include "app/play_order.h"
 #include "app/playback_clock.h"
 #include "app/player_keys.h"
 #include "app/playlist.h"
@@ -33,6 +34,7 @@ struct PlayerSettings {
     const TuneText* rows = nullptr;     // the playlist; null for the built-in rows
     int32_t rowCount = 0;
     const char* creditsLine = nullptr;  // null for the built-in line
+    const char* artUrl = "";            // the media controls' picture, a file:// URL; "" none
 };
 
 constexpr const char* WindowTitle = "Quorrel #1";
@@ -68,7 +70,10 @@ struct Player {
     SoundHandle syncHandle = 0;
     int32_t volumePercent = 0;
     PlaybackClock clock;
-    uint32_t seeks = 0;  // seeks performed, so that the media controls announce each
+    // Jumps of the position (seeks, changes of tune, a stop's rewind), so
+    // that the media controls announce each.
+    uint32_t jumps = 0;
+    PlayOrder order;  // repeat and shuffle, as the media controls chose
     BannerState banner;
     MeterState meters;
     MediaTune mediaTune;  // the tune as the desktop's media controls were told

@@ -18,5 +18,5 @@ void seekBy(Player& player, int32_t seconds) {
     }
     if (!BASS_ChannelSetPositionSeconds(music, static_cast<double>(target))) return;
     player.clock.startTime -= target - elapsed;
-    player.seeks++;
+    player.jumps++;
 }

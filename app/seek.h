@@ -10,5 +10,5 @@
 // the clock's start by the distance sought, so that the display follows at
 // once. Before the start it goes to the start; at or past the tune's end it
 // is the tune's end, taken as the end sync's Next. Each seek that moves the
-// music counts in player.seeks.
+// music counts in player.jumps.
 void seekBy(Player& player, int32_t seconds);

@@ -65,8 +65,8 @@ TEST_F(Seeking, TheMusicAndTheClockMoveByTheDistanceSought) {
         performPendingCommand(player);
         EXPECT_EQ(positionsSet(), std::vector<int64_t>{c.shown * 1000});
         EXPECT_EQ(elapsedSeconds(player.clock), c.shown);
-        EXPECT_EQ(player.seeks, 1u);
-        player.seeks = 0;
+        EXPECT_EQ(player.jumps, 1u);
+        player.jumps = 0;
         clockTick(player.clock, player.playState, testNow + 3);
         EXPECT_EQ(elapsedSeconds(player.clock), c.shown + 3);
         EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
@@ -83,7 +83,7 @@ TEST_F(Seeking, SeekToGoesToATimeFromTheStart) {
     }
     postCommand(commandMailbox, SeekTo, 90);
     performPendingCommand(player);
-    EXPECT_EQ(takeCommand(commandMailbox), Next);
+    EXPECT_EQ(takeCommand(commandMailbox), TuneEnd);
 }
 
 // While paused the display stands at the time sought, and Play runs on from
@@ -112,8 +112,8 @@ TEST_F(Seeking, PastTheEndIsTheNextTuneOnce) {
     performPendingCommand(player);
     ASSERT_TRUE(fake::fireEndSync());
     EXPECT_TRUE(positionsSet().empty());
-    EXPECT_EQ(player.seeks, 0u);
-    EXPECT_EQ(takeCommand(commandMailbox), Next);
+    EXPECT_EQ(player.jumps, 0u);
+    EXPECT_EQ(takeCommand(commandMailbox), TuneEnd);
     EXPECT_EQ(takeCommand(commandMailbox), NoCommand);
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <random>
 #include <string>
 
 #include "app/asset_check.h"
@@ -51,6 +52,10 @@ bool prepareStart(Player& player, const PlayerSettings& settings) {
     player.input.playState = &player.playState;
     player.meters = MeterState{};
     player.mediaTune = MediaTune{};
+    player.mediaTune.artUrl = settings.artUrl ? settings.artUrl : "";
+    // Repeat and shuffle start as the player's own order, in every run.
+    player.order = PlayOrder{};
+    player.order.random.seed(std::random_device{}());
     player.creditsLine = settings.creditsLine ? settings.creditsLine : creditsText;
 
     loadCursors(player.input.pointer.cursors);

@@ -53,7 +53,7 @@ void closeConnection() {
 
 namespace platform {
 
-bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler) {
+bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler, MediaPositionSource position) {
     if (bus.connection || !identity.busName) return false;
     const std::string& address = linux_layer::sessionBusAddress();
     if (address.empty()) return false;
@@ -78,6 +78,7 @@ bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handl
         return false;
     }
     bus.handler = handler;
+    bus.position = position;
     bus.identity = identity.identity ? identity.identity : "";
     bus.desktopEntry = identity.desktopEntry ? identity.desktopEntry : "";
     bus.state = linux_layer::PublishedMedia{};
@@ -91,6 +92,7 @@ void publishMediaStatus(const MediaStatus& status) { linux_layer::publishOnBus(b
 void stopMediaControls() {
     closeConnection();
     bus.handler = nullptr;
+    bus.position = nullptr;
 }
 
 void serveMediaControls() {

@@ -31,35 +31,54 @@ void announceSeek(MediaBus& bus, int64_t position) {
     sendOnBus(bus, signal);
 }
 
+namespace {
+
+const char* text(const char* s) { return s ? s : ""; }
+
+bool tuneDiffers(const PublishedMedia& s, const MediaStatus& status) {
+    return status.track != s.track || s.title != text(status.title) || s.artist != text(status.artist) ||
+           s.artUrl != text(status.artUrl) || status.lengthMicroseconds != s.lengthMicroseconds;
+}
+
+}  // namespace
+
+int changedProperties(const PublishedMedia& s, const MediaStatus& status, const char** names) {
+    int count = 0;
+    if (status.playback != s.playback) names[count++] = "PlaybackStatus";
+    if (tuneDiffers(s, status)) names[count++] = "Metadata";
+    if (status.volume != s.volume) names[count++] = "Volume";
+    if (status.loop != s.loop) names[count++] = "LoopStatus";
+    if (status.shuffle != s.shuffle) names[count++] = "Shuffle";
+    if (status.canPlay != s.canPlay) names[count++] = "CanPlay";
+    if (status.canSeek != s.canSeek) names[count++] = "CanSeek";
+    return count;
+}
+
 void publishOnBus(MediaBus& bus, const MediaStatus& status) {
     PublishedMedia& s = bus.state;
-    const char* title = status.title ? status.title : "";
-    const char* artist = status.artist ? status.artist : "";
-    const bool playbackChanged = status.playback != s.playback;
-    const bool tuneChanged = status.track != s.track || s.title != title || s.artist != artist ||
-                             status.lengthMicroseconds != s.lengthMicroseconds;
-    const bool volumeChanged = status.volume != s.volume;
-    // A seek, or a jump back within the same tune (a stop rewinds).
-    const bool jumped = status.seeks != s.seeks ||
-                        (status.track == s.track && status.positionMicroseconds < s.positionMicroseconds);
+    const char* changed[MaxChangedProperties];
+    const int count = changedProperties(s, status, changed);
+    const bool tuneChanged = tuneDiffers(s, status);
+    // A seek, a change of tune, a stop's rewind.
+    const bool jumped = status.jumps != s.jumps;
     // The strings are copied only when they change: a frame allocates nothing.
     if (tuneChanged) {
         s.track = status.track;
-        s.title = title;
-        s.artist = artist;
+        s.title = text(status.title);
+        s.artist = text(status.artist);
+        s.artUrl = text(status.artUrl);
         s.lengthMicroseconds = status.lengthMicroseconds;
     }
     s.playback = status.playback;
     s.volume = status.volume;
     s.positionMicroseconds = status.positionMicroseconds;
-    s.seeks = status.seeks;
+    s.loop = status.loop;
+    s.shuffle = status.shuffle;
+    s.canPlay = status.canPlay;
+    s.canSeek = status.canSeek;
+    s.jumps = status.jumps;
     if (!bus.connection) return;
 
-    const char* changed[3];
-    int count = 0;
-    if (playbackChanged) changed[count++] = "PlaybackStatus";
-    if (tuneChanged) changed[count++] = "Metadata";
-    if (volumeChanged) changed[count++] = "Volume";
     if (count > 0) announceProperties(bus, changed, count);
     // The position moves on by itself while playing and is read when wanted;
     // a jump is announced.

@@ -28,7 +28,12 @@ struct PublishedMedia {
     int64_t lengthMicroseconds = 0;
     int64_t positionMicroseconds = 0;
     double volume = 0;
-    uint32_t seeks = 0;
+    std::string artUrl;
+    MediaLoop loop = MediaLoop::Playlist;
+    bool shuffle = false;
+    bool canPlay = true;
+    bool canSeek = true;
+    uint32_t jumps = 0;
 };
 
 struct MediaBus {
@@ -40,6 +45,7 @@ struct MediaBus {
     // connection.
     ScreenSaverHold screenSaver;
     MediaRequestHandler handler = nullptr;
+    MediaPositionSource position = nullptr;  // null: the position last published
     std::string identity;
     std::string desktopEntry;
     PublishedMedia state;
@@ -56,6 +62,12 @@ void requestOfPlayer(const MediaBus& bus, MediaRequest request, double value = 0
 
 // The track id of tune `track`.
 std::string trackPath(int32_t track);
+// The position now: the player's answer, or the last one published.
+int64_t positionNow(const MediaBus& bus);
+// The names of the repeat choices, and the choice a name stands for (false
+// for a name that is none of them).
+const char* loopName(MediaLoop loop);
+bool loopNamed(const char* name, MediaLoop* loop);
 
 // Every call on the media controls' object: the interfaces' methods, their
 // properties (org.freedesktop.DBus.Properties) and the introspection.
@@ -69,6 +81,11 @@ extern const char mprisIntrospection[];
 // Seeked with a position.
 void announceProperties(MediaBus& bus, const char* const* names, int count);
 void announceSeek(MediaBus& bus, int64_t position);
+
+// The player interface's properties that differ between what was published
+// and `status`, into `names` (room for MaxChangedProperties); their count.
+constexpr int MaxChangedProperties = 7;
+int changedProperties(const PublishedMedia& before, const MediaStatus& status, const char** names);
 
 // Makes `status` the published state and announces what changed.
 void publishOnBus(MediaBus& bus, const MediaStatus& status);

@@ -36,6 +36,8 @@ const char mprisIntrospection[] =
     "  <method name=\"OpenUri\"><arg name=\"Uri\" type=\"s\" direction=\"in\"/></method>\n"
     "  <signal name=\"Seeked\"><arg name=\"Position\" type=\"x\"/></signal>\n"
     "  <property name=\"PlaybackStatus\" type=\"s\" access=\"read\"/>\n"
+    "  <property name=\"LoopStatus\" type=\"s\" access=\"readwrite\"/>\n"
+    "  <property name=\"Shuffle\" type=\"b\" access=\"readwrite\"/>\n"
     "  <property name=\"Rate\" type=\"d\" access=\"read\"/>\n"
     "  <property name=\"MinimumRate\" type=\"d\" access=\"read\"/>\n"
     "  <property name=\"MaximumRate\" type=\"d\" access=\"read\"/>\n"

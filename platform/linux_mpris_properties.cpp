@@ -20,6 +20,8 @@ const char* playbackName(MediaPlayback playback) {
     return "Stopped";
 }
 
+// The tune's metadata. A key with nothing to say (no title, no artist, no
+// picture, no known length) is left out rather than sent empty.
 void appendMetadataVariant(DBusMessageIter* into, const MediaBus& bus) {
     const PublishedMedia& s = bus.state;
     DBusMessageIter variant, dict;
@@ -32,13 +34,24 @@ void appendMetadataVariant(DBusMessageIter* into, const MediaBus& bus) {
     });
     if (s.lengthMicroseconds > 0)
         appendEntry(&dict, "mpris:length", [&](DBusMessageIter* e) { appendInt64Variant(e, s.lengthMicroseconds); });
-    appendEntry(&dict, "xesam:title", [&](DBusMessageIter* e) { appendStringVariant(e, s.title.c_str()); });
-    appendEntry(&dict, "xesam:artist", [&](DBusMessageIter* e) {
-        appendStringListVariant(e, s.artist.empty() ? nullptr : s.artist.c_str());
+    if (!s.title.empty())
+        appendEntry(&dict, "xesam:title", [&](DBusMessageIter* e) { appendStringVariant(e, s.title.c_str()); });
+    if (!s.artist.empty())
+        appendEntry(&dict, "xesam:artist", [&](DBusMessageIter* e) { appendStringListVariant(e, s.artist.c_str()); });
+    // The nine tunes are the album the player is named after.
+    if (!bus.identity.empty())
+        appendEntry(&dict, "xesam:album", [&](DBusMessageIter* e) { appendStringVariant(e, bus.identity.c_str()); });
+    appendEntry(&dict, "xesam:trackNumber", [&](DBusMessageIter* e) {
+        const dbus_int32_t number = (s.track < 0 ? 0 : s.track) + 1;
+        appendVariant(e, DBUS_TYPE_INT32, &number);
     });
+    if (!s.artUrl.empty())
+        appendEntry(&dict, "mpris:artUrl", [&](DBusMessageIter* e) { appendStringVariant(e, s.artUrl.c_str()); });
     dbus_message_iter_close_container(&variant, &dict);
     dbus_message_iter_close_container(into, &variant);
 }
+
+constexpr const char* LoopNames[] = {"None", "Track", "Playlist"};
 
 void yes(DBusMessageIter* i, const MediaBus&) { appendBoolVariant(i, true); }
 void no(DBusMessageIter* i, const MediaBus&) { appendBoolVariant(i, false); }
@@ -48,6 +61,22 @@ void noStrings(DBusMessageIter* i, const MediaBus&) { appendStringListVariant(i,
 }  // namespace
 
 std::string trackPath(int32_t track) { return TrackPathPrefix + std::to_string(track < 0 ? 0 : track); }
+
+int64_t positionNow(const MediaBus& bus) { return bus.position ? bus.position() : bus.state.positionMicroseconds; }
+
+const char* loopName(MediaLoop loop) {
+    const int i = static_cast<int>(loop);
+    return i >= 0 && i < static_cast<int>(std::size(LoopNames)) ? LoopNames[i] : LoopNames[2];
+}
+
+bool loopNamed(const char* name, MediaLoop* loop) {
+    for (int i = 0; i < static_cast<int>(std::size(LoopNames)); i++) {
+        if (std::strcmp(name, LoopNames[i]) != 0) continue;
+        *loop = static_cast<MediaLoop>(i);
+        return true;
+    }
+    return false;
+}
 
 const MprisProperty mprisProperties[] = {
     {MprisRootInterface, "CanQuit", yes},
@@ -60,18 +89,21 @@ const MprisProperty mprisProperties[] = {
     {MprisRootInterface, "SupportedMimeTypes", noStrings},
     {MprisPlayerInterface, "PlaybackStatus",
      [](DBusMessageIter* i, const MediaBus& b) { appendStringVariant(i, playbackName(b.state.playback)); }},
+    {MprisPlayerInterface, "LoopStatus",
+     [](DBusMessageIter* i, const MediaBus& b) { appendStringVariant(i, loopName(b.state.loop)); }},
+    {MprisPlayerInterface, "Shuffle", [](DBusMessageIter* i, const MediaBus& b) { appendBoolVariant(i, b.state.shuffle); }},
     {MprisPlayerInterface, "Rate", rateOne},
     {MprisPlayerInterface, "MinimumRate", rateOne},
     {MprisPlayerInterface, "MaximumRate", rateOne},
     {MprisPlayerInterface, "Metadata", appendMetadataVariant},
     {MprisPlayerInterface, "Volume", [](DBusMessageIter* i, const MediaBus& b) { appendDoubleVariant(i, b.state.volume); }},
     {MprisPlayerInterface, "Position",
-     [](DBusMessageIter* i, const MediaBus& b) { appendInt64Variant(i, b.state.positionMicroseconds); }},
+     [](DBusMessageIter* i, const MediaBus& b) { appendInt64Variant(i, positionNow(b)); }},
     {MprisPlayerInterface, "CanGoNext", yes},
     {MprisPlayerInterface, "CanGoPrevious", yes},
-    {MprisPlayerInterface, "CanPlay", yes},
+    {MprisPlayerInterface, "CanPlay", [](DBusMessageIter* i, const MediaBus& b) { appendBoolVariant(i, b.state.canPlay); }},
     {MprisPlayerInterface, "CanPause", yes},
-    {MprisPlayerInterface, "CanSeek", yes},
+    {MprisPlayerInterface, "CanSeek", [](DBusMessageIter* i, const MediaBus& b) { appendBoolVariant(i, b.state.canSeek); }},
     {MprisPlayerInterface, "CanControl", yes},
 };
 const int mprisPropertyCount = static_cast<int>(std::size(mprisProperties));

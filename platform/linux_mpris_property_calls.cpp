@@ -30,23 +30,60 @@ DBusHandlerResult replyAll(MediaBus& bus, DBusMessage* call, const char* interfa
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-// Set: only the volume can be written, with a number.
+bool named(const MprisProperty& property, const char* name) {
+    return std::strcmp(property.interface, MprisPlayerInterface) == 0 && std::strcmp(property.name, name) == 0;
+}
+
+// The request a written value makes; false, with the reason, for a value
+// of the wrong type or one the property cannot take.
+bool requestFor(const MprisProperty& property, DBusMessageIter* value, MediaRequest* request, double* number,
+                const char** problem) {
+    const int type = dbus_message_iter_get_arg_type(value);
+    if (named(property, "Volume")) {
+        *problem = "the volume is a double";
+        if (type != DBUS_TYPE_DOUBLE) return false;
+        dbus_message_iter_get_basic(value, number);
+        // Any number is taken (the player clamps it to 0 to 1); one that is
+        // not a number means no volume at all, and the caller is told so.
+        *problem = "the volume is not a number";
+        *request = MediaRequest::SetVolume;
+        return !std::isnan(*number);
+    }
+    if (named(property, "LoopStatus")) {
+        *problem = "LoopStatus is None, Track or Playlist";
+        const char* name = nullptr;
+        MediaLoop loop = MediaLoop::Playlist;
+        if (type != DBUS_TYPE_STRING) return false;
+        dbus_message_iter_get_basic(value, &name);
+        if (!loopNamed(name, &loop)) return false;
+        *request = MediaRequest::SetLoop;
+        *number = static_cast<double>(loop);
+        return true;
+    }
+    *problem = "Shuffle is a boolean";
+    if (type != DBUS_TYPE_BOOLEAN) return false;
+    dbus_bool_t on = FALSE;
+    dbus_message_iter_get_basic(value, &on);
+    *request = MediaRequest::SetShuffle;
+    *number = on ? 1 : 0;
+    return true;
+}
+
+// Set: the volume, the repeat choice and the shuffle can be written.
 DBusHandlerResult setProperty(MediaBus& bus, DBusMessage* call, const MprisProperty& property,
                               DBusMessageIter* args) {
-    if (std::strcmp(property.name, "Volume") != 0 || std::strcmp(property.interface, MprisPlayerInterface) != 0)
+    if (!named(property, "Volume") && !named(property, "LoopStatus") && !named(property, "Shuffle"))
         return refuse(bus, call, DBUS_ERROR_PROPERTY_READ_ONLY, "the property is read-only");
     if (!dbus_message_iter_next(args) || dbus_message_iter_get_arg_type(args) != DBUS_TYPE_VARIANT)
         return refuse(bus, call, DBUS_ERROR_INVALID_ARGS, "a value is expected");
-    DBusMessageIter variant;
-    dbus_message_iter_recurse(args, &variant);
-    if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_DOUBLE)
-        return refuse(bus, call, DBUS_ERROR_INVALID_ARGS, "the volume is a double");
-    double volume = 0;
-    dbus_message_iter_get_basic(&variant, &volume);
-    // Any number is taken (the player clamps it to 0 to 1); one that is not
-    // a number means no volume at all, and the caller is told so.
-    if (std::isnan(volume)) return refuse(bus, call, DBUS_ERROR_INVALID_ARGS, "the volume is not a number");
-    requestOfPlayer(bus, MediaRequest::SetVolume, volume);
+    DBusMessageIter value;
+    dbus_message_iter_recurse(args, &value);
+    MediaRequest request = MediaRequest::SetVolume;
+    double number = 0;
+    const char* problem = "";
+    if (!requestFor(property, &value, &request, &number, &problem))
+        return refuse(bus, call, DBUS_ERROR_INVALID_ARGS, problem);
+    requestOfPlayer(bus, request, number);
     sendOnBus(bus, dbus_message_new_method_return(call));
     return DBUS_HANDLER_RESULT_HANDLED;
 }

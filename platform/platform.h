@@ -176,11 +176,17 @@ void setScreenSaverEnabled(bool enabled);
 // window is active) and WM_APPCOMMAND make the requests; the volume keys
 // step the volume last published.
 
-enum class MediaRequest { Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit, Seek, SetPosition, Raise };
+enum class MediaRequest {
+    Play, Pause, PlayPause, Stop, Next, Previous, SetVolume, Quit, Seek, SetPosition, Raise, SetLoop, SetShuffle
+};
+// The repeat choice: none (MPRIS "None"; X11 takes that name), the tune
+// playing, the whole list.
+enum class MediaLoop { NoRepeat, Track, Playlist };
 // Called from inside pumpMessages; `value` for SetVolume the volume, a number
 // (a request with one that is not is refused), meant 0 to 1 but not clamped;
 // for Seek the seconds to move by, + or -; for SetPosition the seconds from
-// the current tune's start, within its length.
+// the current tune's start, within its length; for SetLoop a MediaLoop's
+// number; for SetShuffle 1 on, 0 off.
 using MediaRequestHandler = void (*)(MediaRequest request, double value);
 
 enum class MediaPlayback { Stopped, Playing, Paused };
@@ -194,8 +200,18 @@ struct MediaStatus {
     int64_t lengthMicroseconds = 0;    // of the current tune; 0 unknown
     int64_t positionMicroseconds = 0;
     double volume = 0;                 // 0 to 1
-    uint32_t seeks = 0;                // seeks made so far: a change announces the position
+    const char* artUrl = "";           // a file:// URL of the player's picture; "" none
+    MediaLoop loop = MediaLoop::Playlist;
+    bool shuffle = false;
+    bool canPlay = true;               // there is music to play
+    bool canSeek = true;               // and it has a length to seek in
+    // Jumps of the position so far (seeks, changes of tune, a stop's
+    // rewind): a change announces the position.
+    uint32_t jumps = 0;
 };
+// Where the media controls read the position (microseconds into the tune)
+// whenever they are asked for it, so that it is that moment's.
+using MediaPositionSource = int64_t (*)();
 
 struct MediaIdentity {
     const char* busName;       // the last part of the bus name, "quorrel"
@@ -206,7 +222,8 @@ struct MediaIdentity {
 // Offers the interface when the desktop has one; says nothing when not.
 // Never waits: on Linux, true once the bus is connected and the name asked
 // for, the interface then offered when the bus answers.
-bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler);
+bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler,
+                        MediaPositionSource position = nullptr);
 // Asks a copy of the player already running in this session to come forward
 // (Raise, as ShowMode::Restored): on Linux over the session bus, to the name
 // `identity.busName` took; on Windows to the window of the class named

@@ -90,7 +90,7 @@ bool serveMediaMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace win32
 
-bool startMediaControls(const MediaIdentity&, MediaRequestHandler handler) {
+bool startMediaControls(const MediaIdentity&, MediaRequestHandler handler, MediaPositionSource) {
     if (!handler) return false;
     const bool registered = mediaKeys.handler != nullptr;
     mediaKeys.handler = handler;

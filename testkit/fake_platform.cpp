@@ -220,12 +220,13 @@ void setScreenSaverEnabled(bool enabled) {
     state().screenSaverEnabled = enabled;
 }
 
-bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler) {
+bool startMediaControls(const MediaIdentity& identity, MediaRequestHandler handler, MediaPositionSource position) {
     state().calls.push_back("startMediaControls");
     if (!state().mediaAvailable) return false;
     state().mediaStarted = true;
     state().mediaBusName = identity.busName ? identity.busName : "";
     state().mediaHandler = handler;
+    state().mediaPosition = position;
     return true;
 }
 
@@ -236,13 +237,15 @@ bool raiseRunningCopy(const MediaIdentity& identity) {
 
 void publishMediaStatus(const MediaStatus& s) {
     state().mediaStatuses.push_back({s.playback, s.track, s.title ? s.title : "", s.artist ? s.artist : "",
-                                     s.lengthMicroseconds, s.positionMicroseconds, s.volume});
+                                     s.lengthMicroseconds, s.positionMicroseconds, s.volume,
+                                     s.artUrl ? s.artUrl : "", s.loop, s.shuffle, s.canPlay, s.canSeek, s.jumps});
 }
 
 void stopMediaControls() {
     state().calls.push_back("stopMediaControls");
     state().mediaStarted = false;
     state().mediaHandler = nullptr;
+    state().mediaPosition = nullptr;
 }
 
 void sleepMilliseconds(uint32_t milliseconds) {

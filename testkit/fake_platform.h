@@ -57,6 +57,12 @@ struct MediaRecord {
     int64_t lengthMicroseconds;
     int64_t positionMicroseconds;
     double volume;
+    std::string artUrl;
+    platform::MediaLoop loop;
+    bool shuffle;
+    bool canPlay;
+    bool canSeek;
+    uint32_t jumps;
 };
 
 struct ProcessExit {
@@ -101,6 +107,7 @@ struct PlatformState {
     std::string mediaBusName;                       // of the last start
     bool runningCopy = false;                       // a copy that raiseRunningCopy finds and raises
     platform::MediaRequestHandler mediaHandler = nullptr;
+    platform::MediaPositionSource mediaPosition = nullptr;  // of the last start
     std::vector<MediaRecord> mediaStatuses;         // every publishMediaStatus, in order
 };
 
