@@ -17,11 +17,13 @@ import sys
 import threading
 import time
 
-from harness.bus import NEXT, PAUSE, PLAYER, RAISE, call_answered, send_at_once, volume_call, wait_listed
+from harness.bus import (NEXT, PAUSE, PLAYER, RAISE, SEEKED, SignalMonitor, call_answered, send_at_once, volume_call,
+                         wait_listed)
 from harness.processes import (Failed, SessionBus, bus_processes_on, expect_exit, read_log, run, stop_process,
                                wait_for)
 from harness.suite import fmt_time, main
 from harness.xserver import XServer
+from media_order_run import order_run
 
 
 class Controls:
@@ -162,7 +164,7 @@ def media_run(suite):
         suite.check("Right and Left step to the next and previous tune", arrows_step_tunes)
 
         def seeks():
-            monitor = SeekedMonitor(bus)
+            monitor = SignalMonitor(bus.address, SEEKED)
             try:
                 ctl("position", "30")
                 shown = suite.wait_time(x, win, lambda t: 30 <= t <= 32, "the time does not show 0:30")
@@ -442,36 +444,6 @@ class ScreenSaverService:
         stop_process(self.process)
 
 
-class SeekedMonitor:
-    """dbus-monitor watching the run's bus for the player's Seeked signal."""
-
-    def __init__(self, bus):
-        self.process = subprocess.Popen(
-            ["dbus-monitor", "--address", bus.address,
-             "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.lines = []
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-        # dbus-monitor names itself on the bus once it listens.
-        time.sleep(0.5)
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.lines.append(line.decode(errors="replace"))
-
-    def wait_position(self, accept):
-        """The position a Seeked signal carried that `accept` takes."""
-        def probe():
-            said = [int(m.group(1)) for line in list(self.lines) for m in [re.search(r"int64 (-?\d+)", line)] if m]
-            taken = [p for p in said if accept(p)]
-            return (True, taken[0]) if taken else (False, f"no Seeked with the position sought; seen {said}")
-        return wait_for(5, probe)
-
-    def stop(self):
-        stop_process(self.process)
-
-
 def screen_saver_run(suite):
     """While the window exists the desktop's screen saver on the bus is held
     off; a window made anew lets go of its hold and takes another."""
@@ -558,6 +530,7 @@ RUNS = [
     ("media-frozen-bus", frozen_bus_run),
     ("media-thawed-bus", thawed_bus_run),
     ("media-screen-saver", screen_saver_run),
+    ("media-order", order_run),
 ]
 
 if __name__ == "__main__":
