@@ -49,7 +49,7 @@ build: configure
 # (soak) again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DQUORREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(LAUNCHER)
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz \
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS) --target quorrel_tests archive_fuzz image_fuzz font_fuzz wav_format_fuzz mpris_fuzz \
 	  quorrel quorrel-tool packages
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'unit|corpus|soak'
 

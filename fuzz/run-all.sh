@@ -7,7 +7,7 @@ set -eu
 seconds=${1:?usage: fuzz/run-all.sh SECONDS}
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
-for target in archive_fuzz image_fuzz font_fuzz wav_format_fuzz; do
+for target in archive_fuzz image_fuzz font_fuzz wav_format_fuzz mpris_fuzz; do
     "$root/fuzz/run.sh" "$target" "$seconds" || status=1
 done
 echo "executions so far (target, runs, executions, last executions per second):"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds one libFuzzer target with clang and runs it for SECONDS on one core.
 # usage: fuzz/run.sh TARGET SECONDS
-# Targets: archive_fuzz, image_fuzz, font_fuzz, wav_format_fuzz.
+# Targets: archive_fuzz, image_fuzz, font_fuzz, wav_format_fuzz, mpris_fuzz (Linux).
 #
 # Corpora: fuzz/corpus/TARGET (committed, minimised) and the seeds made here
 # (archives of our writer, pictures, fonts, WAV files) are read; what the run
@@ -77,6 +77,11 @@ wav_format_fuzz)
             "$seeds/tone-$1-$2.wav" synth 0.02 sine 440
     done
     max_len=8192
+    ;;
+mpris_fuzz)
+    # The calls are built from any bytes: random ones of a few lengths.
+    for n in 64 256 1024; do head -c "$n" /dev/urandom >"$seeds/random-$n"; done
+    max_len=4096
     ;;
 *)
     echo "unknown target $target" >&2
