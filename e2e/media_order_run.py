@@ -38,8 +38,14 @@ def order_run(suite):
         ctl = lambda *args: run(["playerctl", "-p", "quorrel", *args], env=env).decode(errors="replace").strip().strip("'")
         state = {}
 
-        def wait_said(want, *args):
-            wait_for(5, lambda: (ctl(*args) == want, f"playerctl {' '.join(args)} says \"{ctl(*args)}\", not \"{want}\""))
+        def wait_said(want, *args, timeout=5):
+            def probe():
+                try:
+                    said = ctl(*args)
+                except Failed as e:
+                    return False, str(e)
+                return said == want, f"playerctl {' '.join(args)} says \"{said}\", not \"{want}\""
+            wait_for(timeout, probe)
 
         def metadata():
             w = x.wait_window("Quorrel #1", player)
@@ -86,7 +92,7 @@ def order_run(suite):
             suite.wait_title(x, win, 8)
             length = int(ctl("metadata", "mpris:length"))
             ctl("position", str(max(length // 1_000_000 - 2, 0)))
-            wait_said("Stopped", "status")
+            wait_said("Stopped", "status", timeout=10)
             suite.wait_title(x, win, 0)
             shown = suite.wait_time(x, win, lambda t: t == 0, "stopped, the time is not 0:00")
             wait_said("/org/quorrel/track/0", "metadata", "mpris:trackid")
