@@ -90,6 +90,9 @@ mpris_fuzz)
 esac
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=1}"
+# An undefined behaviour the sanitizer reports ends the run as a crash does,
+# with its input kept, rather than a line in the log the run goes on past.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 # The archive reader's diagnostic log goes to a folder of the run's own.
 export TMPDIR="$build/tmp"
 mkdir -p "$TMPDIR"

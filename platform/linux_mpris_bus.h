@@ -60,8 +60,9 @@ void replyError(MediaBus& bus, DBusMessage* call, const char* name, const char* 
 // Hands a request to the player's handler.
 void requestOfPlayer(const MediaBus& bus, MediaRequest request, double value = 0);
 
-// The track id of tune `track`.
+// The track id of tune `track`, and its number counted from 1.
 std::string trackPath(int32_t track);
+int32_t trackNumber(int32_t track);
 // The position now: the player's answer, or the last one published.
 int64_t positionNow(const MediaBus& bus);
 // The names of the repeat choices, and the choice a name stands for (false

@@ -1,5 +1,6 @@
 #include "platform/linux_mpris_properties.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -42,7 +43,7 @@ void appendMetadataVariant(DBusMessageIter* into, const MediaBus& bus) {
     if (!bus.identity.empty())
         appendEntry(&dict, "xesam:album", [&](DBusMessageIter* e) { appendStringVariant(e, bus.identity.c_str()); });
     appendEntry(&dict, "xesam:trackNumber", [&](DBusMessageIter* e) {
-        const dbus_int32_t number = (s.track < 0 ? 0 : s.track) + 1;
+        const dbus_int32_t number = trackNumber(s.track);
         appendVariant(e, DBUS_TYPE_INT32, &number);
     });
     if (!s.artUrl.empty())
@@ -61,6 +62,12 @@ void noStrings(DBusMessageIter* i, const MediaBus&) { appendStringListVariant(i,
 }  // namespace
 
 std::string trackPath(int32_t track) { return TrackPathPrefix + std::to_string(track < 0 ? 0 : track); }
+
+int32_t trackNumber(int32_t track) {
+    // The last int32 has no number after it: it keeps its own.
+    if (track < 0) return 1;
+    return track < INT32_MAX ? track + 1 : INT32_MAX;
+}
 
 int64_t positionNow(const MediaBus& bus) { return bus.position ? bus.position() : bus.state.positionMicroseconds; }
 

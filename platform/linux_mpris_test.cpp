@@ -126,6 +126,25 @@ TEST_F(MprisHandlers, ThePositionIsAskedForAtEachRead) {
     EXPECT_EQ(positionAsked, 0);
 }
 
+// Any track the player publishes has an id and a number in range: a
+// negative one is the first's.
+TEST(MprisNames, TrackIdsAndNumbers) {
+    const struct {
+        int32_t track;
+        const char* path;
+        int32_t number;
+    } cases[] = {
+        {0, "/org/quorrel/track/0", 1},
+        {8, "/org/quorrel/track/8", 9},
+        {-3, "/org/quorrel/track/0", 1},
+        {INT32_MAX, "/org/quorrel/track/2147483647", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trackPath(c.track), c.path) << c.track;
+        EXPECT_EQ(trackNumber(c.track), c.number) << c.track;
+    }
+}
+
 TEST(MprisNames, LoopNamesGoBothWays) {
     for (MediaLoop loop : {MediaLoop::NoRepeat, MediaLoop::Track, MediaLoop::Playlist}) {
         MediaLoop back = MediaLoop::Playlist;
