@@ -58,8 +58,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     player.volumePercent = 25;
     player.playState = Paused;
     player.jumps = 3;
-    testNow += 42;
-    clockTick(player.clock, Playing, testNow);
+    fake::sound().positionSeconds = 42.25;
 
     MediaTune tune;
     followTune(player, tune);
@@ -69,7 +68,7 @@ TEST_F(MediaControls, StatusShowsTheTuneStateVolumeAndTime) {
     EXPECT_STREQ(status.title, "Second");
     EXPECT_STREQ(status.artist, "B");
     EXPECT_EQ(status.lengthMicroseconds, 123456700);
-    EXPECT_EQ(status.positionMicroseconds, 42000000);
+    EXPECT_EQ(status.positionMicroseconds, 42250000);
     EXPECT_DOUBLE_EQ(status.volume, 0.25);
     EXPECT_EQ(status.jumps, 3u);
     EXPECT_EQ(status.loop, platform::MediaLoop::Playlist);
@@ -131,23 +130,17 @@ TEST_F(MediaControls, TheTuneIsReadAgainOnlyWhenItChanges) {
     EXPECT_TRUE(fake::sound().calls.empty());
 }
 
-// The position the bus reads when asked is that moment's: while playing it
-// runs on between frames, paused it stands; with no player served it is 0.
+// The position the bus reads when asked is that moment's: what the sound
+// library answers then for the tune heard, between frames too; with no
+// player served it is 0.
 TEST_F(MediaControls, ThePositionIsReadAtTheMomentItIsAskedFor) {
     EXPECT_EQ(servedPosition(), 0);
     serveMediaRequests(&player);
     player.playState = Playing;
-    testNow += 7;
-    clockTick(player.clock, Playing, testNow);
+    fake::sound().positionSeconds = 7;
     EXPECT_EQ(servedPosition(), 7000000);
-    testNow += 3;  // no frame has ticked the clock
-    EXPECT_EQ(servedPosition(), 10000000);
-    postCommand(commandMailbox, Pause);
-    clockPause(player.clock, testNow);
-    player.playState = Paused;
-    testNow += 20;
-    clockTick(player.clock, Paused, testNow);
-    EXPECT_EQ(servedPosition(), 10000000);
+    fake::sound().positionSeconds = 10.5;  // no frame since
+    EXPECT_EQ(servedPosition(), 10500000);
     serveMediaRequests(nullptr);
     EXPECT_EQ(servedPosition(), 0);
 }

@@ -1,11 +1,13 @@
 #include "app/playing_position.h"
 
 #include <algorithm>
+#include <cmath>
+
+double tunePlayingSeconds(const Player& player) {
+    if (!player.music.music) return 0;
+    return std::max(0.0, BASS_ChannelGetPositionSeconds(player.music.music));
+}
 
 int64_t playingPositionMicroseconds(const Player& player) {
-    const PlaybackClock& clock = player.clock;
-    int64_t seconds = elapsedSeconds(clock);
-    if (player.playState == Playing) seconds = player.currentTime() - clock.startTime;
-    else if (player.playState == Paused && clock.pauseStart != -1) seconds = clock.pauseStart - clock.startTime;
-    return std::max<int64_t>(seconds, 0) * 1000000;
+    return static_cast<int64_t>(std::llround(tunePlayingSeconds(player) * 1e6));
 }

@@ -1,12 +1,16 @@
-// Where the music is in the tune playing, as the desktop is told it: the
-// one place the player computes it.
+// Where the music is in the tune playing, as the listener hears it and the
+// desktop is told it: the one place the player computes it.
 #pragma once
 
 #include <cstdint>
 
 #include "app/player.h"
 
-// Microseconds from the tune's start, read at this moment: while playing,
-// the clock's seconds up to now, not to the last frame's tick; paused, up to
-// the pause; stopped, where the clock stands.
+// Seconds from the tune's beginning, as the sound library reads them at what
+// is heard now (behind what was last rendered by the output's latency,
+// standing still while paused, 0 after a rewind until the music is heard
+// from there), read at this moment; 0 when no tune is loaded.
+double tunePlayingSeconds(const Player& player);
+
+// The same in whole microseconds, for the media controls' Position.
 int64_t playingPositionMicroseconds(const Player& player);

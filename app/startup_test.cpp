@@ -151,7 +151,7 @@ TEST_F(StartUp, CallsTheSoundLibraryInOrderWithTheTunesRealSize) {
     EXPECT_EQ(fake::soundCallNames(),
               (std::vector<std::string>{"BASS_Init", "BASS_MusicLoad", "BASS_Start", "BASS_SetVolume",
                                         "BASS_GetVolume", "BASS_ChannelSetSync", "BASS_MusicPlay",
-                                        "BASS_ChannelGetLengthSeconds"}));
+                                        "BASS_ChannelGetLengthSeconds", "BASS_ChannelGetPositionSeconds"}));
     const fake::SoundCall& load = fake::sound().calls[1];
     EXPECT_EQ(load.args[3], 101);  // length: the first tune's size
     EXPECT_EQ(fake::sound().calls[3].args[0], 75);
@@ -192,7 +192,10 @@ TEST_F(StartUp, EachFrameReadsTheLevelPresentsAndSleeps) {
     start();
     fake::sound().calls.clear();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(runFrame(player));
-    EXPECT_EQ(fake::soundCallNames(), std::vector<std::string>(3, "BASS_ChannelGetLevel"));
+    // The level for the meters, the position for the media controls.
+    std::vector<std::string> perFrame;
+    for (int i = 0; i < 3; ++i) perFrame.insert(perFrame.end(), {"BASS_ChannelGetLevel", "BASS_ChannelGetPositionSeconds"});
+    EXPECT_EQ(fake::soundCallNames(), perFrame);
     EXPECT_EQ(window().presentLayeredCount + window().paintCount, 3);
     EXPECT_EQ(fake::state().sleptMilliseconds, 90u);
     EXPECT_EQ(window().lastFrame.size(), 240u * 140u);
@@ -249,30 +252,27 @@ TEST_F(StartUp, AnUnseenWindowGetsNoFramesAndACommandPostedFromAnotherThreadWake
 
 // A request of the media controls ends the wait of an unseen pass; the
 // state published after the wait, which the request is answered with, is
-// that of now: a tick of the clock comes first.
+// that of now: the position the sound library reads after the wait.
 TEST_F(StartUp, WhileUnseenMediaRequestsActAndAreAnsweredWithTheStateOfNow) {
     start();
     runFrame(player);
     window().minimized = true;
     fake::state().onWait = [&] {
-        testNow += 5;
+        fake::sound().positionSeconds = 5;
         fake::state().mediaHandler(platform::MediaRequest::Pause, 0);
     };
     runFrame(player);
     const auto& published = fake::state().mediaStatuses;
     EXPECT_EQ(published.back().playback, platform::MediaPlayback::Paused);
     EXPECT_EQ(published.back().positionMicroseconds, 5'000'000);
-    // Paused while unseen, played while unseen: the time paused is left out.
-    fake::state().onWait = [&] {
-        testNow += 7;
-        fake::state().mediaHandler(platform::MediaRequest::Play, 0);
-    };
+    // Played while unseen: the music plays on from where it stood.
+    fake::state().onWait = [&] { fake::state().mediaHandler(platform::MediaRequest::Play, 0); };
     runFrame(player);
     EXPECT_EQ(published.back().playback, platform::MediaPlayback::Playing);
     EXPECT_EQ(published.back().positionMicroseconds, 5'000'000);
     // A request that only reads (the position) wakes the loop with no command.
     fake::state().onWait = [&] {
-        testNow += 2;
+        fake::sound().positionSeconds = 7;
         platform::wakeMessageWait();
     };
     runFrame(player);
@@ -367,7 +367,8 @@ TEST_F(StartUp, QuitFinishesTheFrameThenShutsDown) {
     EXPECT_EQ(window().presentLayeredCount + window().paintCount, presented + 1);
     EXPECT_EQ(shutdownPlayer(player), 1);
     EXPECT_EQ(fake::soundCallNames(),
-              (std::vector<std::string>{"BASS_ChannelGetLevel", "BASS_Stop", "BASS_Stop", "BASS_Free"}));
+              (std::vector<std::string>{"BASS_ChannelGetLevel", "BASS_ChannelGetPositionSeconds", "BASS_Stop",
+                                        "BASS_Stop", "BASS_Free"}));
     EXPECT_TRUE(window().destroyed);
 }
 
