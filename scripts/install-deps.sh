@@ -16,6 +16,7 @@ PACKAGES="
   libdbus-1-dev dbus-daemon dbus-bin playerctl
   libwayland-dev wayland-protocols libxkbcommon-dev weston sway wtype grim
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
+  libwayland-bin sway grim wtype xwayland x11-xserver-utils
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
 # The 32-bit Wine loader (wine32, of Debian's i386 architecture) runs the
@@ -96,6 +97,13 @@ if [ -n "$wine32" ] && ! dpkg --print-foreign-architectures | grep -qx i386; the
   echo "Adding the i386 architecture (for wine32)"
   $sudo dpkg --add-architecture i386
   update_needed=1
+fi
+
+# The Wayland suite's headless compositors refuse to run as root (sway), so
+# a suite run as root starts them as this unprivileged system user.
+if ! getent passwd quorrel-test >/dev/null; then
+  echo "Adding the system user quorrel-test (the Wayland suite's compositors run as it)"
+  $sudo useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin quorrel-test
 fi
 
 missing=""

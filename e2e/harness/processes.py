@@ -32,6 +32,16 @@ def run(cmd, env=None, cwd=None):
     return result.stdout
 
 
+def spawn_logged(processes, workdir, cmd, env, cwd=None, name="out"):
+    """Starts a program with its output in workdir/NAME.log (its log_path),
+    adding it to `processes`, the list of what a server or compositor stops."""
+    log = open(os.path.join(workdir, f"{name}.log"), "wb")
+    p = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT)
+    p.log_path = log.name
+    processes.append(p)
+    return p
+
+
 def bus_processes_on(display):
     """The dbus-launch and dbus-daemon processes started with `display` as
     their X display, by name and process id."""

@@ -215,9 +215,12 @@ class Suite:
             return False, f"{what}; the time shown is {fmt_time(t)}"
         return wait_for(timeout, probe, interval=0.05)
 
-    def shows_skin(self, x, win):
+    def shows_skin(self, x, win, blended_edges=False):
         """The window shows the skin with the first title, the elapsed time and
-        the volume at its start value; where it is cut out, the background."""
+        the volume at its start value; where it is cut out, the background.
+        With `blended_edges` (a compositor that blends the window's pixels
+        with what lies below) the base's pixels of partial alpha are not
+        compared."""
         # The title settles after its 17-frame fade-in; by then the
         # time reads 0:00 or a little more.
         self.wait_title(x, win, 0)
@@ -235,6 +238,8 @@ class Suite:
         lit_columns = bar.width * START_VOLUME // 100
 
         def expect(px, py):
+            if blended_edges and 0 < self.skin.base.at(px, py) >> 24 < 255:
+                return None
             if self.cut_out(px, py):
                 return BACKGROUND
             if self.skin.is_meter(px, py):

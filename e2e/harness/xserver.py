@@ -6,7 +6,7 @@ import re
 import subprocess
 import time
 
-from harness.processes import Failed, read_log, run, stop_process, wait_for
+from harness.processes import Failed, read_log, run, spawn_logged, stop_process, wait_for
 
 SCREEN_W, SCREEN_H = 1024, 768
 BACKGROUND = (0x5A, 0x17, 0xC3)      # behind the player, so shaped-out pixels show
@@ -94,11 +94,7 @@ class XServer:
         return False
 
     def spawn(self, cmd, env=None, cwd=None, name="out"):
-        log = open(os.path.join(self.workdir, f"{name}.log"), "wb")
-        p = subprocess.Popen(cmd, env=env or self.env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT)
-        p.log_path = log.name
-        self.processes.append(p)
-        return p
+        return spawn_logged(self.processes, self.workdir, cmd, env or self.env, cwd, name)
 
     def stop(self):
         self.stop_programs()

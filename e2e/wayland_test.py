@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""The player under real Wayland compositors, run headless with their
+software renderers: sway (its tree, grim, our own virtual pointer, wtype,
+its output scale and scratchpad, XWayland) and weston (its screenshots).
+Each compositor is started once and its checks are made in a row.
+
+With XWayland the player takes its X11 window when QUORREL_DISPLAY=x11
+says so, and shows and acts there. The checks of the player's own Wayland
+window are made when the built player has its Wayland backend (it links
+libwayland-client: has_wayland_backend).
+
+mutter 43 is not among the compositors: the comment after the imports says why.
+
+Usage: wayland_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
+(see harness/suite.py). CTest names the test clients in the environment
+(QUORREL_WAYLAND_POINTER, QUORREL_WAYLAND_COLOUR_WINDOW).
+"""
+
+import functools
+import subprocess
+import sys
+import time
+
+from harness.capture import SILENT_RMS
+from harness.compositor import colour_window_command
+from harness.processes import Failed, expect_exit, read_log, wait_for, wakeups
+from harness.screen_search import locate_picture, locate_rectangle
+from harness.skin import close_enough, follows_music, unchanging_skin
+from harness.suite import main
+from harness.sway import Sway
+from harness.weston import Weston
+from harness.xserver import BACKGROUND
+
+# mutter 43 headless runs on these machines (its surfaceless renderer), but
+# it is not among the compositors of this suite yet: Debian's mutter package
+# pulls in zenity and with it a web engine, so the set-up would have to
+# take the binary out of the package by hand beside libmutter-11-0; and
+# what the checks read is not there: mutter alone takes no screenshot
+# (org.gnome.Shell.Screenshot is the shell's; its screen cast needs a
+# PipeWire session), tells no window's place but in its debug log, and
+# moves its RemoteDesktop pointer to an absolute place only within a screen
+# cast, relative moves else.
+
+
+# The checks of the native window that ask for what the Wayland backend does
+# not do yet: the input region (a click on the cut-out corner reaches the
+# window underneath), the move asked for at the press (a drag moves the
+# window by the whole way the pointer went, the first step included), and
+# the "Loading Error" box as a Wayland window. Until it does, they are left
+# out with a SKIP line; set this to True when the backend does all three.
+BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX = False
+
+
+def unless_unfinished(suite, name, fn, *fnargs):
+    """Makes the check, or says it is left out while the backend lacks what
+    it needs (BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX)."""
+    if BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX:
+        return suite.check(name, fn, *fnargs)
+    print(f"SKIP {name}: BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX is off", flush=True)
+    return False
+
+
+def has_wayland_backend(player):
+    """The built player has its own Wayland window: it links libwayland-client
+    itself (SDL, which it links too, loads its own Wayland code only when asked)."""
+    dynamic = subprocess.run(["readelf", "-d", player], stdout=subprocess.PIPE, check=True).stdout
+    return b"[libwayland-client.so" in dynamic
+
+
+def shell_window(sway, player, shell="xdg_shell"):
+    """The player's window once shown, which must be of the shell given:
+    xdg_shell for a native window, xwayland for an X11 one."""
+    w = sway.wait_window(player)
+    if w.get("shell") != shell:
+        raise Failed(f"the window's shell is {w.get('shell')}, not {shell}")
+    return w
+
+
+def window_and_skin(suite, sway, player, shell, prefix, what):
+    """The check `what`, that the player's window is of `shell`, then that it
+    shows the skin; the window's corner, or None when there is no window."""
+    state = {}
+
+    def of_shell():
+        w = shell_window(sway, player, shell)
+        state["win"] = sway.corner(w)
+        return f"shell {shell}, {w['rect']['width']}x{w['rect']['height']}"
+    if not suite.check(what, of_shell):
+        return None
+    suite.check(f"{prefix}the skin is on screen, the background outside its shape",
+                suite.shows_skin, sway, state["win"], True)
+    return state["win"]
+
+
+def next_changes_banner(suite, shown, win):
+    shown.click(*suite.at(win, "next"))
+    suite.wait_title(shown, win, 1)
+    return f"\"{suite.skin.titles[1]}\" after a click on next"
+
+
+def close_button(suite, sway, player):
+    sway.click(*suite.at(sway.corner(sway.window_of(player)), "close"))
+    return expect_exit(player, 1, "the close button")
+
+
+def opaque_skin(skin, px, py):
+    """The skin's colour where no playing tune changes it and the base is
+    opaque (the compositor blends the window's other pixels with what lies
+    under it); None elsewhere."""
+    return unchanging_skin(skin, px, py) if skin.base.at(px, py) >> 24 == 255 else None
+
+
+def skin_back(suite, shown, win):
+    """Waits until the window at `win` shows all of the opaque skin that no
+    playing tune changes."""
+    def back():
+        wrong, notes = suite.window_pixels_ok(shown.screenshot(), *win, functools.partial(opaque_skin, suite.skin))
+        return wrong == 0, f"{wrong} pixels differ from the skin: {'; '.join(notes)}"
+    wait_for(5, back)
+
+
+def shows_again(suite, sway, win, before):
+    """Waits until the window at `win` shows again the pixels `before` (as
+    Suite.settled_pixels gives them) wherever no playing tune changes them."""
+    def again():
+        shot = sway.screenshot()
+        wrong = [p for p, colour in before.items() if not follows_music(suite.skin, *p)
+                 and shot.rgb(win[0] + p[0], win[1] + p[1]) != colour]
+        return not wrong, f"{len(wrong)} pixels differ from what the window showed before, first at {wrong[:3]}"
+    wait_for(5, again)
+
+
+def faded(suite, sway, win):
+    """Waits until the window shows the skin faded over BACKGROUND, which
+    lies under it: each pixel that no tune changes, where the skin differs
+    from the background, lies between the two, and nine in ten of them
+    differ from the skin."""
+    def probe():
+        shot = sway.screenshot()
+        between, moved, counted = True, 0, 0
+        for py in range(suite.skin.height):
+            for px in range(suite.skin.width):
+                want = opaque_skin(suite.skin, px, py)
+                if want is None or close_enough(want, BACKGROUND, 24):
+                    continue
+                got = shot.rgb(win[0] + px, win[1] + py)
+                counted += 1
+                moved += not close_enough(got, want, 2)
+                between &= all(min(a, b) - 2 <= g <= max(a, b) + 2 for g, a, b in zip(got, want, BACKGROUND))
+        return between and moved * 10 >= counted * 9, \
+            f"{moved} of {counted} pixels differ from the skin{'' if between else ', some not towards the background'}"
+    return wait_for(5, probe, interval=0.1)
+
+
+def tunes_missing(suite, sway):
+    """Without tunes.rar: the "Loading Error" box, no player window, and
+    Enter ends the player with status 1."""
+    player, _ = suite.start_player(sway, suite.player_folder("tunes-missing", tunes=False), "tunes-missing")
+
+    def box():
+        names = [w.get("name") for w in sway.windows() if w["pid"] == player.pid]
+        if player.poll() is not None:
+            raise Failed(f"the player ended with status {player.returncode}: {read_log(player)}")
+        return "Loading Error" in names, f"the player's windows are {names}"
+    names = wait_for(20, box)
+    if "Quorrel #1" in [w.get("name") for w in sway.windows() if w["pid"] == player.pid]:
+        raise Failed("the player's window exists beside the box")
+    sway.command_on(player, "focus")
+    sway.key("Return")
+    return f"{names}; " + expect_exit(player, 1, "Enter on the box")
+
+
+def sway_run(suite):
+    """One sway: the X11 window through XWayland, then, with the backend,
+    the player's own window at scale 1 and 2."""
+    sway = Sway(suite.workdir)
+    try:
+        under = sway.colour_window(BACKGROUND, "quorrel-under")
+        x11_under_sway(suite, sway)
+        if not has_wayland_backend(suite.args.player):
+            print("SKIP the native window's checks under sway: the built player has no Wayland backend",
+                  flush=True)
+            return
+        native_under_sway(suite, sway, under)
+        native_endings(suite, sway)
+        native_scale_2(suite, sway)
+    finally:
+        sway.stop()
+
+
+def x11_under_sway(suite, sway):
+    """QUORREL_DISPLAY=x11 beside a Wayland compositor takes the X11
+    backend, which shows the skin through XWayland and acts on clicks."""
+    env = dict(sway.x_display(), QUORREL_DISPLAY="x11")
+    player, _ = suite.start_player(sway, suite.player_folder("x11"), "x11", {"DISPLAY": env["DISPLAY"],
+                                                                              "QUORREL_DISPLAY": "x11"})
+    win = window_and_skin(suite, sway, player, "xwayland", "through XWayland ",
+                          "QUORREL_DISPLAY=x11 under sway takes the X11 backend (an XWayland window)")
+    if win is None:
+        return
+    suite.check("through XWayland a click on next changes the banner", next_changes_banner, suite, sway, win)
+    suite.check("through XWayland the close button ends the player with status 1",
+                close_button, suite, sway, player)
+
+
+def native_under_sway(suite, sway, under):
+    """The player's own window: native, shaped, clicked through where it is
+    cut out, dragged, faded, paused, hidden, and closed."""
+    player, capture = suite.start_player(sway, suite.player_folder("native"), "native")
+    win = window_and_skin(suite, sway, player, "xdg_shell", "",
+                          "without QUORREL_DISPLAY under sway the window is native (xdg_shell)")
+    if win is None:
+        return
+
+    def corner_click_passes():
+        corner = next((x, y) for y in range(suite.skin.height) for x in range(suite.skin.width)
+                      if suite.cut_out(x, y))
+        sway.click(win[0] + corner[0], win[1] + corner[1])
+        wait_for(5, lambda: (sway.window_of(under)["focused"], "the window underneath did not get the click"))
+        if not sway.window_of(player) or player.poll() is not None:
+            raise Failed("the player's window is gone")
+        return f"the click at {corner} went to the window underneath"
+    unless_unfinished(suite, "a click on a cut-out corner reaches the window underneath, not the player",
+                      corner_click_passes)
+
+    def fades_and_returns():
+        sway.command_on(under, "focus")
+        faded(suite, sway, win)
+        sway.command_on(player, "focus")
+        skin_back(suite, sway, win)
+        return "inactive the skin is faded towards what lies under it; active again it is whole"
+    suite.check("the window fades while another is active", fades_and_returns)
+
+    suite.check("a click on next changes the banner", next_changes_banner, suite, sway, win)
+
+    def drag_moves():
+        ex, ey = suite.skin.empty_point()
+        before = sway.window_of(player)["rect"]
+        sway.drag(win[0] + ex, win[1] + ey, 30, 15)
+        want = (before["x"] + 30, before["y"] + 15)
+
+        def moved():
+            rect = sway.window_of(player)["rect"]
+            return (rect["x"], rect["y"]) == want, f"the window is at {rect['x']},{rect['y']}, not {want}"
+        wait_for(5, moved)
+        return f"moved by 30,15 to {want[0]},{want[1]}"
+    unless_unfinished(suite, "dragging empty skin moves the window", drag_moves)
+    win = sway.corner(sway.window_of(player))  # wherever the drag left it
+
+    def silent(held):
+        start = capture.after(0.1)
+        time.sleep(1.5)
+        written = max(0, capture.size() - start)
+        quiet = capture.rms(start, written) if written else 0.0
+        if quiet > SILENT_RMS:
+            raise Failed(f"paused at {held} s the output has RMS {quiet:.4f}")
+    sway.command_on(player, "focus")
+    suite.check("Space pauses, the sound stops, and Space plays on", suite.holds_and_continues, sway, win,
+                lambda: sway.key("space"), lambda: sway.key("space"), "Space", silent)
+
+    def hidden_sleeps():
+        before = suite.settled_pixels(sway, win)
+        sway.command_on(player, "move scratchpad")
+        wait_for(5, lambda: (not sway.window_of(player).get("visible"), "the window is still shown"))
+        time.sleep(0.5)
+        woken, _ = wakeups(player, 2)
+        if woken > 8:
+            raise Failed(f"hidden, the main thread woke {woken} times in 2 s")
+        sway.command_on(player, "scratchpad show")
+        sway.wait_window(player)
+        shows_again(suite, sway, sway.corner(sway.window_of(player)), before)
+        return f"hidden, the main thread woke {woken} times in 2 s; shown again, all it showed before"
+    suite.check("hidden in sway's scratchpad the main thread does not wake for frames", hidden_sleeps)
+
+    suite.check("the close button ends the player with status 1", close_button, suite, sway, player)
+
+
+def native_endings(suite, sway):
+    """Escape, and a start without tunes.rar."""
+    player, _ = suite.start_player(sway, suite.player_folder("escape"), "escape")
+
+    def escape():
+        win = sway.corner(shell_window(sway, player))
+        suite.wait_title(sway, win, 0)
+        sway.key("Escape")
+        return expect_exit(player, 0, "Escape")
+    suite.check("Escape ends the player with status 0", escape)
+    unless_unfinished(suite, "without tunes.rar the Loading Error box appears; Enter ends with status 1",
+                      tunes_missing, suite, sway)
+
+
+def native_scale_2(suite, sway):
+    """At output scale 2 the window is drawn at twice the size: each skin
+    pixel a 2x2 block, and a button acts where it is shown."""
+    sway.set_scale(2)
+    try:
+        player, _ = suite.start_player(sway, suite.player_folder("scale-2"), "scale-2")
+
+        def blocks():
+            w = shell_window(sway, player)
+            win = sway.corner(w)
+            sway.enlarge(*win, 2)
+            state["win"] = win
+            return suite.shows_skin(sway, win, True)
+        state = {}
+        if not suite.check("at scale 2 every skin pixel is a 2x2 block of its colour", blocks):
+            return
+
+        suite.check("at scale 2 a click on the enlarged next changes the banner",
+                    next_changes_banner, suite, sway, state["win"])
+        sway.key("Escape")
+        expect_exit(player, 0, "Escape")
+    finally:
+        sway.enlarged = None
+        sway.set_scale(1)
+
+
+def weston_run(suite):
+    """weston shows a client's window (ours, of one colour) in its
+    screenshots; with the backend, the player's native window shows the
+    skin there."""
+    weston = Weston(suite.workdir, BACKGROUND)
+    try:
+        def shows_a_window():
+            weston.spawn(colour_window_command((255, 128, 0), "quorrel-colour", (120, 80)), name="weston-colour")
+            at = wait_for(10, lambda: locate_rectangle(weston.screenshot(), (255, 128, 0), 120, 80), interval=0.2)
+            return f"a window of 120x80 pixels of ff8000 at {at[0]},{at[1]}"
+        suite.check("weston's screenshot shows a client's window", shows_a_window)
+        weston.stop_programs()
+        if not has_wayland_backend(suite.args.player):
+            print("SKIP the native window's checks under weston: the built player has no Wayland backend",
+                  flush=True)
+            return
+        player, _ = suite.start_player(weston, suite.player_folder("weston"), "weston")
+
+        def skin_shown():
+            def placed():
+                if player.poll() is not None:
+                    raise Failed(f"the player ended with status {player.returncode}: {read_log(player)}")
+                return locate_picture(weston.screenshot(), functools.partial(opaque_skin, suite.skin),
+                                      suite.skin.width, suite.skin.height)
+            return suite.shows_skin(weston, wait_for(20, placed, interval=0.2), True)
+        suite.check("under weston the skin is on screen, the background outside its shape", skin_shown)
+    finally:
+        weston.stop()
+
+
+RUNS = [
+    ("sway", sway_run),
+    ("weston", weston_run),
+]
+
+if __name__ == "__main__":
+    sys.exit(main(__doc__, RUNS))
