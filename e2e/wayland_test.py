@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """The player under real Wayland compositors, run headless with their
 software renderers: sway (its tree, grim, our own virtual pointer, wtype,
-its output scale and scratchpad, XWayland) and weston (its screenshots).
-Each compositor is started once and its checks are made in a row.
+its output scale and scratchpad, XWayland), weston (its screenshots) and
+mutter (keys through its remote desktop interface; the comment after the
+imports says what it cannot show). Each compositor is started once and its
+checks are made in a row.
 
 With XWayland the player takes its X11 window when QUORREL_DISPLAY=x11
 says so, and shows and acts there. The checks of the player's own Wayland
 window are made when the built player has its Wayland backend (it links
 libwayland-client: has_wayland_backend).
 
-mutter 43 is not among the compositors: the comment after the imports says why.
-
 Usage: wayland_test.py --player QUORREL --tool QUORREL_TOOL --packages DIR --source DIR
 (see harness/suite.py). CTest names the test clients in the environment
-(QUORREL_WAYLAND_POINTER, QUORREL_WAYLAND_COLOUR_WINDOW).
+(QUORREL_WAYLAND_POINTER, QUORREL_WAYLAND_COLOUR_WINDOW, QUORREL_REMOTE_DESKTOP).
 """
 
 import functools
@@ -23,6 +23,7 @@ import time
 
 from harness.capture import SILENT_RMS
 from harness.compositor import colour_window_command
+from harness.mutter import Mutter
 from harness.processes import Failed, expect_exit, read_log, wait_for, wakeups
 from harness.screen_search import locate_picture, locate_rectangle
 from harness.skin import close_enough, follows_music, unchanging_skin
@@ -31,15 +32,12 @@ from harness.sway import Sway
 from harness.weston import Weston
 from harness.xserver import BACKGROUND
 
-# mutter 43 headless runs on these machines (its surfaceless renderer), but
-# it is not among the compositors of this suite yet: Debian's mutter package
-# pulls in zenity and with it a web engine, so the set-up would have to
-# take the binary out of the package by hand beside libmutter-11-0; and
-# what the checks read is not there: mutter alone takes no screenshot
-# (org.gnome.Shell.Screenshot is the shell's; its screen cast needs a
-# PipeWire session), tells no window's place but in its debug log, and
-# moves its RemoteDesktop pointer to an absolute place only within a screen
-# cast, relative moves else.
+# mutter 43 runs headless here, and its remote desktop interface carries
+# keys to the window with the focus; but nobody watches its virtual monitor,
+# so it tells a client of no frames, and a window it shows is told what a
+# hidden one is: minimising there shows nothing that showing did not. It
+# takes no screenshot either (harness/mutter.py says what it lacks). Under
+# mutter the suite checks the native window's keys.
 
 
 # The checks of the native window that ask for what the Wayland backend does
@@ -170,6 +168,14 @@ def tunes_missing(suite, sway):
     return f"{names}; " + expect_exit(player, 1, "Enter on the box")
 
 
+def native_checks(suite, where):
+    """Whether the checks of the native window are made; says so when not."""
+    if has_wayland_backend(suite.args.player):
+        return True
+    print(f"SKIP the native window's checks under {where}: the built player has no Wayland backend", flush=True)
+    return False
+
+
 def sway_run(suite):
     """One sway: the X11 window through XWayland, then, with the backend,
     the player's own window at scale 1 and 2."""
@@ -177,9 +183,7 @@ def sway_run(suite):
     try:
         under = sway.colour_window(BACKGROUND, "quorrel-under")
         x11_under_sway(suite, sway)
-        if not has_wayland_backend(suite.args.player):
-            print("SKIP the native window's checks under sway: the built player has no Wayland backend",
-                  flush=True)
+        if not native_checks(suite, "sway"):
             return
         native_under_sway(suite, sway, under)
         native_endings(suite, sway)
@@ -327,9 +331,7 @@ def weston_run(suite):
             return f"a window of 120x80 pixels of ff8000 at {at[0]},{at[1]}"
         suite.check("weston's screenshot shows a client's window", shows_a_window)
         weston.stop_programs()
-        if not has_wayland_backend(suite.args.player):
-            print("SKIP the native window's checks under weston: the built player has no Wayland backend",
-                  flush=True)
+        if not native_checks(suite, "weston"):
             return
         player, _ = suite.start_player(weston, suite.player_folder("weston"), "weston")
 
@@ -345,9 +347,34 @@ def weston_run(suite):
         weston.stop()
 
 
+def mutter_run(suite):
+    """mutter takes keys for the window with the focus through its remote
+    desktop session: Escape ends the native player with status 0."""
+    mutter = Mutter(suite.workdir)
+    try:
+        if not native_checks(suite, "mutter"):
+            return
+        player, _ = suite.start_player(mutter, suite.player_folder("mutter"), "mutter")
+
+        def escape():
+            # Nothing under mutter tells when the window is shown and has
+            # the keyboard's focus: Escape is pressed every half second
+            # until the player ends.
+            def ended():
+                if player.poll() is None:
+                    mutter.key("Escape")
+                return player.poll() is not None, "the player runs on after Escape"
+            wait_for(10, ended, interval=0.5)
+            return expect_exit(player, 0, "Escape through the remote desktop session")
+        suite.check("under mutter Escape ends the player with status 0", escape)
+    finally:
+        mutter.stop()
+
+
 RUNS = [
     ("sway", sway_run),
     ("weston", weston_run),
+    ("mutter", mutter_run),
 ]
 
 if __name__ == "__main__":

@@ -4,9 +4,12 @@
 // "UnInhibit COOKIE PATH"), after a first line "ready".
 //
 //   screen_saver_service BUS_ADDRESS
+#include "testkit/linux_test_bus.h"
+
 #include <dbus/dbus.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -48,13 +51,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s BUS_ADDRESS\n", argv[0]);
         return 2;
     }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* connection = dbus_connection_open_private(argv[1], &error);
-    if (!connection || !dbus_bus_register(connection, &error) ||
-        dbus_bus_request_name(connection, Interface, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
-            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        std::fprintf(stderr, "screen_saver_service: %s\n", error.message ? error.message : "the name is taken");
+    std::string why = "the name is taken";
+    DBusConnection* connection = testkit::openTestBus(argv[1], why);
+    if (!connection || dbus_bus_request_name(connection, Interface, DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr) !=
+                           DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+        std::fprintf(stderr, "screen_saver_service: %s\n", why.c_str());
         return 1;
     }
     std::printf("ready\n");

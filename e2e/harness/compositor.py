@@ -72,9 +72,11 @@ class Compositor:
     environment of a client that meets it and nothing else (no X display,
     no session bus), once the subclass has named its socket."""
 
-    def __init__(self, workdir, name):
+    def __init__(self, workdir, name, own_user=True):
+        """Without `own_user` the compositor runs as the suite's user (mutter,
+        which must meet the suite's clients on one session bus)."""
         self.workdir, self.name = workdir, name
-        self.user = test_user()
+        self.user = test_user() if own_user else None
         self.processes = []
         self.process = None
         # Outside the suite's own folder, which only its user may enter.

@@ -10,7 +10,6 @@ import glob
 import json
 import os
 import subprocess
-import time
 
 from harness.compositor import Compositor, build_client, colour_window_command, needs, ppm_pixels
 from harness.processes import Failed, read_log, run, wait_for
@@ -165,6 +164,7 @@ class Sway(Compositor):
         """The environment of an X client on sway's XWayland, which this
         starts: the display sway gave its children, opened to the suite's
         user (XWayland lets in only its own user's clients)."""
+        needs("xhost")
         answer = os.path.join(self.runtime, "display")
         self.msg("exec", f"printenv DISPLAY > {answer}")
         def told():
