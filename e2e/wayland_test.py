@@ -33,11 +33,10 @@ from harness.weston import Weston
 from harness.xserver import BACKGROUND
 
 # mutter 43 runs headless here, and its remote desktop interface carries
-# keys to the window with the focus; but nobody watches its virtual monitor,
-# so it tells a client of no frames, and a window it shows is told what a
-# hidden one is: minimising there shows nothing that showing did not. It
-# takes no screenshot either (harness/mutter.py says what it lacks). Under
-# mutter the suite checks the native window's keys.
+# keys to the window with the focus; it takes no screenshot and tells no
+# window's place (harness/mutter.py says what it lacks), so under mutter the
+# suite checks what the player's keys and its frames show: Escape, and
+# mutter's own minimise (Super+H).
 
 
 # The checks of the native window that ask for what the Wayland backend does
@@ -367,8 +366,33 @@ def mutter_run(suite):
             wait_for(10, ended, interval=0.5)
             return expect_exit(player, 0, "Escape through the remote desktop session")
         suite.check("under mutter Escape ends the player with status 0", escape)
+        suite.check("minimised by mutter (Super+H) the main thread does not wake for frames",
+                    minimised_sleeps, suite, mutter)
     finally:
         mutter.stop()
+
+
+def minimised_sleeps(suite, mutter):
+    """Shown, the player's main thread wakes for its frames; minimised with
+    mutter's key for it, it sleeps."""
+    player, _ = suite.start_player(mutter, suite.player_folder("mutter-minimised"), "mutter-minimised")
+
+    def drawing():
+        if player.poll() is not None:
+            raise Failed(f"the player ended with status {player.returncode}: {read_log(player)}")
+        woken, _ = wakeups(player, 1)
+        return (True, woken) if woken >= 10 else (False, f"shown, the main thread woke {woken} times in a second")
+    shown = wait_for(10, drawing, interval=0)
+    mutter.key("Super_L", "h")
+    time.sleep(0.5)
+    woken, _ = wakeups(player, 2)
+    # Nothing under mutter alone shows a minimised window again: the run
+    # ends the player here.
+    player.kill()
+    player.wait()
+    if woken > 8:
+        raise Failed(f"minimised, the main thread woke {woken} times in 2 s")
+    return f"shown it woke {shown} times in a second; minimised, {woken} times in 2 s"
 
 
 RUNS = [

@@ -4,9 +4,8 @@ remote desktop interface (testkit's linux_remote_desktop, which the suite
 names in QUORREL_REMOTE_DESKTOP).
 
 What mutter alone does not give: screenshots (the shell's interface), the
-places of windows (only in its debug log), an absolute pointer (only
-within a screen cast), and, with nobody watching its virtual monitor, frame
-callbacks: a client it shows is told of no frames, as a hidden one is."""
+places of windows (only in its debug log), and an absolute pointer (only
+within a screen cast: relative moves else)."""
 
 import os
 import subprocess
