@@ -27,7 +27,7 @@ from harness.mutter import Mutter
 from harness.processes import Failed, expect_exit, read_log, wait_for, wakeups
 from harness.screen_search import locate_picture, locate_rectangle
 from harness.skin import close_enough, follows_music, unchanging_skin
-from harness.suite import main
+from harness.suite import fmt_time, main
 from harness.sway import Sway
 from harness.weston import Weston
 from harness.xserver import BACKGROUND
@@ -40,20 +40,19 @@ from harness.xserver import BACKGROUND
 
 
 # The checks of the native window that ask for what the Wayland backend does
-# not do yet: the input region (a click on the cut-out corner reaches the
-# window underneath), the move asked for at the press (a drag moves the
-# window by the whole way the pointer went, the first step included), and
-# the "Loading Error" box as a Wayland window. Until it does, they are left
-# out with a SKIP line; set this to True when the backend does all three.
-BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX = False
+# not do yet: the move asked for at the press (a drag moves the window by
+# the whole way the pointer went, the first step included), and the
+# "Loading Error" box as a Wayland window. Until it does, they are left out
+# with a SKIP line; set this to True when the backend does both.
+BACKEND_MOVES_AT_PRESS_AND_HAS_BOX = False
 
 
 def unless_unfinished(suite, name, fn, *fnargs):
     """Makes the check, or says it is left out while the backend lacks what
-    it needs (BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX)."""
-    if BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX:
+    it needs (BACKEND_MOVES_AT_PRESS_AND_HAS_BOX)."""
+    if BACKEND_MOVES_AT_PRESS_AND_HAS_BOX:
         return suite.check(name, fn, *fnargs)
-    print(f"SKIP {name}: BACKEND_HAS_REGION_MOVE_AT_PRESS_AND_BOX is off", flush=True)
+    print(f"SKIP {name}: BACKEND_MOVES_AT_PRESS_AND_HAS_BOX is off", flush=True)
     return False
 
 
@@ -216,15 +215,23 @@ def native_under_sway(suite, sway, under):
         return
 
     def corner_click_passes():
+        # sway gives a click anywhere in a floating window's rectangle to
+        # that window (its focus), whatever the surface's input region: what
+        # tells the region is whether the player gets the click. A right
+        # click on empty skin shows the credits line; on the cut-out corner
+        # the player must see nothing.
         corner = next((x, y) for y in range(suite.skin.height) for x in range(suite.skin.width)
                       if suite.cut_out(x, y))
-        sway.click(win[0] + corner[0], win[1] + corner[1])
-        wait_for(5, lambda: (sway.window_of(under)["focused"], "the window underneath did not get the click"))
-        if not sway.window_of(player) or player.poll() is not None:
-            raise Failed("the player's window is gone")
-        return f"the click at {corner} went to the window underneath"
-    unless_unfinished(suite, "a click on a cut-out corner reaches the window underneath, not the player",
-                      corner_click_passes)
+        sway.click(win[0] + corner[0], win[1] + corner[1], button=3)
+        time.sleep(1)
+        if not suite.banner_shows(sway.screenshot(), *win, suite.skin.titles[0]):
+            raise Failed(f"after a right click on the cut-out {corner} the banner no longer shows the first title")
+        ex, ey = suite.skin.empty_point()
+        sway.click(win[0] + ex, win[1] + ey, button=3)
+        wait_for(6, lambda: (suite.banner_shows(sway.screenshot(), *win, suite.skin.credits),
+                             "a right click on empty skin does not show the credits line either"), interval=0.05)
+        return f"a right click at {corner} changed nothing; on empty skin it shows the credits line"
+    suite.check("a click on a cut-out corner does not reach the player", corner_click_passes)
 
     def fades_and_returns():
         sway.command_on(under, "focus")
@@ -260,6 +267,19 @@ def native_under_sway(suite, sway, under):
     sway.command_on(player, "focus")
     suite.check("Space pauses, the sound stops, and Space plays on", suite.holds_and_continues, sway, win,
                 lambda: sway.key("space"), lambda: sway.key("space"), "Space", silent)
+
+    def arrows():
+        sway.key("Right")
+        suite.wait_title(sway, win, 2)
+        before = suite.wait_time(sway, win, lambda t: True, "no time")
+        sway.key("Right", shift=True)
+        # Within 2.5 s the time alone goes on by 4 s at the most.
+        after = suite.wait_time(sway, win, lambda t: t >= before + 5, f"Shift+Right did not seek on from "
+                                f"{fmt_time(before)}", timeout=2.5)
+        if not suite.banner_shows(sway.screenshot(), *win, suite.skin.titles[2]):
+            raise Failed("after Shift+Right the banner no longer shows the same tune")
+        return f"Right showed \"{suite.skin.titles[2]}\"; Shift+Right went from {fmt_time(before)} to {fmt_time(after)}"
+    suite.check("Right steps to the next tune and Shift+Right seeks 5 s on", arrows)
 
     def hidden_sleeps():
         before = suite.settled_pixels(sway, win)
