@@ -292,7 +292,14 @@ def native_under_sway(suite, sway, under):
         sway.command_on(player, "scratchpad show")
         sway.wait_window(player)
         shows_again(suite, sway, sway.corner(sway.window_of(player)), before)
-        return f"hidden, the main thread woke {woken} times in 2 s; shown again, all it showed before"
+
+        def drawing():
+            again, _ = wakeups(player, 1)
+            return (True, again) if again >= 10 else (False, f"shown again, the main thread woke {again} times "
+                                                              f"in a second")
+        again = wait_for(5, drawing, interval=0)
+        return (f"hidden, the main thread woke {woken} times in 2 s; shown again, all it showed before, "
+                f"and it woke {again} times in a second")
     suite.check("hidden in sway's scratchpad the main thread does not wake for frames", hidden_sleeps)
 
     suite.check("the close button ends the player with status 1", close_button, suite, sway, player)

@@ -16,7 +16,7 @@ PACKAGES="
   libdbus-1-dev dbus-daemon dbus-bin playerctl
   libwayland-dev wayland-protocols libxkbcommon-dev weston sway wtype grim
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber
-  libwayland-bin sway grim wtype xwayland x11-xserver-utils mutter
+  libwayland-bin xwayland x11-xserver-utils mutter
   debhelper dpkg-dev lintian desktop-file-utils appstream man-db
 "
 # The 32-bit Wine loader (wine32, of Debian's i386 architecture) runs the
