@@ -39,20 +39,21 @@ from harness.xserver import BACKGROUND
 # mutter's own minimise (Super+H).
 
 
-# The checks of the native window that ask for what the Wayland backend does
-# not do yet: the move asked for at the press (a drag moves the window by
-# the whole way the pointer went, the first step included), and the
-# "Loading Error" box as a Wayland window. Until it does, they are left out
-# with a SKIP line; set this to True when the backend does both.
-BACKEND_MOVES_AT_PRESS_AND_HAS_BOX = False
+# The check of the native window that asks for what the Wayland backend
+# does not do yet: the move asked for at the press, so that a drag moves the
+# window by the whole way the pointer went, its first step included (the
+# backend asks at the first motion, and the compositor's move misses that
+# step). Until it does, the check is left out with a SKIP line; set this to
+# True when the backend moves at the press.
+BACKEND_MOVES_AT_PRESS = False
 
 
 def unless_unfinished(suite, name, fn, *fnargs):
     """Makes the check, or says it is left out while the backend lacks what
-    it needs (BACKEND_MOVES_AT_PRESS_AND_HAS_BOX)."""
-    if BACKEND_MOVES_AT_PRESS_AND_HAS_BOX:
+    it needs (BACKEND_MOVES_AT_PRESS)."""
+    if BACKEND_MOVES_AT_PRESS:
         return suite.check(name, fn, *fnargs)
-    print(f"SKIP {name}: BACKEND_MOVES_AT_PRESS_AND_HAS_BOX is off", flush=True)
+    print(f"SKIP {name}: BACKEND_MOVES_AT_PRESS is off", flush=True)
     return False
 
 
@@ -315,8 +316,8 @@ def native_endings(suite, sway):
         sway.key("Escape")
         return expect_exit(player, 0, "Escape")
     suite.check("Escape ends the player with status 0", escape)
-    unless_unfinished(suite, "without tunes.rar the Loading Error box appears; Enter ends with status 1",
-                      tunes_missing, suite, sway)
+    suite.check("without tunes.rar the Loading Error box appears; Enter ends with status 1",
+                tunes_missing, suite, sway)
 
 
 def native_scale_2(suite, sway):
