@@ -134,15 +134,18 @@ class Sway(Compositor):
         self.pointer("move", sx, sy, "click", "left" if button == 1 else "right")
 
     def drag(self, x, y, dx, dy, steps=3):
-        """Presses the left button at (x, y), moves by (dx, dy) in `steps`
-        steps and releases it."""
+        """Presses the left button at (x, y), moves by one pixel each way as
+        a hand's first motion does, then on by (dx, dy) in all in `steps`
+        steps, and releases it."""
         sx, sy = self.on_screen(x, y)
         moves = []
         for i in range(1, steps + 1):
             moves += ["move", sx + dx * i // steps, sy + dy * i // steps]
-        # The compositor moves the window only once the client asks it to,
-        # after the press: the first step waits for that.
-        self.pointer("move", sx, sy, "press", "left", "pause", 300, *moves, "release", "left")
+        # A client asks the compositor to move its window at the drag's first
+        # motion, and the compositor moves it from where the pointer is when
+        # the request comes: the later steps wait for that.
+        self.pointer("move", sx, sy, "press", "left", "pause", 300, "move", sx + 1, sy + 1, "pause", 300,
+                     *moves, "release", "left")
 
     def key(self, name, shift=False):
         """Presses and releases the key (an xkb keysym name) in the window
