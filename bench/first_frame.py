@@ -11,7 +11,6 @@ own every POLL_SECONDS, shows the skin's colour; Xvfb has no compositor,
 so the frame's pixels are in the screen as the server takes them."""
 
 import ctypes
-import ctypes.util
 import json
 import subprocess
 import threading
@@ -77,7 +76,7 @@ class XPixelWatch:
     accepts and answers when."""
 
     def __init__(self, display):
-        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x = ctypes.CDLL("libX11.so.6")
         self.x.XOpenDisplay.restype = ctypes.c_void_p
         self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x.XDefaultRootWindow.restype = ctypes.c_ulong
