@@ -30,11 +30,12 @@ test: build
 
 # What the player costs playing, and while nothing of it can be seen or
 # heard, beside openmpt123 playing the same tune live through a private
-# sound server; then through PulseAudio and PipeWire side by side; not part
-# of `make test`.
+# sound server; then through PulseAudio and PipeWire side by side; then on
+# Wayland (headless sway) and X11 (Xvfb) side by side; not part of `make test`.
 bench: build
 	bench/quiet-vs-peers $(BUILD)
 	bench/pipewire-vs-pulseaudio $(BUILD)
+	bench/wayland-vs-x11 $(BUILD)
 
 deps:
 	@scripts/install-deps.sh
