@@ -118,11 +118,14 @@ void showWindow(WindowHandle handle, ShowMode mode) {
         // Where the compositor ignores it, nothing else changes.
         xdg_toplevel_set_minimized(window->toplevel);
     } else if (!window->shown) {
-        // The first commit, without a buffer, asks for the first configure;
-        // frames follow it. (No client can bring itself forward without a
-        // token from the compositor: Restored shows nothing more.)
+        // The first commit, without a buffer, asks for the first configure,
+        // which the compositor sends before it answers the round trip: the
+        // frame that follows the show then goes out at once, not a frame
+        // pause later. (No client can bring itself forward without a token
+        // from the compositor: Restored shows nothing more.)
         window->shown = true;
         wl_surface_commit(window->surface);
+        wl_display_roundtrip(connection().display);
     }
     wl_display_flush(connection().display);
 }
