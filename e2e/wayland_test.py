@@ -21,10 +21,11 @@ import subprocess
 import sys
 import time
 
+from harness.bus import RAISE, send_at_once, wait_listed
 from harness.capture import SILENT_RMS
 from harness.compositor import colour_window_command
 from harness.mutter import Mutter
-from harness.processes import Failed, expect_exit, read_log, wait_for, wakeups
+from harness.processes import Failed, SessionBus, expect_exit, read_log, stop_process, wait_for, wakeups
 from harness.screen_search import locate_picture, locate_rectangle
 from harness.skin import close_enough, follows_music, unchanging_skin
 from harness.suite import fmt_time, main
@@ -168,6 +169,7 @@ def sway_run(suite):
             return
         native_under_sway(suite, sway, under)
         native_endings(suite, sway)
+        raise_activates(suite, sway, under)
         native_scale_2(suite, sway)
     finally:
         sway.stop()
@@ -304,6 +306,28 @@ def native_endings(suite, sway):
     suite.check("Escape ends the player with status 0", escape)
     suite.check("without tunes.rar the Loading Error box appears; Enter ends with status 1",
                 tunes_missing, suite, sway)
+
+
+def raise_activates(suite, sway, under):
+    """Raise over the media controls asks the compositor to activate the
+    window (xdg_activation_v1), which sway, as set up, does."""
+    bus = SessionBus()
+    try:
+        env = {"DBUS_SESSION_BUS_ADDRESS": bus.address}
+        player, _ = suite.start_player(sway, suite.player_folder("raise"), "raise", env)
+
+        def activated():
+            shell_window(sway, player)
+            wait_listed(dict(sway.env, **env), 15)
+            sway.command_on(under, "focus")
+            wait_for(5, lambda: (not sway.focused(player), "the player keeps the focus"))
+            send_at_once(bus.address, dict(sway.env, **env), RAISE)
+            wait_for(5, lambda: (sway.focused(player), "after Raise the window does not have the focus"))
+            return "another window focused, Raise gave the player's window the focus"
+        suite.check("Raise asks the compositor to activate the window", activated)
+        stop_process(player)
+    finally:
+        bus.stop()
 
 
 def native_scale_2(suite, sway):

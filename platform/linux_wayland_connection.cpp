@@ -17,7 +17,6 @@ namespace platform::wayland {
 namespace {
 
 // How long the compositor may take to answer the first round trip.
-constexpr int answerMilliseconds = 1000;
 
 void wmBasePing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 
@@ -50,6 +49,8 @@ void global(void*, wl_registry* registry, uint32_t name, const char* interface, 
     } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
         c.fractionalScales = bind<wp_fractional_scale_manager_v1>(
             registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        c.activation = bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
     } else if (std::strcmp(interface, zwp_idle_inhibit_manager_v1_interface.name) == 0) {
         c.idleInhibit = bind<zwp_idle_inhibit_manager_v1>(registry, name, &zwp_idle_inhibit_manager_v1_interface,
                                                           version, 1);
@@ -60,7 +61,9 @@ void globalRemove(void*, wl_registry*, uint32_t name) { removeOutput(name); }
 
 const wl_registry_listener registryListener{global, globalRemove};
 
-// A round trip that waits at most `milliseconds` for the compositor.
+
+}  // namespace
+
 bool roundtripWithin(wl_display* display, int milliseconds) {
     bool done = false;
     wl_callback* sync = wl_display_sync(display);
@@ -87,8 +90,6 @@ bool roundtripWithin(wl_display* display, int milliseconds) {
     wl_callback_destroy(sync);
     return done;
 }
-
-}  // namespace
 
 Connection& connection() {
     static Connection state;

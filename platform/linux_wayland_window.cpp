@@ -96,6 +96,7 @@ void destroyWindow(WindowHandle handle) {
     Connection& c = connection();
     if (window->frameCallback) wl_callback_destroy(window->frameCallback);
     if (window->inhibitor) zwp_idle_inhibitor_v1_destroy(window->inhibitor);
+    dropActivation(*window);
     if (window->fractionalScale) wp_fractional_scale_v1_destroy(window->fractionalScale);
     if (window->viewport) wp_viewport_destroy(window->viewport);
     if (window->decoration) zxdg_toplevel_decoration_v1_destroy(window->decoration);
@@ -121,11 +122,12 @@ void showWindow(WindowHandle handle, ShowMode mode) {
         // The first commit, without a buffer, asks for the first configure,
         // which the compositor sends before it answers the round trip: the
         // frame that follows the show then goes out at once, not a frame
-        // pause later. (No client can bring itself forward without a token
-        // from the compositor: Restored shows nothing more.)
+        // pause later.
         window->shown = true;
         wl_surface_commit(window->surface);
-        wl_display_roundtrip(connection().display);
+        roundtripWithin(connection().display, answerMilliseconds);
+    } else if (mode == ShowMode::Restored) {
+        askToActivate(*window);
     }
     wl_display_flush(connection().display);
 }

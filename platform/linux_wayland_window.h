@@ -20,6 +20,7 @@
 #include "platform/linux_wayland_pixels.h"
 #include "platform/platform.h"
 #include "viewporter-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -68,6 +69,7 @@ struct Connection {
     wp_viewporter* viewporter = nullptr;
     wp_fractional_scale_manager_v1* fractionalScales = nullptr;
     zwp_idle_inhibit_manager_v1* idleInhibit = nullptr;
+    xdg_activation_v1* activation = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
     std::string scaleSetting;  // QUORREL_SCALE when the display was opened
 
@@ -106,6 +108,7 @@ struct Window {
     wp_viewport* viewport = nullptr;
     wp_fractional_scale_v1* fractionalScale = nullptr;
     zwp_idle_inhibitor_v1* inhibitor = nullptr;
+    xdg_activation_token_v1* activationToken = nullptr;  // asked for by a Raise, until the compositor gives it
     std::vector<const Output*> entered;  // the outputs the surface is on
     int32_t preferredScale120 = 0;       // wp_fractional_scale_v1's, 0 before it is told
     SurfaceScale scale;                  // in use: buffers, input region, cursor
@@ -134,6 +137,17 @@ inline Window* windowOf(WindowHandle handle) { return reinterpret_cast<Window*>(
 // Ends the process with one line on stderr and status 1: the compositor went
 // away (or ended the connection over a protocol error).
 [[noreturn]] void connectionLost();
+
+// How long the compositor is waited for where the layer needs its answer.
+constexpr int answerMilliseconds = 1000;
+// A round trip that waits at most `milliseconds` for the compositor; false
+// when it did not answer by then or the connection failed.
+bool roundtripWithin(wl_display* display, int milliseconds);
+
+// Asks the compositor to bring the window forward (linux_wayland_activation.cpp).
+void askToActivate(Window& window);
+// Gives up a request to come forward still waiting for its token.
+void dropActivation(Window& window);
 
 // An output the registry offered, bound; and one it took away (its global's
 // name; nothing when it is not an output).

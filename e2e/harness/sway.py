@@ -18,12 +18,15 @@ from harness.xserver import SCREEN_H, SCREEN_W, EnlargedShot
 OUTPUT = "HEADLESS-1"
 
 # No borders or title bars, so that a window's rectangle is its surface;
-# the pointer moves no focus by itself; XWayland starts when the first X
-# client connects.
+# the pointer moves no focus by itself; a window that asks to be activated
+# (xdg_activation_v1) is focused, as a desktop does for a request it trusts,
+# rather than only marked urgent; XWayland starts when the first X client
+# connects.
 CONFIG = f"""output {OUTPUT} resolution {SCREEN_W}x{SCREEN_H} position 0 0
 default_border none
 default_floating_border none
 focus_follows_mouse no
+focus_on_window_activation focus
 xwayland enable
 """
 
@@ -95,6 +98,11 @@ class Sway(Compositor):
         """The window's top-left corner in screenshot pixels."""
         rect = window["rect"]
         return rect["x"] * self.scale, rect["y"] * self.scale
+
+    def focused(self, process):
+        """Whether the window of `process` has the focus."""
+        w = self.window_of(process)
+        return bool(w and w.get("focused"))
 
     def command_on(self, process, command):
         """A sway command for the window of `process` (focus, move scratchpad...)."""
