@@ -41,6 +41,7 @@ NOT_ON_WINDOWS = {
     "depth-16": "Wine's display is the suite's 24-bit one",
     "media": "the MPRIS media controls exist on Linux only (Windows: the media-keys run)",
     "media-minimised": "the MPRIS media controls exist on Linux only",
+    "media-order": "repeat, shuffle and the metadata are offered over the MPRIS media controls, Linux only",
     "media-no-bus": "there is no session bus on Windows",
     "media-frozen-bus": "there is no session bus on Windows",
     "media-thawed-bus": "there is no session bus on Windows",
