@@ -19,6 +19,25 @@ def render_ahead_frames(source):
     return int(found.group(1)) if found else None
 
 
+def pulse_output_shape(source):
+    """The player's own PulseAudio stream, from audio/pulse_output.cpp: the
+    frames of its block and the blocks of the latency it asks for; None when
+    that file does not say."""
+    with open(os.path.join(source, "audio", "pulse_output.cpp"), encoding="utf-8") as f:
+        text = f.read()
+    frames = re.search(r"BlockFrames = (\d+);", text)
+    latency = re.search(r"tlength = (\d+) \* BlockBytes;", text)
+    return (int(frames.group(1)), int(latency.group(1))) if frames and latency else None
+
+
+def frame_pause_milliseconds(source):
+    """The pause of the player's frame loop, from platform/frame_pause.h;
+    None when that file does not say."""
+    with open(os.path.join(source, "platform", "frame_pause.h"), encoding="utf-8") as f:
+        found = re.search(r"framePauseMilliseconds = (\d+);", f.read())
+    return int(found.group(1)) if found else None
+
+
 def sleeping_thread_cpu(period, seconds):
     """CPU seconds per second that a thread costs here when it does nothing
     but sleep `period` seconds at a time, which an offline decode never pays."""
