@@ -1,4 +1,4 @@
-// What the media controls' object offers, as its introspection tells.
+// What the media controls' object offers, in the XML that its Introspect call answers.
 #include "platform/linux_mpris_bus.h"
 
 namespace platform::linux_layer {
