@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/message_box_paint.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -88,7 +89,7 @@ struct WaylandBox {
 bool bindBoxGlobals(WaylandBox& box);
 // The scale the box should be drawn at: the largest of the outputs it is on,
 // or of all while it is on none yet; 1 to maxBoxScale.
-inline constexpr int32_t maxBoxScale = 4;
+inline constexpr int32_t maxBoxScale = maxDisplayScale;
 int32_t wantedBoxScale(const WaylandBox& box);
 
 // linux_wayland_box_input.cpp: the pointer and keyboard of the seat.
