@@ -110,10 +110,11 @@ constexpr const char* PlaceholderSink = "auto_null";
 // libpulse reckons by the system's clock, which a sink's follows closely over
 // so short a time.
 constexpr uint32_t TimingBlocks = 32;
-// Blocks after an uncork that each ask for the server's timing: the report
-// made as the stream starts can come before the sink plays it (PipeWire's
-// does, the sink's latency not yet in it), and the clock would run apart by
-// as much until the next one.
+// Requests for the server's timing made as the stream is uncorked, this many
+// in all: one at the uncork, then one with each block written next.
+// The report made as the stream starts can come before the sink plays it
+// (PipeWire's does, the sink's latency not yet in it), and the clock would
+// run apart by as much until the next one.
 constexpr uint32_t StartTimingBlocks = 4;
 
 struct PulseOutput {
