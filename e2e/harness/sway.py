@@ -151,8 +151,11 @@ class Sway(Compositor):
             moves += ["move", sx + dx * i // steps, sy + dy * i // steps]
         # A client asks the compositor to move its window at the drag's first
         # motion, and the compositor moves it from where the pointer is when
-        # the request comes: the later steps wait for that.
-        self.pointer("move", sx, sy, "press", "left", "pause", 300, "move", sx + 1, sy + 1, "pause", 300,
+        # the request comes: the later steps wait for that, a second, long
+        # enough for a player slowed by the other tests running beside it
+        # (with 300 ms a loaded run saw the later steps come first, and the
+        # window did not move).
+        self.pointer("move", sx, sy, "press", "left", "pause", 300, "move", sx + 1, sy + 1, "pause", 1000,
                      *moves, "release", "left")
 
     def key(self, name, shift=False):
