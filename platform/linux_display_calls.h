@@ -14,8 +14,8 @@ void showWindow(WindowHandle window, ShowMode mode);
 void setWindowShape(WindowHandle window, const uint8_t* inside, int32_t width, int32_t height);
 void setWindowLayered(WindowHandle window, bool layered);
 void presentLayered(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha);
-void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height);
+                    uint8_t constantAlpha, FrameChanges changes);
+void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges changes);
 int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void pumpMessages(WindowHandle window);
 bool windowSeen(WindowHandle window);

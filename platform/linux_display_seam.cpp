@@ -34,11 +34,11 @@ void setWindowShape(WindowHandle window, const uint8_t* inside, int32_t width, i
 }
 void setWindowLayered(WindowHandle window, bool layered) { displayDriver().setWindowLayered(window, layered); }
 void presentLayered(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha) {
-    displayDriver().presentLayered(window, pixels, width, height, constantAlpha);
+                    uint8_t constantAlpha, FrameChanges changes) {
+    displayDriver().presentLayered(window, pixels, width, height, constantAlpha, changes);
 }
-void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) {
-    displayDriver().paintOpaque(window, pixels, width, height);
+void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges changes) {
+    displayDriver().paintOpaque(window, pixels, width, height, changes);
 }
 
 int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

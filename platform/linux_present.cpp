@@ -326,7 +326,7 @@ void setWindowLayered(WindowHandle handle, bool layered) {
 }
 
 void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha) {
+                    uint8_t constantAlpha, FrameChanges) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
     if (!window->layered) {
@@ -337,7 +337,7 @@ void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, 
     showFrame(window, pixels, width, height, a, [a](uint32_t p) { return weightPremultiplied(p, a); });
 }
 
-void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height) {
+void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges) {
     showFrame(linux_layer::windowOf(handle), pixels, width, height, opaqueConversion,
               [](uint32_t p) { return p | 0xFF000000u; });
 }

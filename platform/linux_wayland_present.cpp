@@ -145,12 +145,12 @@ void setWindowLayered(WindowHandle handle, bool layered) {
 }
 
 void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha) {
+                    uint8_t constantAlpha, FrameChanges) {
     Window* window = windowOf(handle);
     if (window) showFrame(window, pixels, width, height, window->layered, constantAlpha);
 }
 
-void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height) {
+void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges) {
     showFrame(windowOf(handle), pixels, width, height, false, 255);
 }
 

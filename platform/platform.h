@@ -115,14 +115,38 @@ void setWindowShape(WindowHandle window, const uint8_t* inside, int32_t width, i
 // 32-bit visual; otherwise frames stay opaque.
 void setWindowLayered(WindowHandle window, bool layered);
 
+// A rectangle of a frame's pixels; right and bottom exclusive.
+struct FrameRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+// What a frame changed against the frame handed over before it, on the same
+// window: the rectangles outside which every pixel repeats it (`rects`,
+// `count` of them, may overlap), or anything (`whole`). The window shows the
+// whole frame anyway where its own picture is not the last frame's: its first
+// frame, after the window system lost its content, after a change of
+// `constantAlpha`. Nothing changed (no rectangle, not whole, the same
+// opacity): nothing is sent to the window system.
+struct FrameChanges {
+    const FrameRect* rects = nullptr;
+    int32_t count = 0;
+    bool whole = true;
+};
+
 // Shows a frame of 0xAARRGGBB pixels (rows top-down, stride = width) with its
 // colour premultiplied by alpha, weighted per pixel by alpha and as a whole
 // by `constantAlpha`. Layered windows only.
 void presentLayered(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha);
+                    uint8_t constantAlpha, FrameChanges changes = {});
 
 // Copies a frame 1:1 and opaque into the window (alpha bytes are ignored).
-void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height);
+void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
+                 FrameChanges changes = {});
 
 // Calls the window's procedure with the message at once and returns its result.
 int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -67,7 +67,7 @@ void setWindowLayered(WindowHandle handle, bool layered) {
 }
 
 void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha) {
+                    uint8_t constantAlpha, FrameChanges) {
     PlatformWindow* window = win32::recordOf(handle);
     UpdateLayeredWindowFn update = updateLayeredWindowOperation();
     if (!window || !update || !pixels || width <= 0 || height <= 0) return;
@@ -92,7 +92,7 @@ void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, 
     DeleteObject(bitmap);
 }
 
-void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height) {
+void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges) {
     PlatformWindow* window = win32::recordOf(handle);
     if (!window || !pixels || width <= 0 || height <= 0) return;
     const uint32_t* shown = framePixels(window, pixels, width, height);

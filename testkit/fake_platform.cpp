@@ -123,21 +123,26 @@ void setWindowLayered(WindowHandle window, bool layered) {
 }
 
 void presentLayered(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha) {
+                    uint8_t constantAlpha, FrameChanges changes) {
     state().calls.push_back("presentLayered");
     fake::Window* w = windowOf(window);
     if (!w) return;
     w->presentLayeredCount++;
     w->lastConstantAlpha = constantAlpha;
     w->lastFrame.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    w->lastChanges.whole = changes.whole;
+    w->lastChanges.rects.assign(changes.rects, changes.rects + changes.count);
 }
 
-void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) {
+void paintOpaque(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height,
+                 FrameChanges changes) {
     state().calls.push_back("paintOpaque");
     fake::Window* w = windowOf(window);
     if (!w) return;
     w->paintCount++;
     w->lastFrame.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    w->lastChanges.whole = changes.whole;
+    w->lastChanges.rects.assign(changes.rects, changes.rects + changes.count);
 }
 
 int32_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

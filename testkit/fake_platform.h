@@ -39,6 +39,10 @@ struct Window {
     int paintCount = 0;
     uint8_t lastConstantAlpha = 0;
     std::vector<uint32_t> lastFrame;    // the last frame presented or painted
+    struct {
+        bool whole = false;
+        std::vector<platform::FrameRect> rects;
+    } lastChanges;                      // what that frame was said to change
     std::deque<Message> queue;          // delivered by the next pumpMessages
 };
 

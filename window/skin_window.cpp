@@ -51,18 +51,21 @@ bool SkinWindow::create(const char* title, int32_t width, int32_t height, int32_
     return windowHandle != nullptr;
 }
 
-void SkinWindow::present(uint32_t* pixels) {
+void SkinWindow::present(uint32_t* pixels, platform::FrameChanges changes) {
     currentFrame = pixels;
     if (layeredInUse()) {
         if (invertAlpha && pixels) {
             size_t count = static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight);
             for (size_t i = 0; i < count; i++) pixels[i] ^= 0xFF000000u;  // A becomes 255 - A
+            changes = {};
         }
         platform::presentLayered(windowHandle, pixels, clientWidth, clientHeight,
-                                 static_cast<uint8_t>(constantAlpha & 0xFF));
-    } else {
+                                 static_cast<uint8_t>(constantAlpha & 0xFF), changes);
+    } else if (changes.whole || changes.count > 0) {
         // Painted by skinWindowProc before the send returns.
+        paintChanges = changes;
         platform::sendMessage(windowHandle, WM_PAINT, 0, 0);
+        paintChanges = {};
     }
     noteFramePresented(firstFrame);
     platform::pumpMessages(windowHandle);
@@ -96,7 +99,8 @@ int32_t skinWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
     switch (message) {
     case WM_PAINT:
         if (skin && skin->currentFrame && !skin->layeredInUse())
-            platform::paintOpaque(window, skin->currentFrame, skin->clientWidth, skin->clientHeight);
+            platform::paintOpaque(window, skin->currentFrame, skin->clientWidth, skin->clientHeight,
+                                  skin->paintChanges);
         return 0;
     case WM_KEYDOWN:
         if ((wParam & 0xFF) == VK_ESCAPE && skin && skin->escapeCloses) {

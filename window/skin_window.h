@@ -36,11 +36,14 @@ public:
                    void* inputContext = nullptr);
 
     // Shows a frame of clientWidth × clientHeight pixels, pumps the window's
-    // messages and sleeps. The caller keeps the buffer alive until the next
-    // present or destroy. With invertAlpha set the buffer's alpha bytes are
-    // inverted in place on the layered path. Nothing it does reports a
-    // failure: a frame that did not reach the screen is followed by the next.
-    void present(uint32_t* pixels);
+    // messages and sleeps. `changes` says where it differs from the frame
+    // presented before (platform::FrameChanges); a frame that changed nothing
+    // is not painted at all on the region path. The caller keeps the buffer
+    // alive until the next present or destroy. With invertAlpha set the
+    // buffer's alpha bytes are inverted in place on the layered path, and the
+    // frame counts as changed as a whole. Nothing it does reports a failure: a
+    // frame that did not reach the screen is followed by the next.
+    void present(uint32_t* pixels, platform::FrameChanges changes = {});
 
     void minimize();
     // Restores a minimised window and activates it (platform::ShowMode::Restored).
@@ -69,6 +72,9 @@ public:
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     uint32_t* currentFrame = nullptr;  // not owned
+    // What the paint that present asks for shows; whole for the window
+    // system's own paint requests.
+    platform::FrameChanges paintChanges;
     int32_t windowLeft = 0;
     int32_t windowTop = 0;
     int32_t windowWidth = 0;
