@@ -28,7 +28,14 @@ void copyColumns(Image* frame, int32_t frameX, int32_t frameY, const Image* mete
 }  // namespace
 
 void updateMeters(MeterState& meters, int32_t levelWord) {
-    const uint32_t word = levelWord == -1 ? 0u : static_cast<uint32_t>(levelWord);
+    // No level at all: nothing to rise to, not even the zero end's mark that
+    // a silent reading lights every other frame; the bars fall away.
+    if (levelWord == -1) {
+        follow(meters.levelLeft, meters.peakLeft, -1);
+        follow(meters.levelRight, meters.peakRight, -1);
+        return;
+    }
+    const uint32_t word = static_cast<uint32_t>(levelWord);
     follow(meters.levelLeft, meters.peakLeft, reading(word & 0xFFFF));
     follow(meters.levelRight, meters.peakRight, reading(word >> 16));
 }

@@ -21,7 +21,8 @@ constexpr int32_t MeterFallOff = 4;
 constexpr int32_t PeakFallOff = 1;
 
 // Follows the sound library's level word (low 16 bits left, high 16 bits
-// right; -1 when there is none) for one frame.
+// right; -1 when there is none) for one frame. A silent reading (0) lights
+// the mark at each zero end every other frame; no level lights nothing.
 void updateMeters(MeterState& meters, int32_t levelWord);
 
 // Draws the left bar growing from its right end and the right bar from its

@@ -11,15 +11,43 @@ namespace {
 
 int32_t word(uint32_t left, uint32_t right) { return static_cast<int32_t>(left | (right << 16)); }
 
-TEST(Meters, SilenceAlternatesBetweenZeroAndNothing) {
+// A silent reading (0) lights the zero end's mark every other frame; no
+// level at all (-1: paused, stopped, no music) lights nothing, so a paused
+// player's frames stand still.
+TEST(Meters, SilenceAlternatesBetweenZeroAndNothingWhileNoLevelStaysDark) {
+    struct Case {
+        const char* what;
+        int32_t reading;
+        int32_t levels[4];  // frames 1 to 4
+    } cases[] = {
+        {"silence", 0, {0, -1, 0, -1}},
+        {"no level", -1, {-1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        MeterState m;
+        for (int frame = 0; frame < 4; ++frame) {
+            updateMeters(m, c.reading);
+            const int32_t expected = c.levels[frame];
+            EXPECT_EQ(m.levelLeft, expected) << c.what << frame;
+            EXPECT_EQ(m.levelRight, expected) << c.what << frame;
+            EXPECT_EQ(m.peakLeft, expected) << c.what << frame;
+            EXPECT_EQ(m.peakRight, expected) << c.what << frame;
+        }
+    }
+}
+
+// Once the level is gone, a bar and its mark fall away as in silence and
+// then stay dark.
+TEST(Meters, NoLevelAfterALoudFrameFallsAwayAndStaysDark) {
     MeterState m;
-    for (int frame = 0; frame < 6; ++frame) {
-        updateMeters(m, frame % 2 ? 0 : -1);  // -1 (no level) counts as silence
-        const int32_t expected = frame % 2 ? -1 : 0;
-        EXPECT_EQ(m.levelLeft, expected) << frame;
-        EXPECT_EQ(m.levelRight, expected) << frame;
-        EXPECT_EQ(m.peakLeft, expected) << frame;
-        EXPECT_EQ(m.peakRight, expected) << frame;
+    updateMeters(m, word(64, 64));
+    for (int frame = 1; frame <= 127; ++frame) updateMeters(m, -1);
+    EXPECT_EQ(m.levelLeft, -1);
+    EXPECT_EQ(m.peakLeft, 0);  // the mark at the zero end
+    for (int frame = 0; frame < 3; ++frame) {
+        updateMeters(m, -1);
+        EXPECT_EQ(m.peakLeft, -1) << frame;
+        EXPECT_EQ(m.peakRight, -1) << frame;
     }
 }
 
