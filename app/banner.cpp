@@ -14,6 +14,7 @@ void advanceBanner(BannerState& b, int32_t tuneIndex, const Tune* playlist, cons
     } else if (b.bannerSettled && b.bannerTarget == 0) {
         // The old text has faded out completely: build the next one.
         freeImage(b.bannerStrip);
+        ++b.stripBuilds;
         if (!b.creditsRequested) {
             const char* title = playlist ? playlist[tuneIndex].title : "";
             b.bannerStrip = makeTextStrip(&font, title, BannerTextColor);
@@ -65,24 +66,35 @@ void finishBannerChange(BannerState& b, int32_t tuneIndex, const Tune* playlist,
     b.bannerSettled = true;
 }
 
+namespace {
+
+// Where the strip goes in the frame, before clipping: a strip as wide as the
+// banner window or wider scrolls through it, a narrower one is centred.
+struct StripPlace {
+    int32_t dstX, dstY, width, srcX;
+    bool wrap;
+};
+
+StripPlace placeOf(const BannerState& b, const Image& strip) {
+    const int32_t dstY = BannerCentreY - strip.height / 2;
+    if (strip.width >= BannerWindowWidth) return {BannerWindowLeft, dstY, BannerWindowWidth, b.scrollPosition, b.scrollWraps};
+    return {BannerCentreX - strip.width / 2, dstY, strip.width, 0, false};
+}
+
+}  // namespace
+
+platform::FrameRect bannerArea(const BannerState& b) {
+    if (!b.bannerStrip) return {};
+    const StripPlace at = placeOf(b, *b.bannerStrip);
+    return {at.dstX, at.dstY, at.dstX + at.width, at.dstY + b.bannerStrip->height};
+}
+
 void drawBanner(const BannerState& b, Image* frame) {
     const Image* strip = b.bannerStrip;
     if (!strip || !frame) return;
-    const int32_t h = strip->height;
-    int32_t dstX, width, srcX;
-    bool wrap;
-    if (strip->width >= BannerWindowWidth) {
-        dstX = BannerWindowLeft;
-        width = BannerWindowWidth;
-        srcX = b.scrollPosition;
-        wrap = b.scrollWraps;
-    } else {
-        dstX = BannerCentreX - strip->width / 2;
-        width = strip->width;
-        srcX = 0;
-        wrap = false;
-    }
-    int32_t dstY = BannerCentreY - h / 2;
+    const StripPlace at = placeOf(b, *strip);
+    int32_t dstX = at.dstX, width = at.width, srcX = at.srcX, dstY = at.dstY;
+    const bool wrap = at.wrap;
 
     // Clip to the frame. Columns cut on the left move the source start with
     // them; rows cut at the top are left out through a view of the strip

@@ -8,6 +8,7 @@
 #include "app/playlist.h"
 #include "image/bitmap_font.h"
 #include "image/image.h"
+#include "platform/platform.h"
 
 struct BannerState {
     Image* bannerStrip = nullptr;  // owned; the rendered text, 8 rows high
@@ -20,6 +21,7 @@ struct BannerState {
     int32_t scrollPosition = 0;    // first strip column shown
     int32_t scrollDelay = 0;       // when negative, frames still to wait before scrolling
     bool scrollWraps = true;        // for a title; the credits line does not wrap
+    uint32_t stripBuilds = 0;       // strips built so far: a new count is a new text
 };
 
 constexpr int32_t BannerFadeStep = 15;
@@ -48,6 +50,10 @@ void finishBannerChange(BannerState& banner, int32_t tuneIndex, const Tune* play
 
 // Draws the strip into the frame in the current grey level, clipped to it.
 void drawBanner(const BannerState& banner, Image* frame);
+
+// The rectangle drawBanner draws in, before clipping to the frame; empty
+// without a strip.
+platform::FrameRect bannerArea(const BannerState& banner);
 
 // Frees the strip.
 void releaseBanner(BannerState& banner);

@@ -2,30 +2,28 @@
 
 #include "app/commands.h"
 #include "app/media_controls.h"
-#include "app/pixel_copy.h"
 #include "app/player_keys.h"
-#include "app/time_display.h"
 #include "window/input.h"
 
-void drawWidgetSprites(Image* frame, const WidgetTable& table) {
-    for (const Widget& w : table) {
-        if (!w.isButton || !w.sprite || w.height <= 0) continue;
-        if (!((w.pressed && w.armed) || w.latched)) continue;
-        copyPixels(frame, w.left, w.top, w.sprite, 0, 0, w.width, w.height);
-    }
+FrameContent frameContentOf(const Player& player) {
+    FrameContent c;
+    c.base = player.base.get();
+    c.widgets = &widgetTable;
+    c.banner = &player.banner;
+    c.meters = &player.meters;
+    c.leftMeter = player.leftMeter.get();
+    c.rightMeter = player.rightMeter.get();
+    c.volumePercent = player.volumePercent;
+    c.font = &player.font;
+    c.elapsedSeconds = elapsedSeconds(player.clock);
+    return c;
 }
 
-void composeFrame(Player& player) {
-    Image* frame = player.frameSurface.get();
-    copyPixels(frame, 0, 0, player.base.get(), 0, 0, player.base->width, player.base->height);
+platform::FrameChanges composeFrame(Player& player) {
     advanceBanner(player.banner, player.tuneIndex, player.playlist.get(), player.font, player.creditsLine);
-    drawWidgetSprites(frame, widgetTable);
-    drawBanner(player.banner, frame);
     updateMeters(player.meters, BASS_ChannelGetLevel(player.music.music));
-    drawMeters(frame, player.meters, player.leftMeter.get(), player.rightMeter.get());
-    drawVolumeBar(frame, widgetTable[VolumeWidget], player.volumePercent);
     clockTick(player.clock, player.playState, player.currentTime());
-    drawElapsedTime(frame, player.font, elapsedSeconds(player.clock));
+    return composeChanges(player.frameSurface.get(), frameContentOf(player), player.frameParts);
 }
 
 namespace {
@@ -73,10 +71,10 @@ bool runFrame(Player& player) {
     postHeldKey(player.input);
     performPendingCommand(player);
     stepWindowFade(player.fade, windowActive);
-    composeFrame(player);
+    const platform::FrameChanges changes = composeFrame(player);
     // The desktop's media controls learn of what changed; the pump inside
     // present sends it.
     publishPlayerState(player);
-    player.window.present(player.frameBuffer.data());
+    player.window.present(player.frameBuffer.data(), changes);
     return !player.quitRequested;
 }

@@ -1,17 +1,21 @@
 // One pass of the frame loop: the pending command, the window fade, and a
-// complete picture of the skin composed into the frame buffer and presented;
-// or, while nothing of the window can be seen, a wait for something to do.
+// picture of the skin composed into the frame buffer (anew where it changed)
+// and presented; or, while nothing of the window can be seen, a wait for
+// something to do.
 #pragma once
 
+#include "app/frame_parts.h"
 #include "app/player.h"
 #include "window/widgets.h"
 
-// Draws the pressed-and-armed or latched buttons' sprites over the frame.
-void drawWidgetSprites(Image* frame, const WidgetTable& table);
+// Everything the frame shows now, as the player holds it.
+FrameContent frameContentOf(const Player& player);
 
-// Composes the frame from scratch: base picture, banner (advanced one frame),
-// button sprites, meters, volume bar and elapsed time (clock updated first).
-void composeFrame(Player& player);
+// Advances what the frame shows by one frame (the banner, the meters from
+// the sound's level, the clock) and composes it where it changed: the
+// picture is that of the base picture with button sprites, banner, meters,
+// volume bar and elapsed time drawn over it. Answers what changed.
+platform::FrameChanges composeFrame(Player& player);
 
 // Runs one pass of the loop and presents the frame. False once Quit was
 // performed: that frame is still composed and presented. While the window

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/banner.h"
+#include "app/frame_parts.h"
 #include "app/media_tune.h"
 #include "app/meters.h"
 #include "app/play_order.h"
@@ -60,6 +61,7 @@ struct Player {
     OwnedPlaylist playlist;
     std::vector<uint32_t> frameBuffer;  // the frame, base's size; frameSurface draws into it
     OwnedSurface frameSurface;
+    FrameParts frameParts;  // what each part of the frame showed, to compose only what changed
     const char* creditsLine = "";
 
     WindowFade fade;

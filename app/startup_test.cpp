@@ -17,6 +17,7 @@
 #include "archive/debug_log.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/test_artwork.h"
+#include "testkit/test_picture.h"
 #include "testkit/test_player.h"
 #include "window/first_frame_note.h"
 
@@ -199,6 +200,39 @@ TEST_F(StartUp, EachFrameReadsTheLevelPresentsAndSleeps) {
     EXPECT_EQ(window().presentLayeredCount + window().paintCount, 3);
     EXPECT_EQ(fake::state().sleptMilliseconds, 90u);
     EXPECT_EQ(window().lastFrame.size(), 240u * 140u);
+}
+
+// Through the frame loop, over tune changes, the credits, volume steps,
+// pause and play, buttons held, the clock and the fade: every frame the
+// window is given equals the frame composed whole from the player's state,
+// and a screen that takes only what it was said to change shows it.
+TEST_F(StartUp, EveryFrameShownEqualsTheFrameComposedWhole) {
+    start();
+    const int32_t width = player.base->width, height = player.base->height;
+    TestPicture whole(width, height, 0);
+    std::vector<uint32_t> screen;
+    for (int32_t f = 0; f < 700; ++f) {
+        if (f == 60 || f == 400) postCommand(commandMailbox, Next);
+        if (f == 150) postCommand(commandMailbox, ShowCredits);
+        if (f >= 200 && f < 230) postCommand(commandMailbox, StepVolume, f % 2 ? 5 : -15);
+        if (f == 250) postCommand(commandMailbox, Pause);
+        if (f == 330) postCommand(commandMailbox, Play);
+        windowActive = f < 450 || f > 520;
+        widgetTable[NextWidget].pressed = widgetTable[NextWidget].armed = f % 50 < 10;
+        fake::sound().level = static_cast<int32_t>((f * 37 % 60) | (f * 53 % 60) << 16);
+        testNow += 30;
+        ASSERT_TRUE(runFrame(player));
+        const fake::Window& shown = window();
+        composeWhole(&whole.image, frameContentOf(player));
+        ASSERT_EQ(shown.lastFrame, whole.data) << "frame " << f;
+        if (screen.empty() || shown.lastChanges.whole) screen = shown.lastFrame;
+        for (const platform::FrameRect& r : shown.lastChanges.rects)
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                std::copy(shown.lastFrame.begin() + y * width + r.left, shown.lastFrame.begin() + y * width + r.right,
+                          screen.begin() + y * width + r.left);
+        ASSERT_EQ(screen, whole.data) << "frame " << f;
+    }
+    widgetTable[NextWidget].pressed = widgetTable[NextWidget].armed = 0;
 }
 
 // While nothing of the window can be seen a pass composes and presents

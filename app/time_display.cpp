@@ -14,15 +14,39 @@ void formatElapsed(int32_t seconds, char* text, size_t capacity) {
     std::snprintf(text, capacity, "%d:%02d", seconds / 60, seconds % 60);
 }
 
+namespace {
+
+// The time's text and the box it is drawn in; an empty box when it is not
+// drawn (a font that cannot measure it, or larger than the scratch picture).
+struct TimeText {
+    char text[256];
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+TimeText placeTime(const BitmapFont& font, int32_t seconds) {
+    TimeText t;
+    formatElapsed(seconds, t.text, sizeof t.text);
+    font.measure(t.text, &t.w, &t.h);
+    if (t.w <= 0 || t.h <= 0 || t.w > MaxTimeCharacters * 8 || t.h > 8) t.w = t.h = 0;
+    t.x = TimeCentreX - t.w / 2;
+    t.y = TimeCentreY - t.h / 2;
+    return t;
+}
+
+}  // namespace
+
+platform::FrameRect elapsedTimeArea(const BitmapFont& font, int32_t seconds) {
+    const TimeText t = placeTime(font, seconds);
+    if (t.w == 0) return {};
+    return {t.x, t.y, t.x + t.w, t.y + t.h};
+}
+
 void drawElapsedTime(Image* frame, const BitmapFont& font, int32_t seconds) {
     if (!frame || !frame->pixels) return;
-    char text[256];
-    formatElapsed(seconds, text, sizeof text);
-    int32_t w = 0, h = 0;
-    font.measure(text, &w, &h);
-    if (w <= 0 || h <= 0 || w > MaxTimeCharacters * 8 || h > 8) return;
-    const int32_t x = TimeCentreX - w / 2;
-    const int32_t y = TimeCentreY - h / 2;
+    const TimeText t = placeTime(font, seconds);
+    if (t.w == 0) return;
+    const char* text = t.text;
+    const int32_t x = t.x, y = t.y, w = t.w, h = t.h;
 
     // The font draws without clipping, so the text goes into a scratch
     // picture first and only its ink pixels inside the frame are copied.

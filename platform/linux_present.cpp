@@ -1,9 +1,9 @@
 // Showing frames: each pixel converted (made opaque, or scaled by the whole
 // window's opacity), enlarged by the display scale and put on the X window.
 //
-// The window gets only the rectangle that changed since the last frame shown,
-// and nothing when a frame repeats it: while a tune plays, little more than
-// the level meters changes from one frame to the next. A large rectangle goes
+// The window gets only the rectangles the caller says changed since the last
+// frame, and nothing when a frame repeats it: while a tune plays, little more
+// than the level meters changes from one frame to the next. A large rectangle goes
 // to the server through the X shared-memory extension where the server offers
 // it (the put's completion event tells when the image may be written again, so
 // no round trip per frame); a small one, or any without the extension, goes
@@ -27,7 +27,6 @@
 #include <cstring>
 
 #include "platform/display_scale.h"
-#include "platform/linux_frame_damage.h"
 #include "platform/linux_display_driver.h"
 #include "platform/linux_window.h"
 #include "platform/premultiplied.h"
@@ -162,9 +161,10 @@ void awaitPut(PlatformWindow* window) {
 }
 
 // Sends a small rectangle of the image (at most largestCopiedPut bytes) in a
-// request of its own: its rows packed one after the other, put and flushed
-// through XCB, which writes the request and reads nothing. Xlib's requests
-// still waiting are sent first (XCB takes the connection back from Xlib).
+// request of its own: its rows packed one after the other, put through XCB,
+// whose flush (the caller's, after the frame's last) writes the requests and
+// reads nothing. Xlib's requests still waiting are sent first (XCB takes the
+// connection back from Xlib).
 void putSmall(PlatformWindow* window, int x, int y, unsigned w, unsigned h) {
     FramePresenter& p = window->presenter;
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint32_t);
@@ -177,61 +177,91 @@ void putSmall(PlatformWindow* window, int x, int y, unsigned w, unsigned h) {
                   static_cast<xcb_gcontext_t>(XGContextFromGC(p.gc)), static_cast<uint16_t>(w),
                   static_cast<uint16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y), 0,
                   static_cast<uint8_t>(p.image->depth), static_cast<uint32_t>(p.packed.size()), p.packed.data());
-    xcb_flush(connection);
 }
 
-// Converts the changed part of the frame into the image and puts it on the
-// window. The first frame is waited for, so that it is on the screen when
-// this returns.
+// The part of the frame to convert and send: what the caller says changed,
+// clipped to the image; the whole frame where the image does not hold the
+// last frame as converted now (the first frame, an expose, a change of
+// conversion). False when nothing is to be sent.
+bool rectsToSend(FramePresenter& p, FrameChanges changes, uint32_t conversion, int32_t columns, int32_t rows) {
+    p.sending.clear();
+    if (!p.shownValid || p.shownConversion != conversion || changes.whole) {
+        p.sending.push_back({0, 0, columns, rows});
+        return true;
+    }
+    for (int32_t k = 0; k < changes.count; k++) {
+        const FrameRect& r = changes.rects[k];
+        const FrameRect clipped{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, columns),
+                                std::min(r.bottom, rows)};
+        if (!clipped.empty()) p.sending.push_back(clipped);
+    }
+    return !p.sending.empty();
+}
+
+// Converts a rectangle of the frame into the image, enlarged.
+template <typename Convert>
+void convertRect(FramePresenter& p, const uint32_t* pixels, int32_t width, int32_t scale, const FrameRect& r,
+                 Convert convert) {
+    const size_t pitch = static_cast<size_t>(p.image->bytes_per_line);
+    const size_t spanBytes = static_cast<size_t>((r.right - r.left) * scale) * sizeof(uint32_t);
+    for (int32_t y = r.top; y < r.bottom; y++) {
+        const uint32_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) + r.left;
+        uint8_t* target = reinterpret_cast<uint8_t*>(p.image->data) + static_cast<size_t>(y * scale) * pitch +
+                          static_cast<size_t>(r.left * scale) * sizeof(uint32_t);
+        enlargeRow(source, r.right - r.left, scale, reinterpret_cast<uint32_t*>(target), convert);
+        // The other screen rows of this skin row are copies of the first.
+        for (int32_t k = 1; k < scale; k++) std::memcpy(target + static_cast<size_t>(k) * pitch, target, spanBytes);
+    }
+}
+
+FrameRect boundsOf(const std::vector<FrameRect>& rects) {
+    FrameRect b = rects.front();
+    for (const FrameRect& r : rects)
+        b = {std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+    return b;
+}
+
+size_t screenBytes(const FrameRect& r, int32_t scale) {
+    return static_cast<size_t>((r.right - r.left) * scale) * static_cast<size_t>((r.bottom - r.top) * scale) *
+           sizeof(uint32_t);
+}
+
+// Converts the changed rectangles of the frame into the image and puts them
+// on the window. The first frame is waited for, so that it is on the screen
+// when this returns.
 template <typename Convert>
 void putFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height,
-              uint32_t conversion, Convert convert) {
+              uint32_t conversion, FrameChanges changes, Convert convert) {
     FramePresenter& p = window->presenter;
     Display* display = linux_layer::ownDisplay();
     const int32_t scale = linux_layer::displayScale();
     const int32_t rows = std::min(height, p.image->height / scale);
     const int32_t columns = std::min(width, p.image->width / scale);
     if (rows <= 0 || columns <= 0) return;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const bool comparable = p.shownValid && p.shownConversion == conversion && p.shown.size() == count;
-    FrameDamage damage = findFrameDamage(comparable ? p.shown.data() : nullptr, pixels, width, height);
+    if (!rectsToSend(p, changes, conversion, columns, rows)) return;
     const bool first = !p.shownValid;
-    // Outside the damaged rows the frame repeats the one shown.
-    if (comparable) {
-        const size_t from = static_cast<size_t>(damage.top) * static_cast<size_t>(width);
-        const size_t to = static_cast<size_t>(damage.bottom) * static_cast<size_t>(width);
-        std::copy(pixels + from, pixels + to, p.shown.begin() + static_cast<std::ptrdiff_t>(from));
-    } else {
-        p.shown.assign(pixels, pixels + count);
-    }
+    awaitPut(window);
+    for (const FrameRect& r : p.sending) convertRect(p, pixels, width, scale, r, convert);
     p.shownValid = true;
     p.shownConversion = conversion;
-    damage.right = std::min(damage.right, columns);
-    damage.bottom = std::min(damage.bottom, rows);
-    if (damage.empty()) return;
 
-    awaitPut(window);
-    const size_t pitch = static_cast<size_t>(p.image->bytes_per_line);
-    const int32_t spanPixels = (damage.right - damage.left) * scale;
-    const size_t spanBytes = static_cast<size_t>(spanPixels) * sizeof(uint32_t);
-    for (int32_t y = damage.top; y < damage.bottom; y++) {
-        const uint32_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) + damage.left;
-        uint8_t* target = reinterpret_cast<uint8_t*>(p.image->data) + static_cast<size_t>(y * scale) * pitch +
-                          static_cast<size_t>(damage.left * scale) * sizeof(uint32_t);
-        enlargeRow(source, damage.right - damage.left, scale, reinterpret_cast<uint32_t*>(target), convert);
-        // The other screen rows of this skin row are copies of the first.
-        for (int32_t k = 1; k < scale; k++) std::memcpy(target + static_cast<size_t>(k) * pitch, target, spanBytes);
-    }
-    const int x = damage.left * scale, y = damage.top * scale;
-    const unsigned w = static_cast<unsigned>(spanPixels);
-    const unsigned h = static_cast<unsigned>((damage.bottom - damage.top) * scale);
-    if (p.shared && static_cast<size_t>(w) * h * sizeof(uint32_t) > largestCopiedPut) {
+    // Outside the rectangles the image holds the frame already, so one put
+    // of their bounds shows them all.
+    const FrameRect bounds = boundsOf(p.sending);
+    const int x = bounds.left * scale, y = bounds.top * scale;
+    const unsigned w = static_cast<unsigned>((bounds.right - bounds.left) * scale);
+    const unsigned h = static_cast<unsigned>((bounds.bottom - bounds.top) * scale);
+    if (p.shared && screenBytes(bounds, scale) > largestCopiedPut) {
         XShmPutImage(display, window->xid, p.gc, p.image, x, y, x, y, w, h, True);
         p.putPending = true;
         XFlush(display);
         if (first) awaitPut(window);
-    } else if (!first && static_cast<size_t>(w) * h * sizeof(uint32_t) <= largestCopiedPut) {
-        putSmall(window, x, y, w, h);
+    } else if (!first && screenBytes(bounds, scale) <= largestCopiedPut) {
+        // Small ones go each in a request of its own, all in one write.
+        for (const FrameRect& r : p.sending)
+            putSmall(window, r.left * scale, r.top * scale, static_cast<unsigned>((r.right - r.left) * scale),
+                     static_cast<unsigned>((r.bottom - r.top) * scale));
+        xcb_flush(XGetXCBConnection(display));
     } else {
         XPutImage(display, window->xid, p.gc, p.image, x, y, x, y, w, h);
         if (first) XSync(display, False);
@@ -277,14 +307,21 @@ void showThroughSurface(PlatformWindow* window, const uint32_t* pixels, int32_t 
     SDL_UpdateWindowSurface(window->sdl);
 }
 
-// The frame and the window may differ in size; the overlap is shown.
+// The frame and the window may differ in size; the overlap is shown. SDL's
+// window surface takes the whole frame, but none that changed nothing (its
+// windows are never layered, so their conversion stays).
 template <typename Convert>
 void showFrame(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height,
-               uint32_t conversion, Convert convert) {
+               uint32_t conversion, FrameChanges changes, Convert convert) {
     if (!window || !window->sdl || !pixels || width <= 0 || height <= 0) return;
-    if (!window->presenter.tried) setUpPresenter(window);
-    if (window->presenter.ready) putFrame(window, pixels, width, height, conversion, convert);
-    else showThroughSurface(window, pixels, width, height, convert);
+    FramePresenter& p = window->presenter;
+    if (!p.tried) setUpPresenter(window);
+    if (p.ready) {
+        putFrame(window, pixels, width, height, conversion, changes, convert);
+    } else if (!p.shownValid || changes.whole || changes.count > 0) {
+        showThroughSurface(window, pixels, width, height, convert);
+        p.shownValid = true;
+    }
 }
 
 }  // namespace
@@ -326,19 +363,19 @@ void setWindowLayered(WindowHandle handle, bool layered) {
 }
 
 void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha, FrameChanges) {
+                    uint8_t constantAlpha, FrameChanges changes) {
     PlatformWindow* window = linux_layer::windowOf(handle);
     if (!window) return;
     if (!window->layered) {
-        showFrame(window, pixels, width, height, opaqueConversion, [](uint32_t p) { return p | 0xFF000000u; });
+        x11::paintOpaque(handle, pixels, width, height, changes);
         return;
     }
     uint32_t a = constantAlpha;
-    showFrame(window, pixels, width, height, a, [a](uint32_t p) { return weightPremultiplied(p, a); });
+    showFrame(window, pixels, width, height, a, changes, [a](uint32_t p) { return weightPremultiplied(p, a); });
 }
 
-void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges) {
-    showFrame(linux_layer::windowOf(handle), pixels, width, height, opaqueConversion,
+void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges changes) {
+    showFrame(linux_layer::windowOf(handle), pixels, width, height, opaqueConversion, changes,
               [](uint32_t p) { return p | 0xFF000000u; });
 }
 

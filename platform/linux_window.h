@@ -27,8 +27,8 @@ struct FramePresenter {
     int completionType = 0;          // the event that ends a shared put
     bool putPending = false;         // the server may still be reading the image
     std::vector<uint8_t> packed;     // the rows of a small put, one after the other
-    std::vector<uint32_t> shown;     // the last frame shown, as the player gave it
-    bool shownValid = false;         // false: the next frame is shown whole
+    std::vector<platform::FrameRect> sending;  // the rectangles of the frame being put
+    bool shownValid = false;         // the image holds the last frame; false: the next is shown whole
     uint32_t shownConversion = 0;    // how that frame's pixels were converted
 };
 
