@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/command_mailbox.h"
 #include "app/handlers.h"
@@ -44,13 +45,18 @@ static_assert(static_cast<int>(LoopMode::None) == static_cast<int>(platform::Med
               static_cast<int>(LoopMode::Playlist) == static_cast<int>(platform::MediaLoop::Playlist));
 
 platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune) {
+    platform::MediaStatus status = mediaStatusWithoutPosition(player, tune);
+    status.positionMicroseconds = playingPositionMicroseconds(player);
+    return status;
+}
+
+platform::MediaStatus mediaStatusWithoutPosition(const Player& player, const MediaTune& tune) {
     platform::MediaStatus status;
     status.playback = mediaPlaybackOf(player.playState);
     status.track = tune.track;
     status.title = tune.parts.title.c_str();
     status.artist = tune.parts.artist.c_str();
     status.lengthMicroseconds = tune.lengthMicroseconds;
-    status.positionMicroseconds = playingPositionMicroseconds(player);
     status.volume = player.volumePercent / 100.0;
     status.artUrl = tune.artUrl.c_str();
     status.loop = static_cast<platform::MediaLoop>(player.order.loop);
@@ -119,7 +125,26 @@ void offerMediaControls(Player& player) {
     publishPlayerState(player);
 }
 
+namespace {
+
+bool sameText(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+// Equal in all but the position.
+bool sameStatus(const platform::MediaStatus& a, const platform::MediaStatus& b) {
+    return a.playback == b.playback && a.track == b.track && sameText(a.title, b.title) &&
+           sameText(a.artist, b.artist) && a.lengthMicroseconds == b.lengthMicroseconds && a.volume == b.volume &&
+           sameText(a.artUrl, b.artUrl) && a.loop == b.loop && a.shuffle == b.shuffle && a.canPlay == b.canPlay &&
+           a.canSeek == b.canSeek && a.jumps == b.jumps;
+}
+
+}  // namespace
+
 void publishPlayerState(Player& player) {
     followTune(player, player.mediaTune);
-    platform::publishMediaStatus(mediaStatusOf(player, player.mediaTune));
+    platform::MediaStatus status = mediaStatusWithoutPosition(player, player.mediaTune);
+    if (player.statusPublished && sameStatus(status, player.publishedStatus)) return;
+    player.publishedStatus = status;
+    player.statusPublished = true;
+    status.positionMicroseconds = playingPositionMicroseconds(player);
+    platform::publishMediaStatus(status);
 }

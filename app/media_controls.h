@@ -15,8 +15,11 @@ constexpr platform::MediaIdentity PlayerMediaIdentity = {"quorrel", WindowTitle,
 // player has moved to another tune or music since.
 void followTune(const Player& player, MediaTune& tune);
 
-// The state the desktop is shown; its strings point into `tune`.
+// The state the desktop is shown; its strings point into `tune`. Without the
+// position: the same, the position left at 0 (it is read from the sound
+// library, under its lock).
 platform::MediaStatus mediaStatusOf(const Player& player, const MediaTune& tune);
+platform::MediaStatus mediaStatusWithoutPosition(const Player& player, const MediaTune& tune);
 
 // The media controls' playback, derived from the player's play state.
 platform::MediaPlayback mediaPlaybackOf(PlayState state);
@@ -36,5 +39,8 @@ void serveMediaRequests(const Player* player);
 // Offers the media controls, when the desktop has them, and publishes the
 // state the player starts in.
 void offerMediaControls(Player& player);
-// Publishes the player's state (once a frame, after the command is performed).
+// Publishes the player's state (once a frame, after the command is performed)
+// when it differs from the state published last in more than the position,
+// which moves on by itself and is read from the position source when asked;
+// a jump of it is a change.
 void publishPlayerState(Player& player);

@@ -193,12 +193,15 @@ TEST_F(StartUp, EachFrameReadsTheLevelPresentsAndSleeps) {
     start();
     fake::sound().calls.clear();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(runFrame(player));
-    // The level for the meters, the position for the media controls.
-    std::vector<std::string> perFrame;
-    for (int i = 0; i < 3; ++i) perFrame.insert(perFrame.end(), {"BASS_ChannelGetLevel", "BASS_ChannelGetPositionSeconds"});
-    EXPECT_EQ(fake::soundCallNames(), perFrame);
-    EXPECT_EQ(window().presentLayeredCount + window().paintCount, 3);
-    EXPECT_EQ(fake::state().sleptMilliseconds, 90u);
+    // The level for the meters; the position only for a state to publish.
+    EXPECT_EQ(fake::soundCallNames(), std::vector<std::string>(3, "BASS_ChannelGetLevel"));
+    fake::sound().calls.clear();
+    postCommand(commandMailbox, StepVolume, -5);
+    EXPECT_TRUE(runFrame(player));
+    EXPECT_EQ(fake::soundCallNames(),
+              (std::vector<std::string>{"BASS_SetVolume", "BASS_ChannelGetLevel", "BASS_ChannelGetPositionSeconds"}));
+    EXPECT_EQ(window().presentLayeredCount + window().paintCount, 4);
+    EXPECT_EQ(fake::state().sleptMilliseconds, 120u);
     EXPECT_EQ(window().lastFrame.size(), 240u * 140u);
 }
 
@@ -304,13 +307,15 @@ TEST_F(StartUp, WhileUnseenMediaRequestsActAndAreAnsweredWithTheStateOfNow) {
     runFrame(player);
     EXPECT_EQ(published.back().playback, platform::MediaPlayback::Playing);
     EXPECT_EQ(published.back().positionMicroseconds, 5'000'000);
-    // A request that only reads (the position) wakes the loop with no command.
+    // A request that only reads (the position) wakes the loop with no command,
+    // and is answered from the position source, read then.
     fake::state().onWait = [&] {
         fake::sound().positionSeconds = 7;
         platform::wakeMessageWait();
     };
     runFrame(player);
-    EXPECT_EQ(published.back().positionMicroseconds, 7'000'000);
+    ASSERT_NE(fake::state().mediaPosition, nullptr);
+    EXPECT_EQ(fake::state().mediaPosition(), 7'000'000);
 }
 
 // The first frame after a time unseen shows the state of now at once: the
@@ -401,8 +406,7 @@ TEST_F(StartUp, QuitFinishesTheFrameThenShutsDown) {
     EXPECT_EQ(window().presentLayeredCount + window().paintCount, presented + 1);
     EXPECT_EQ(shutdownPlayer(player), 1);
     EXPECT_EQ(fake::soundCallNames(),
-              (std::vector<std::string>{"BASS_ChannelGetLevel", "BASS_ChannelGetPositionSeconds", "BASS_Stop",
-                                        "BASS_Stop", "BASS_Free"}));
+              (std::vector<std::string>{"BASS_ChannelGetLevel", "BASS_Stop", "BASS_Stop", "BASS_Free"}));
     EXPECT_TRUE(window().destroyed);
 }
 
