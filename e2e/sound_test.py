@@ -131,6 +131,34 @@ def pause_and_play(suite, p, resume_within=None):
             + (f", {lag:.2f} s after the click" if resume_within is not None else ""))
 
 
+def written_bytes(process):
+    """What the process has handed to write calls so far, all its threads:
+    its frames to the X server among them."""
+    with open(f"/proc/{process.pid}/io") as f:
+        return int(next(line for line in f if line.startswith("wchar:")).split()[1])
+
+
+def paused_visible_writes_nothing(suite, p):
+    """Paused and visible, once the meters have fallen away (a peak mark
+    falls a level a frame: gone within 128 frames) and with the banner
+    settled, a frame changes nothing and sends nothing: over 2 s the player
+    writes nothing at all, while its frame loop runs on at its pace. Then it
+    plays on."""
+    x, win, player = p.x, p.win, p.player
+    x.click(*suite.at(win, "pause"))
+    wait_for(5, lambda: (suite.sprite_lit(x, win, "pause"), "the pause button does not light"))
+    time.sleep(5)
+    before = written_bytes(player)
+    frames, _ = wakeups(player, 2)
+    grown = written_bytes(player) - before
+    x.click(*suite.at(win, "play"))
+    if frames < 30:
+        raise Failed(f"paused and visible, the main thread woke only {frames} times in 2 s")
+    if grown:
+        raise Failed(f"paused and visible with nothing changing, the player wrote {grown} bytes in 2 s")
+    return f"0 bytes written in 2 s over {frames} main-thread wake-ups"
+
+
 def stop_rewinds(suite, p):
     x, win, capture = p.x, p.win, p.capture
     started = time.monotonic()
@@ -398,6 +426,8 @@ def pulseaudio_run(suite):
             return
         suite.check("through PulseAudio, pause silences the music; play brings it back within a second",
                     pause_and_play, suite, p, 1)
+        suite.check("through PulseAudio, paused and visible with nothing changing, the player sends nothing",
+                    paused_visible_writes_nothing, suite, p)
         suite.check("through PulseAudio, paused and minimised the player is quiet; shown again and played, "
                     "the music returns within 250 ms", quiet_through_server, suite, p)
         suite.check("through PulseAudio, the window keeps its id; the close button ends the player with status 1",
