@@ -65,10 +65,12 @@ LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     // The procedure may have destroyed the window (Escape, a close request):
     // the record is looked up again rather than used.
     window = windowOf(hwnd);
-    // A paint is done once the procedure has had it, painted or not (the
-    // layered path shows its frames without one); a window left invalid
-    // would have WM_PAINT delivered again at every pump.
-    if (message == WM_PAINT && window) ValidateRect(hwnd, nullptr);
+    // The system's paint is done once the procedure has had it, painted or
+    // not (the layered path shows its frames without one); a window left
+    // invalid would have WM_PAINT delivered again at every pump. A paint the
+    // player sent shows only what its frame changed: what the system marked
+    // for painting stays marked, and the system's own paint, whole, follows.
+    if (message == WM_PAINT && window && !window->ownPaint) ValidateRect(hwnd, nullptr);
     if (window && window->defaultKnown && static_cast<int32_t>(window->defaultResult) == result)
         return window->defaultResult;
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && window && GetFocus() != hwnd) {
@@ -85,7 +87,12 @@ LRESULT CALLBACK classWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 int32_t sendMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     PlatformWindow* window = win32::recordOf(handle);
     if (!window) return 0;
-    return static_cast<int32_t>(SendMessageA(window->hwnd, message, wParam, lParam));
+    if (message != WM_PAINT) return static_cast<int32_t>(SendMessageA(window->hwnd, message, wParam, lParam));
+    const HWND hwnd = window->hwnd;
+    window->ownPaint = true;
+    const auto result = static_cast<int32_t>(SendMessageA(hwnd, message, wParam, lParam));
+    if (PlatformWindow* still = win32::windowOf(hwnd)) still->ownPaint = false;
+    return result;
 }
 
 void pumpMessages(WindowHandle handle) {

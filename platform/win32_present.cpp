@@ -1,12 +1,11 @@
-// Showing frames: the layered path hands a device bitmap of the frame to
-// UpdateLayeredWindow (looked up by name in USER32); the region path copies
-// the frame with StretchDIBits. Either shows each pixel as a square of
+// Showing frames, only what changed: the layered path copies the changed
+// rectangles into the window's frame bitmap and has the system take only
+// their bounding box from it (UpdateLayeredWindowIndirect's dirty
+// rectangle; the whole bitmap where the system lacks that form); the region
+// path copies each changed rectangle with StretchDIBits. A frame that
+// changed nothing sends nothing. Either shows each pixel as a square of
 // scale × scale screen pixels.
 #include "platform/win32_window.h"
-
-#include <algorithm>
-
-#include "platform/display_scale.h"
 
 namespace platform {
 
@@ -30,30 +29,25 @@ void describeFrame(FrameBitmapInfo* info, int32_t width, int32_t height) {
 
 namespace {
 
-// The frame as the screen shows it: the frame itself at scale 1, else each
-// pixel repeated into the window's enlarged frame.
-const uint32_t* framePixels(PlatformWindow* window, const uint32_t* pixels, int32_t width, int32_t height) {
-    const int32_t scale = window->scale;
-    if (scale == 1) return pixels;
-    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(scale);
-    window->enlarged.resize(row * static_cast<size_t>(height) * static_cast<size_t>(scale));
-    uint32_t* target = window->enlarged.data();
-    for (int32_t y = 0; y < height; y++) {
-        enlargeRow(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), width, scale, target,
-                   [](uint32_t pixel) { return pixel; });
-        for (int32_t k = 1; k < scale; k++) std::copy(target, target + row, target + row * static_cast<size_t>(k));
-        target += row * static_cast<size_t>(scale);
-    }
-    return window->enlarged.data();
+RECT scaled(FrameRect rect, int32_t scale) {
+    return {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale};
 }
 
-using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF,
-                                            BLENDFUNCTION*, DWORD);
-
-UpdateLayeredWindowFn updateLayeredWindowOperation() {
-    static auto fn = reinterpret_cast<UpdateLayeredWindowFn>(
-        reinterpret_cast<void*>(win32::user32Operation("UpdateLayeredWindow")));
-    return fn;
+// Has the system show the frame bitmap: only `dirty` of it where the
+// indirect form is there and `dirty` is given.
+bool updateLayered(PlatformWindow* window, uint8_t constantAlpha, const RECT* dirty) {
+    SIZE size = {window->frameBitsWidth, window->frameBitsHeight};
+    POINT source = {0, 0};
+    // Colour is premultiplied by alpha (AC_SRC_ALPHA); constantAlpha weighs
+    // the whole window.
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+    const PresentCalls& calls = *window->presentCalls;
+    if (!calls.updateLayeredWindowIndirect)
+        return calls.updateLayeredWindow(window->hwnd, nullptr, nullptr, &size, window->memoryDc, &source, 0, &blend,
+                                         ULW_ALPHA);
+    UPDATELAYEREDWINDOWINFO info = {sizeof info, nullptr, nullptr, &size, window->memoryDc, &source, 0,
+                                    &blend, ULW_ALPHA, dirty};
+    return calls.updateLayeredWindowIndirect(window->hwnd, &info);
 }
 
 }  // namespace
@@ -64,45 +58,61 @@ void setWindowLayered(WindowHandle handle, bool layered) {
     LONG style = GetWindowLongA(window->hwnd, GWL_EXSTYLE);
     style = layered ? (style | WS_EX_LAYERED) : (style & ~static_cast<LONG>(WS_EX_LAYERED));
     SetWindowLongA(window->hwnd, GWL_EXSTYLE, style);
+    // A window made layered shows nothing until its next update.
+    window->layeredShown = false;
 }
 
 void presentLayered(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height,
-                    uint8_t constantAlpha, FrameChanges) {
+                    uint8_t constantAlpha, FrameChanges changes) {
     PlatformWindow* window = win32::recordOf(handle);
-    UpdateLayeredWindowFn update = updateLayeredWindowOperation();
-    if (!window || !update || !pixels || width <= 0 || height <= 0) return;
-    const uint32_t* shown = framePixels(window, pixels, width, height);
-    width *= window->scale;
-    height *= window->scale;
-    FrameBitmapInfo info;
-    win32::describeFrame(&info, width, height);
-    // A device bitmap holding the frame, alpha bytes included, lives only for
-    // this call.
-    HBITMAP bitmap = CreateDIBitmap(window->windowDc, &info.header, CBM_INIT, shown,
-                                    reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    if (!bitmap) return;
-    HGDIOBJ previous = SelectObject(window->memoryDc, bitmap);
-    SIZE size = {width, height};
-    POINT source = {0, 0};
-    // Colour is premultiplied by alpha (AC_SRC_ALPHA); constantAlpha weighs
-    // the whole window.
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
-    update(window->hwnd, nullptr, nullptr, &size, window->memoryDc, &source, 0, &blend, ULW_ALPHA);
-    SelectObject(window->memoryDc, previous);
-    DeleteObject(bitmap);
+    if (!window || !window->presentCalls->updateLayeredWindow || !pixels || width <= 0 || height <= 0) return;
+    const int32_t scale = window->scale;
+    const win32::FrameBitmap bitmap = win32::holdFrameBitmap(window, width * scale, height * scale);
+    if (bitmap == win32::FrameBitmap::Missing) return;
+    // The first frame, one of a new size or scale, and the first since the
+    // window lost its picture show whole.
+    const bool whole = changes.whole || bitmap == win32::FrameBitmap::Made || !window->layeredShown;
+    const FrameRect box = win32::clipChanges(changes, whole, width, height, &window->changedRects);
+    // A new opacity weighs every pixel shown: the system blends the whole
+    // bitmap again, changed or not.
+    const bool newAlpha = constantAlpha != window->shownAlpha;
+    if (box.empty() && !newAlpha) return;
+    GdiFlush();  // the system is done with the bitmap before it is written
+    for (const FrameRect& rect : window->changedRects)
+        win32::copyEnlarged(pixels, width, rect, scale, window->frameBits);
+    const RECT dirty = scaled(box, scale);
+    window->layeredShown = updateLayered(window, constantAlpha, whole || newAlpha ? nullptr : &dirty);
+    window->shownAlpha = constantAlpha;
 }
 
-void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges) {
+void paintOpaque(WindowHandle handle, const uint32_t* pixels, int32_t width, int32_t height, FrameChanges changes) {
     PlatformWindow* window = win32::recordOf(handle);
     if (!window || !pixels || width <= 0 || height <= 0) return;
-    const uint32_t* shown = framePixels(window, pixels, width, height);
-    width *= window->scale;
-    height *= window->scale;
-    FrameBitmapInfo info;
-    win32::describeFrame(&info, width, height);
-    StretchDIBits(window->windowDc, 0, 0, width, height, 0, 0, width, height, shown,
-                  reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
-    ValidateRect(window->hwnd, nullptr);
+    const int32_t scale = window->scale;
+    const size_t enlargedSize = static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                static_cast<size_t>(scale) * static_cast<size_t>(scale);
+    // Whole at a new size or scale. Where the system lost the window's
+    // picture, its own paint (whole) comes at the next pump.
+    const bool whole = changes.whole || (scale > 1 && window->enlarged.size() != enlargedSize);
+    if (scale > 1) window->enlarged.resize(enlargedSize);
+    win32::clipChanges(changes, whole, width, height, &window->changedRects);
+    const int32_t stride = width * scale;
+    for (const FrameRect& rect : window->changedRects) {
+        // The rows of the rectangle, described as a picture of their own.
+        const uint32_t* rows = pixels + static_cast<size_t>(rect.top) * static_cast<size_t>(width);
+        if (scale > 1) {
+            win32::copyEnlarged(pixels, width, rect, scale, window->enlarged.data());
+            rows = window->enlarged.data() + static_cast<size_t>(rect.top) * scale * static_cast<size_t>(stride);
+        }
+        const RECT at = scaled(rect, scale);
+        const int32_t columns = at.right - at.left, lines = at.bottom - at.top;
+        FrameBitmapInfo info;
+        win32::describeFrame(&info, stride, lines);
+        window->presentCalls->stretchDIBits(window->windowDc, at.left, at.top, columns, lines, at.left, 0, columns,
+                                            lines, rows, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                            SRCCOPY);
+    }
+    if (whole) ValidateRect(window->hwnd, nullptr);
 }
 
 }  // namespace platform

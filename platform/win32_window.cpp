@@ -74,6 +74,7 @@ void destroyWindow(WindowHandle handle) {
     PlatformWindow* window = win32::recordOf(handle);
     if (!window) return;
     HWND hwnd = window->hwnd;
+    win32::releaseFrameBitmap(window);
     if (window->memoryDc) DeleteDC(window->memoryDc);
     ReleaseDC(hwnd, window->windowDc);
     window->memoryDc = nullptr;
