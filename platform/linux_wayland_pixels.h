@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/linux_surface_scale.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -17,39 +18,19 @@ struct FrameConversion {
     const uint8_t* inside = nullptr; // not layered: the window's shape, frame-sized; null: all of it
 };
 
-// Rows `top` to `bottom` (exclusive) of a frame.
-struct FrameRows {
-    int32_t top;
-    int32_t bottom;
-};
-
-// Writes `rows` of the `width` pixels wide frame to `target` (buffer rows
-// `targetPitch` pixels apart), each pixel a square of `enlargement` ×
-// `enlargement`: layered, the premultiplied pixel weighted by the constant
-// alpha; otherwise opaque inside the shape and 0 (transparent) outside it.
-// The buffer's other rows are left as they are.
-void convertFrame(const uint32_t* pixels, int32_t width, FrameRows rows, const FrameConversion& conversion,
+// Writes the rectangle `area` (inside the frame) of the `width` pixels wide
+// frame to `target` (buffer rows `targetPitch` pixels apart), each pixel a
+// square of `enlargement` × `enlargement`: layered, the premultiplied pixel
+// weighted by the constant alpha; otherwise opaque inside the shape and 0
+// (transparent) outside it. The buffer's other pixels are left as they are.
+void convertFrame(const uint32_t* pixels, int32_t width, FrameRect area, const FrameConversion& conversion,
                   int32_t enlargement, uint32_t* target, size_t targetPitch);
 
-// The rows of both `a` and `b`, and those between; empty ones count as none.
-FrameRows uniteRows(FrameRows a, FrameRows b);
-
-// What each of a window's buffers holds of the frame shown last: `stale`
-// the rows it holds from an older frame (all of them in a buffer just made,
-// none in the one just written).
-struct BufferRows {
-    FrameRows stale{0, 0};
-};
-
-// A frame whose `changed` rows differ from the last one goes to buffer
-// `written` of `count`: the rows to write there (the changed ones and its
-// stale ones), noted for every buffer.
-FrameRows writeRows(BufferRows* buffers, size_t count, size_t written, FrameRows changed);
-
-// One byte a pixel, non-zero where the layered frame's alpha is not 0: the
-// part of the window that takes the pointer. Writes `rows` of `inside`,
-// which holds the whole frame's mask (`width` bytes a row).
-void insideOfAlpha(const uint32_t* pixels, int32_t width, FrameRows rows, uint8_t* inside);
+// One byte a pixel, 1 where the layered frame's alpha is not 0, 0 where it
+// is: the part of the window that takes the pointer. Writes the rectangle
+// `area` (inside the frame) of `inside`, which holds the whole frame's mask
+// (`width` bytes a row); true when a byte there changed.
+bool insideOfAlpha(const uint32_t* pixels, int32_t width, FrameRect area, uint8_t* inside);
 
 // A rectangle of the surface in the compositor's logical pixels.
 struct LogicalRect {

@@ -67,10 +67,10 @@ void updateWindowScale(Window& window) {
         for (const auto& output : c.outputs) scales.push_back(output->scale);
     const SurfaceScale scale = chooseSurfaceScale(c.scaleSetting.c_str(), scales.data(), scales.size(),
                                                   window.preferredScale120, window.viewport != nullptr);
-    if (scale == window.scale && window.lastFrameValid) return;
+    if (scale == window.scale && window.book.valid) return;
     window.scale = scale;
-    window.lastFrameValid = false;
-    window.insideSet = false;
+    window.book.valid = false;
+    window.regionSet = InputRegionSet::None;
     setLogicalSize(window);
     showCursor();
 }

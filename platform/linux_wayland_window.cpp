@@ -2,8 +2,9 @@
 // go without the compositor's decorations where xdg-decoration is offered,
 // its size fixed (min = max) so tiling compositors float it. The activated
 // state of each configure becomes WM_ACTIVATE, the toplevel's close
-// WM_CLOSE. Whether it can be seen: while the last frame's callback does not
-// come, it cannot.
+// WM_CLOSE. Whether it can be seen: while the last commit's frame callback
+// does not come, it cannot; with none asked for, nothing is overdue (the
+// present asks for one every few frame pauses while no frame goes out).
 #include <algorithm>
 
 #include "platform/frame_pause.h"

@@ -17,6 +17,7 @@
 #include "platform/linux_input_messages.h"
 #include "platform/linux_key_repeat.h"
 #include "platform/linux_surface_scale.h"
+#include "platform/linux_wayland_frame_book.h"
 #include "platform/linux_wayland_pixels.h"
 #include "platform/platform.h"
 #include "viewporter-client-protocol.h"
@@ -48,6 +49,9 @@ struct ShmBuffer {
 };
 
 struct Window;
+
+// Which mask the surface's input region was set from last.
+enum class InputRegionSet { None, Shape, Alpha };
 
 struct Cursor {
     const PictureResource* picture = nullptr;
@@ -117,16 +121,13 @@ struct Window {
     bool activated = false;
     bool layered = false;
     std::vector<uint8_t> shape;          // setWindowShape's mask, width × height; empty: the whole window
-    std::vector<uint8_t> inside;         // the mask of the input region set last
-    bool insideSet = false;
-    std::vector<uint8_t> insideScratch;  // a layered frame's mask, reused by every present
+    std::vector<uint8_t> alphaInside;    // where the layered frame's alpha is not 0, as of the last commit
+    InputRegionSet regionSet = InputRegionSet::None;
     ShmBuffer buffers[2];
-    BufferRows bufferRows[2];            // what each holds of the last frame
-    wl_callback* frameCallback = nullptr;  // the last frame's, until it is done
+    FrameBook book;                      // what the buffers and the surface hold of the frames handed over
+    FrameWrite write;                    // what the frame going out converts and damages (reused)
+    wl_callback* frameCallback = nullptr;  // the last commit's, until it is done
     uint32_t callbackSince = 0;          // tickCount when it was asked for
-    std::vector<uint32_t> lastFrame;     // the last frame shown, as the player gave it
-    bool lastFrameValid = false;         // false: the next frame is shown whole
-    uint32_t lastConversion = 0;         // how it was converted (the constant alpha, or opaque)
     std::vector<InputEvent> events;      // what the listeners heard, for the next pump
 };
 
@@ -181,9 +182,11 @@ void watchFractionalScale(Window& window);
 // compositor's preferred scale; the next frame is drawn whole at it.
 void updateWindowScale(Window& window);
 
-// Sets the input region (applied at the next commit) from `inside`, one
-// byte a skin pixel of a width × height frame.
-void applyInputRegion(Window& window, const std::vector<uint8_t>& inside, int32_t width, int32_t height);
+// Sets the input region for the next commit of a width × height frame
+// where it changed (linux_wayland_input_region.cpp): `layered`, from the
+// frame's alpha, looked at again over `changed`; otherwise from the shape.
+void updateInputRegion(Window& window, const uint32_t* pixels, int32_t width, int32_t height, bool layered,
+                       const std::vector<FrameRect>& changed);
 
 // Shows the cursor set last on the pointer, at the window's scale, when the
 // pointer is over the window.
