@@ -40,6 +40,13 @@ from harness.xserver import BACKGROUND
 # mutter's own minimise (Super+H).
 
 
+# The player's frames say what they changed (platform::FrameChanges) once
+# the frame composes only that; until then every frame it hands over is
+# whole, and goes out paused or not, so the check that a paused player
+# sends no frame is left out.
+FRAMES_SAY_WHAT_CHANGED = False
+
+
 def has_wayland_backend(player):
     """The built player has its own Wayland window: it links libwayland-client
     itself (SDL, which it links too, loads its own Wayland code only when asked)."""
@@ -168,6 +175,11 @@ def sway_run(suite):
         if not native_checks(suite, "sway"):
             return
         native_under_sway(suite, sway, under)
+        if FRAMES_SAY_WHAT_CHANGED:
+            suite.check("paused, the player sends no frame, and hidden it sleeps", paused_sends_no_frame,
+                        suite, sway, under)
+        else:
+            print("SKIP paused, the player sends no frame: its frames do not yet say what they changed", flush=True)
         native_endings(suite, sway)
         raise_activates(suite, sway, under)
         native_scale_2(suite, sway)
@@ -188,6 +200,29 @@ def x11_under_sway(suite, sway):
     suite.check("through XWayland a click on next changes the banner", next_changes_banner, suite, sway, win)
     suite.check("through XWayland the close button ends the player with status 1",
                 close_button, suite, sway, player)
+
+
+def hidden_and_shown(suite, sway, player, before):
+    """Hides the player's window in sway's scratchpad, where its main thread
+    must not wake for frames, and shows it again, where it must show again
+    `before` (Suite.settled_pixels) and wake for frames again."""
+    sway.command_on(player, "move scratchpad")
+    wait_for(5, lambda: (not sway.window_of(player).get("visible"), "the window is still shown"))
+    time.sleep(0.5)
+    woken, _ = wakeups(player, 2)
+    if woken > 8:
+        raise Failed(f"hidden, the main thread woke {woken} times in 2 s")
+    sway.command_on(player, "scratchpad show")
+    sway.wait_window(player)
+    shows_again(suite, sway, sway.corner(sway.window_of(player)), before)
+
+    def drawing():
+        again, _ = wakeups(player, 1)
+        return (True, again) if again >= 10 else (False, f"shown again, the main thread woke {again} times "
+                                                          f"in a second")
+    again = wait_for(5, drawing, interval=0)
+    return (f"hidden, the main thread woke {woken} times in 2 s; shown again, all it showed before, "
+            f"and it woke {again} times in a second")
 
 
 def native_under_sway(suite, sway, under):
@@ -271,27 +306,55 @@ def native_under_sway(suite, sway, under):
     suite.check("Right steps to the next tune and Shift+Right seeks 5 s on", arrows)
 
     def hidden_sleeps():
-        before = suite.settled_pixels(sway, win)
-        sway.command_on(player, "move scratchpad")
-        wait_for(5, lambda: (not sway.window_of(player).get("visible"), "the window is still shown"))
-        time.sleep(0.5)
-        woken, _ = wakeups(player, 2)
-        if woken > 8:
-            raise Failed(f"hidden, the main thread woke {woken} times in 2 s")
-        sway.command_on(player, "scratchpad show")
-        sway.wait_window(player)
-        shows_again(suite, sway, sway.corner(sway.window_of(player)), before)
-
-        def drawing():
-            again, _ = wakeups(player, 1)
-            return (True, again) if again >= 10 else (False, f"shown again, the main thread woke {again} times "
-                                                              f"in a second")
-        again = wait_for(5, drawing, interval=0)
-        return (f"hidden, the main thread woke {woken} times in 2 s; shown again, all it showed before, "
-                f"and it woke {again} times in a second")
+        return hidden_and_shown(suite, sway, player, suite.settled_pixels(sway, win))
     suite.check("hidden in sway's scratchpad the main thread does not wake for frames", hidden_sleeps)
 
     suite.check("the close button ends the player with status 1", close_button, suite, sway, player)
+
+
+def surface_requests(player, seconds):
+    """What the player (run with WAYLAND_DEBUG=client) asked of its surfaces
+    over the next `seconds`: how many buffers it attached, rectangles it
+    damaged, and commits it made."""
+    with open(player.log_path, "rb") as f:
+        start = f.seek(0, 2)
+    time.sleep(seconds)
+    with open(player.log_path, "rb") as f:
+        f.seek(start)
+        lines = [line for line in f.read().decode(errors="replace").splitlines() if "-> wl_surface@" in line]
+    return {what: sum(f".{what}(" in line for line in lines) for what in ("attach", "damage_buffer", "commit")}
+
+
+def paused_sends_no_frame(suite, sway, under):
+    """Paused, with nothing on the skin changing (another window active, the
+    fade over), the player sends the compositor no buffer and no damage:
+    only an empty commit every four frame pauses at most, which asks for a
+    frame callback, so that hidden in the scratchpad, which changes nothing
+    it shows, it still learns so and sleeps; shown again it shows what it
+    showed, and draws again."""
+    player, _ = suite.start_player(sway, suite.player_folder("paused"), "paused", {"WAYLAND_DEBUG": "client"})
+    win = sway.corner(shell_window(sway, player))
+    suite.wait_title(sway, win, 0)
+    sway.command_on(player, "focus")
+    sway.key("space")
+    before = suite.settled_pixels(sway, win)
+    sway.command_on(under, "focus")
+
+    def still():
+        # The fade takes a second, the meters a few more once the sound
+        # stopped.
+        sent = surface_requests(player, 0.5)["attach"]
+        return sent == 0, f"paused, the player still attaches {sent} buffers in half a second"
+    wait_for(10, still, interval=0)
+    asked = surface_requests(player, 2)
+    # An empty commit every four frame pauses of 30 ms makes 17 in 2 s (a
+    # few more where the measure overran); one a frame pause, 66.
+    if asked["attach"] or asked["damage_buffer"] or asked["commit"] > 22:
+        raise Failed(f"paused, in 2 s the player attached {asked['attach']} buffers, damaged "
+                     f"{asked['damage_buffer']} rectangles and made {asked['commit']} commits")
+    hidden = hidden_and_shown(suite, sway, player, before)
+    stop_process(player)
+    return f"paused, in 2 s no buffer, no damage and {asked['commit']} empty commits; {hidden}"
 
 
 def native_endings(suite, sway):
