@@ -70,7 +70,8 @@ TEST(WaylandFrameBook, EachBufferGetsWhatChangedAndWhatItMissed) {
         for (int32_t y = 0; y < H; y++)
             for (int32_t x = 0; x < W; x++)
                 if (step.whole || inside(step.rects, x, y)) frame[y * W + x] = value++;
-        takeFrame(book, W, H, step.conversion, {step.rects.data(), static_cast<int32_t>(step.rects.size()), step.whole});
+        const int32_t count = static_cast<int32_t>(step.rects.size());
+        takeFrame(book, W, H, step.conversion, {step.rects.data(), count, step.whole});
         EXPECT_EQ(frameShowsNew(book), step.buffer == HeldBack || !step.convert.empty());
         if (!frameShowsNew(book)) continue;
         if (step.buffer == HeldBack) {

@@ -18,7 +18,10 @@ void convertFrame(const uint32_t* pixels, int32_t width, FrameRect area, const F
         const uint32_t* source = pixels + from;
         uint32_t* row = target + static_cast<size_t>(y) * static_cast<size_t>(enlargement) * targetPitch +
                         static_cast<size_t>(area.left) * static_cast<size_t>(enlargement);
-        if (conversion.layered) {
+        if (conversion.layered && conversion.constantAlpha == 255) {
+            // Weighed by full opacity a pixel stays as it is: a plain copy.
+            enlargeRow(source, count, enlargement, row, [](uint32_t p) { return p; });
+        } else if (conversion.layered) {
             const uint32_t a = conversion.constantAlpha;
             enlargeRow(source, count, enlargement, row, [a](uint32_t p) { return weightPremultiplied(p, a); });
         } else if (conversion.inside) {
