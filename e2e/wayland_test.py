@@ -40,13 +40,6 @@ from harness.xserver import BACKGROUND
 # mutter's own minimise (Super+H).
 
 
-# The player's frames say what they changed (platform::FrameChanges) once
-# the frame composes only that; until then every frame it hands over is
-# whole, and goes out paused or not, so the check that a paused player
-# sends no frame is left out.
-FRAMES_SAY_WHAT_CHANGED = False
-
-
 def has_wayland_backend(player):
     """The built player has its own Wayland window: it links libwayland-client
     itself (SDL, which it links too, loads its own Wayland code only when asked)."""
@@ -175,11 +168,8 @@ def sway_run(suite):
         if not native_checks(suite, "sway"):
             return
         native_under_sway(suite, sway, under)
-        if FRAMES_SAY_WHAT_CHANGED:
-            suite.check("paused, the player sends no frame, and hidden it sleeps", paused_sends_no_frame,
-                        suite, sway, under)
-        else:
-            print("SKIP paused, the player sends no frame: its frames do not yet say what they changed", flush=True)
+        suite.check("paused, the player sends no frame, and hidden it sleeps", paused_sends_no_frame,
+                    suite, sway, under)
         native_endings(suite, sway)
         raise_activates(suite, sway, under)
         native_scale_2(suite, sway)
