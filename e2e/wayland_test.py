@@ -318,7 +318,7 @@ def surface_requests(player, seconds):
 def paused_sends_no_frame(suite, sway, under):
     """Paused, with nothing on the skin changing (another window active, the
     fade over), the player sends the compositor no buffer and no damage:
-    only an empty commit every four frame pauses at most, which asks for a
+    only an empty commit every eight frame pauses at most, which asks for a
     frame callback, so that hidden in the scratchpad, which changes nothing
     it shows, it still learns so and sleeps; shown again it shows what it
     showed, and draws again."""
@@ -337,9 +337,9 @@ def paused_sends_no_frame(suite, sway, under):
         return sent == 0, f"paused, the player still attaches {sent} buffers in half a second"
     wait_for(10, still, interval=0)
     asked = surface_requests(player, 2)
-    # An empty commit every four frame pauses of 30 ms makes 17 in 2 s (a
+    # An empty commit every eight frame pauses of 30 ms makes 9 in 2 s (a
     # few more where the measure overran); one a frame pause, 66.
-    if asked["attach"] or asked["damage_buffer"] or asked["commit"] > 22:
+    if asked["attach"] or asked["damage_buffer"] or asked["commit"] > 12:
         raise Failed(f"paused, in 2 s the player attached {asked['attach']} buffers, damaged "
                      f"{asked['damage_buffer']} rectangles and made {asked['commit']} commits")
     hidden = hidden_and_shown(suite, sway, player, before)

@@ -5,7 +5,7 @@
 // changed rectangles as damage and a frame callback. No frame goes out
 // before the last commit's callback came: the compositor sends none for a
 // window nobody sees. A frame that changed nothing sends nothing; while
-// nothing goes out, an empty commit every few frame pauses asks for a
+// nothing goes out, an empty commit every eight frame pauses asks for a
 // callback all the same, so that a window hidden meanwhile is known to be.
 #include "platform/frame_pause.h"
 #include "platform/linux_wayland_pixels.h"
@@ -18,8 +18,12 @@ namespace {
 // How the frames are converted when opaque; a constant alpha otherwise.
 constexpr uint32_t opaqueConversion = 0x100;
 
-// While nothing goes out, a callback is asked for this long after the last.
-constexpr uint32_t askSeenAfterMilliseconds = 4 * framePauseMilliseconds;
+// While nothing goes out, a callback is asked for this long after the last:
+// a window hidden meanwhile counts as unseen four frame pauses later. Each
+// such commit wakes the compositor, and its answer is read back: one every
+// four frame pauses showed in a paused player's main thread
+// (bench/wayland-vs-x11), one every eight hardly.
+constexpr uint32_t askSeenAfterMilliseconds = 8 * framePauseMilliseconds;
 
 void frameDone(void* data, wl_callback* callback, uint32_t) {
     auto* window = static_cast<Window*>(data);
