@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/command_mailbox.h"
 #include "app/handlers.h"
@@ -127,13 +126,11 @@ void offerMediaControls(Player& player) {
 
 namespace {
 
-bool sameText(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
-
-// Equal in all but the position.
+// Equal in all but the position and the strings, which come from the tune
+// (followTune reads them again only for another track or music).
 bool sameStatus(const platform::MediaStatus& a, const platform::MediaStatus& b) {
-    return a.playback == b.playback && a.track == b.track && sameText(a.title, b.title) &&
-           sameText(a.artist, b.artist) && a.lengthMicroseconds == b.lengthMicroseconds && a.volume == b.volume &&
-           sameText(a.artUrl, b.artUrl) && a.loop == b.loop && a.shuffle == b.shuffle && a.canPlay == b.canPlay &&
+    return a.playback == b.playback && a.track == b.track && a.lengthMicroseconds == b.lengthMicroseconds &&
+           a.volume == b.volume && a.loop == b.loop && a.shuffle == b.shuffle && a.canPlay == b.canPlay &&
            a.canSeek == b.canSeek && a.jumps == b.jumps;
 }
 
@@ -142,8 +139,13 @@ bool sameStatus(const platform::MediaStatus& a, const platform::MediaStatus& b) 
 void publishPlayerState(Player& player) {
     followTune(player, player.mediaTune);
     platform::MediaStatus status = mediaStatusWithoutPosition(player, player.mediaTune);
-    if (player.statusPublished && sameStatus(status, player.publishedStatus)) return;
+    if (player.statusPublished && player.publishedMusic == player.mediaTune.music &&
+        sameStatus(status, player.publishedStatus))
+        return;
     player.publishedStatus = status;
+    // The tune's strings may be read again before the next comparison.
+    player.publishedStatus.title = player.publishedStatus.artist = player.publishedStatus.artUrl = nullptr;
+    player.publishedMusic = player.mediaTune.music;
     player.statusPublished = true;
     status.positionMicroseconds = playingPositionMicroseconds(player);
     platform::publishMediaStatus(status);

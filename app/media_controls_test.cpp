@@ -133,6 +133,23 @@ TEST_F(MediaControls, TheTuneIsReadAgainOnlyWhenItChanges) {
 // The position the bus reads when asked is that moment's: what the sound
 // library answers then for the tune heard, between frames too; with no
 // player served it is 0.
+// A new music for the tune published last (a one-tune playlist's Next) is
+// published again with the title read afresh; the state published before
+// is compared without reading the strings the tune held then.
+TEST_F(MediaControls, ANewMusicForTheSameTuneIsPublishedAgain) {
+    TuneText longRows[1] = {{"A Title Long Enough To Live Apart [Someone With A Long Name]", "one.it"}};
+    player.playlist.reset(buildPlaylistFrom(longRows, 1));
+    publishPlayerState(player);
+    publishPlayerState(player);
+    player.music.music = 0x1002;
+    ++player.jumps;
+    publishPlayerState(player);
+    const auto& published = fake::state().mediaStatuses;
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(published.back().title, "A Title Long Enough To Live Apart");
+    EXPECT_EQ(published.back().artist, "Someone With A Long Name");
+}
+
 TEST_F(MediaControls, ThePositionIsReadAtTheMomentItIsAskedFor) {
     EXPECT_EQ(servedPosition(), 0);
     serveMediaRequests(&player);

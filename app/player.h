@@ -79,7 +79,8 @@ struct Player {
     BannerState banner;
     MeterState meters;
     MediaTune mediaTune;  // the tune as the desktop's media controls were told
-    platform::MediaStatus publishedStatus;  // as last published, its strings in mediaTune
+    platform::MediaStatus publishedStatus;  // as last published, without its strings
+    SoundHandle publishedMusic = 0;         // the music it was published for
     bool statusPublished = false;
 
     TimeSource currentTime = platform::monotonicClockSeconds;  // tests drive their own
