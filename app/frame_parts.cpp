@@ -20,17 +20,6 @@ FrameRect rectOf(int32_t left, int32_t top, int32_t width, int32_t height) {
     return {left, top, left + width, top + height};
 }
 
-FrameRect clippedTo(FrameRect r, const Image& frame) {
-    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, frame.width), std::min(r.bottom, frame.height)};
-    return r.empty() ? FrameRect{} : r;
-}
-
-FrameRect unite(const FrameRect& a, const FrameRect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 bool sameRect(const FrameRect& a, const FrameRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -73,7 +62,7 @@ FramePart volumePart(const Widget& w, int32_t percent) {
 // The time's box is measured only when the time shown changes.
 FramePart timePart(const BitmapFont& font, int32_t seconds, const FramePart& shown, const Image& frame) {
     FramePart part{{}, {&font, {seconds}}};
-    part.area = part.look == shown.look ? shown.area : clippedTo(elapsedTimeArea(font, seconds), frame);
+    part.area = part.look == shown.look ? shown.area : platform::clipRect(elapsedTimeArea(font, seconds), frame.width, frame.height);
     return part;
 }
 
@@ -86,7 +75,7 @@ void partsNow(const FrameContent& c, const Image& frame, const FrameParts& parts
     now[RightMeterPart] =
         meterPart(c.rightMeter, RightMeterX, RightMeterY, c.meters->levelRight, c.meters->peakRight);
     now[VolumePart] = volumePart(widgets[VolumeWidget], c.volumePercent);
-    for (int32_t i = 0; i < TimePart; i++) now[i].area = clippedTo(now[i].area, frame);
+    for (int32_t i = 0; i < TimePart; i++) now[i].area = platform::clipRect(now[i].area, frame.width, frame.height);
     now[TimePart] = timePart(*c.font, c.elapsedSeconds, parts.shown[TimePart], frame);
 }
 
@@ -141,7 +130,7 @@ platform::FrameChanges composeChanges(Image* frame, const FrameContent& c, Frame
     for (int32_t i = 0; i < FramePartCount; i++) {
         const FramePart& was = parts.shown[i];
         if (now[i].look == was.look && sameRect(now[i].area, was.area)) continue;
-        const FrameRect r = unite(was.area, now[i].area);
+        const FrameRect r = platform::uniteRects(was.area, now[i].area);
         if (!r.empty()) changed[count++] = r;
     }
     // A part drawn again must lie wholly where the base picture went back,

@@ -190,9 +190,7 @@ bool rectsToSend(FramePresenter& p, FrameChanges changes, uint32_t conversion, i
         return true;
     }
     for (int32_t k = 0; k < changes.count; k++) {
-        const FrameRect& r = changes.rects[k];
-        const FrameRect clipped{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, columns),
-                                std::min(r.bottom, rows)};
+        const FrameRect clipped = clipRect(changes.rects[k], columns, rows);
         if (!clipped.empty()) p.sending.push_back(clipped);
     }
     return !p.sending.empty();
@@ -215,9 +213,8 @@ void convertRect(FramePresenter& p, const uint32_t* pixels, int32_t width, int32
 }
 
 FrameRect boundsOf(const std::vector<FrameRect>& rects) {
-    FrameRect b = rects.front();
-    for (const FrameRect& r : rects)
-        b = {std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+    FrameRect b;
+    for (const FrameRect& r : rects) b = uniteRects(b, r);
     return b;
 }
 

@@ -6,10 +6,6 @@ namespace platform {
 
 namespace {
 
-FrameRect clipped(FrameRect r, int32_t width, int32_t height) {
-    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
-}
-
 FrameRect boundsOf(const std::vector<FrameRect>& rects) {
     FrameRect bounds;
     for (const FrameRect& r : rects) bounds = uniteRects(bounds, r);
@@ -26,13 +22,6 @@ void addUnlessHeld(std::vector<FrameRect>& rects, FrameRect extra) {
 
 }  // namespace
 
-FrameRect uniteRects(FrameRect a, FrameRect b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 void takeFrame(FrameBook& book, int32_t width, int32_t height, uint32_t conversion, FrameChanges changes) {
     book.changed.clear();
     const bool unknown = changes.count > 0 && !changes.rects;
@@ -48,7 +37,7 @@ void takeFrame(FrameBook& book, int32_t width, int32_t height, uint32_t conversi
         return;
     }
     for (int32_t i = 0; i < changes.count; i++) {
-        const FrameRect r = clipped(changes.rects[i], width, height);
+        const FrameRect r = clipRect(changes.rects[i], width, height);
         if (!r.empty()) book.changed.push_back(r);
     }
 }

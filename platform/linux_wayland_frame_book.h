@@ -12,9 +12,6 @@
 
 namespace platform {
 
-// The smallest rectangle holding both; an empty one counts as none.
-FrameRect uniteRects(FrameRect a, FrameRect b);
-
 struct FrameBook {
     int32_t width = 0;  // of the frames it is kept for
     int32_t height = 0;

@@ -12,6 +12,7 @@
 // system's headers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -124,6 +125,21 @@ struct FrameRect {
 
     bool empty() const { return right <= left || bottom <= top; }
 };
+
+// The part of `r` inside a width × height frame; {} when none.
+inline FrameRect clipRect(FrameRect r, int32_t width, int32_t height) {
+    const FrameRect inside{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
+                           std::min(r.bottom, height)};
+    return inside.empty() ? FrameRect{} : inside;
+}
+
+// The smallest rectangle holding both; an empty one counts as none.
+inline FrameRect uniteRects(FrameRect a, FrameRect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
 
 // What a frame changed against the frame handed over before it, on the same
 // window: the rectangles outside which every pixel repeats it (`rects`,

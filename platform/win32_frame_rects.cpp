@@ -17,13 +17,9 @@ FrameRect clipChanges(FrameChanges changes, bool whole, int32_t width, int32_t h
     }
     FrameRect box;
     for (int32_t i = 0; changes.rects && i < changes.count; i++) {
-        const FrameRect& given = changes.rects[i];
-        const FrameRect rect = {std::max(given.left, 0), std::max(given.top, 0), std::min(given.right, width),
-                                std::min(given.bottom, height)};
+        const FrameRect rect = clipRect(changes.rects[i], width, height);
         if (rect.empty()) continue;
-        box = rects->empty() ? rect
-                             : FrameRect{std::min(box.left, rect.left), std::min(box.top, rect.top),
-                                         std::max(box.right, rect.right), std::max(box.bottom, rect.bottom)};
+        box = uniteRects(box, rect);
         rects->push_back(rect);
     }
     return box;
